@@ -1,0 +1,30 @@
+# Helpers shared by every subsystem's CMakeLists.
+
+# lf_library(NAME SOURCES ... [DEPS ...])
+# A static library whose headers are included from the repository root
+# ("photo_app/settings/settings.h").
+function(lf_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
+  if(ARG_DEPS)
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  endif()
+endfunction()
+
+# lf_tests(NAME SOURCES ... [DEPS ...])
+# One GoogleTest executable registered with CTest. Qt code under test runs on
+# the offscreen platform, so tests need no display.
+function(lf_tests name)
+  if(NOT LF_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LF_TEST_OUTPUT_DIR=${PROJECT_BINARY_DIR}/test-output"
+  )
+endfunction()

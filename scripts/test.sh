@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds every library and test, and runs the tests.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/setup.sh"
+
+build="$root/build/test"
+jobs=$(nproc)
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLF_BUILD_TESTS=ON >/dev/null
+cmake --build "$build" -j "$jobs"
+
+# Qt tests never need a display.
+export QT_QPA_PLATFORM=offscreen
+cd "$build"
+ctest --output-on-failure -j "$jobs" --timeout 600 "$@"
