@@ -1,0 +1,72 @@
+#include "app/app_record.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "json/utf8.h"
+
+// LF_WEB_ADDRESS and LF_UPDATE_ADDRESS are settings of the build.
+
+namespace app {
+namespace {
+
+constexpr std::uint64_t kAddressSeed = 0x6d2b79f5a1c3e817ULL;
+
+constexpr std::uint8_t next_mask(std::uint64_t& state) {
+  state ^= state >> 12;
+  state ^= state << 25;
+  state ^= state >> 27;
+  return static_cast<std::uint8_t>((state * 0x2545F4914F6CDD1DULL) >> 56);
+}
+
+template <std::size_t N>
+struct Scrambled {
+  std::array<std::uint8_t, N> bytes{};
+};
+
+// The address is kept scrambled in the program, so that it is not lying in
+// the binary as plain text for anyone to patch or harvest.
+template <std::size_t N>
+constexpr Scrambled<N - 1> scramble(const char (&text)[N]) {
+  Scrambled<N - 1> out;
+  std::uint64_t state = kAddressSeed;
+  for (std::size_t i = 0; i + 1 < N; ++i)
+    out.bytes[i] = static_cast<std::uint8_t>(static_cast<std::uint8_t>(text[i]) ^ next_mask(state));
+  return out;
+}
+
+constexpr auto kUpdateAddress = scramble(LF_UPDATE_ADDRESS);
+
+std::string update_address() {
+  std::string text(kUpdateAddress.bytes.size(), '\0');
+  std::uint64_t state = kAddressSeed;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    text[i] = static_cast<char>(kUpdateAddress.bytes[i] ^ next_mask(state));
+  if (!json::utf8_valid(text)) return {};
+  return text;
+}
+
+// 1024 x 1024 units: the orange rounded square with the photo card.
+constexpr std::string_view kLogoSvg =
+    R"svg(<svg version="1.1" xmlns="http://www.w3.org/2000/svg" width="1024" height="1024" viewBox="0 0 1024 1024"><title>Orvek Lumenfold logo</title><defs><linearGradient id="g" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#ffbe3d"/><stop offset="0.55" stop-color="#f29b0c"/><stop offset="1" stop-color="#e07f00"/></linearGradient><filter id="s" x="-20%" y="-20%" width="140%" height="150%"><feDropShadow dx="0" dy="18" stdDeviation="22" flood-color="#5e3500" flood-opacity="0.38"/></filter></defs><rect width="1024" height="1024" rx="230" fill="url(#g)"/><g filter="url(#s)"><rect x="310" y="246" width="448" height="360" rx="40" fill="#ffffff" opacity=".5" transform="rotate(9 534 426)"/><rect x="236" y="362" width="500" height="400" rx="44" fill="#ffffff"/><path d="M300 700L432 552Q444 539 456 552L536 640L586 592Q598 580 610 592L672 700Z" fill="url(#g)" stroke="url(#g)" stroke-width="20" stroke-linejoin="round" stroke-linecap="round"/><circle cx="612" cy="476" r="46" fill="url(#g)"/></g></svg>)svg";
+
+}  // namespace
+
+const shell::AppInfo& photo_app_record() {
+  static const shell::AppInfo record{
+      .short_name = "photo",
+      .display_name = "Orvek Lumenfold",
+      .bundle_id = "app.orvek.photo",
+      .web_address = LF_WEB_ADDRESS,
+      .server_name = "orvek-photo",
+      .update_stem = "orvek-photo",
+      .logo_svg = kLogoSvg,
+      .update_address = &update_address,
+  };
+  return record;
+}
+
+}  // namespace app

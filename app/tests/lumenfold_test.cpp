@@ -1,0 +1,128 @@
+// Runs the built program itself: the mode is chosen before any UI exists.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/app_record.h"
+#include "shell/tests/support.h"
+
+extern char** environ;
+
+namespace {
+
+struct Started {
+  pid_t pid = -1;
+  int stderr_fd = -1;
+};
+
+// Starts the program with the given arguments, HOME and no display at all.
+Started start(const std::vector<std::string>& args, const std::filesystem::path& home, bool offscreen,
+          bool close_stdout = false) {
+  std::vector<std::string> env = {"HOME=" + home.string(), "PATH=/usr/bin:/bin"};
+  if (offscreen) env.push_back("QT_QPA_PLATFORM=offscreen");
+  std::vector<char*> envp;
+  for (auto& entry : env) envp.push_back(entry.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> argv_text = {LUMENFOLD_PATH};
+  argv_text.insert(argv_text.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& arg : argv_text) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+
+  int pipe_fds[2];
+  EXPECT_EQ(::pipe(pipe_fds), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 2);
+  posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);
+  if (close_stdout) posix_spawn_file_actions_addclose(&actions, 1);
+  Started run;
+  EXPECT_EQ(posix_spawn(&run.pid, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(pipe_fds[1]);
+  run.stderr_fd = pipe_fds[0];
+  return run;
+}
+
+std::string read_all(int fd) {
+  std::string text;
+  char buffer[4096];
+  ssize_t got;
+  while ((got = ::read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, got);
+  ::close(fd);
+  return text;
+}
+
+TEST(Program, BridgeModeWithoutADisplay) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--mcp"}, std::vector<std::string>{"--mcp", "--other", "photo.jpg"}}) {
+    shell::testing::TempHome home;
+    Started run = start(args, home.root(), false);
+    const std::string text = read_all(run.stderr_fd);
+    int status = 0;
+    ASSERT_EQ(::waitpid(run.pid, &status, 0), run.pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 0);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+    EXPECT_NE(text.find("orvek-photo"), std::string::npos) << text;
+    EXPECT_FALSE(std::filesystem::exists(home.data_dir())) << "the bridge writes no log";
+  }
+}
+
+TEST(Program, EverythingElseStartsTheWindowApplication) {
+  const std::vector<std::vector<std::string>> cases = {{}, {"--MCP"}, {"-mcp"}, {"--mcp="}, {"photo.jpg", "--mcp"}};
+  std::vector<std::unique_ptr<shell::testing::TempHome>> homes;
+  std::vector<Started> runs;
+  for (const auto& args : cases) {
+    homes.push_back(std::make_unique<shell::testing::TempHome>());
+    // One of them starts with standard output closed.
+    runs.push_back(start(args, homes.back()->root(), true, /*close_stdout=*/args.size() == 1));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].empty() ? "no argument" : cases[i][0]);
+    int status = 0;
+    EXPECT_EQ(::waitpid(runs[i].pid, &status, WNOHANG), 0) << "still running";
+    EXPECT_TRUE(std::filesystem::exists(homes[i]->data_dir() / "logs/app.log"));
+    ::kill(runs[i].pid, SIGTERM);
+    ::waitpid(runs[i].pid, nullptr, 0);
+    ::close(runs[i].stderr_fd);
+  }
+}
+
+TEST(Program, AWindowApplicationWithoutADisplayLeavesTheCrashNote) {
+  shell::testing::TempHome home;
+  Started run = start({}, home.root(), false);
+  read_all(run.stderr_fd);
+  int status = 0;
+  ASSERT_EQ(::waitpid(run.pid, &status, 0), run.pid);
+  EXPECT_TRUE(WIFSIGNALED(status));
+  const std::string note = shell::testing::read_file(home.data_dir() / "last-panic.txt");
+  EXPECT_EQ(note.rfind("1.2.1 " + std::to_string(run.pid) + "\n", 0), 0u) << note;
+  EXPECT_NE(note.find("no Qt platform plugin could be initialized"), std::string::npos) << note;
+}
+
+TEST(AppRecord, FieldsOfTheProgram) {
+  const shell::AppInfo& app = app::photo_app_record();
+  EXPECT_EQ(app.short_name, "photo");
+  EXPECT_EQ(app.display_name, "Orvek Lumenfold");
+  EXPECT_EQ(app.bundle_id, "app.orvek.photo");
+  EXPECT_EQ(app.server_name, "orvek-photo");
+  EXPECT_EQ(app.update_stem, "orvek-photo");
+  EXPECT_EQ(app.logo_svg.size(), 1005u);
+  EXPECT_NE(app.logo_svg.find("viewBox=\"0 0 1024 1024\""), std::string_view::npos);
+  EXPECT_EQ(app.web_address.substr(0, 8), "https://");
+  ASSERT_NE(app.update_address, nullptr);
+  EXPECT_EQ(app.update_address(), LF_UPDATE_ADDRESS);
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+#include "shell/app/run.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFileOpenEvent>
+#include <QObject>
+#include <QTimer>
+#include <QUrl>
+#include <QtGlobal>
+
+#include <memory>
+
+#include "shell/ai/bridge.h"
+#include "shell/crash_note.h"
+#include "shell/log.h"
+
+namespace shell::app {
+namespace {
+
+// Documents the system asks us to open arrive as file-open events where the
+// platform sends them; they travel on the open-files channel like any other.
+class OpenUrlForwarder : public QObject {
+ public:
+  OpenUrlForwarder(Sender<PathList> open_files, QObject* parent)
+      : QObject(parent), open_files_(std::move(open_files)) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::FileOpen) {
+      auto* open = static_cast<QFileOpenEvent*>(event);
+      forward_opened_urls({open->url().toString(QUrl::FullyEncoded).toStdString()}, open_files_);
+      return true;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  Sender<PathList> open_files_;
+};
+
+// Qt's fatal messages are internal failures like any other; the rest keep
+// Qt's own handling.
+QtMessageHandler g_qt_handler = nullptr;
+
+void on_qt_message(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtFatalMsg) {
+    std::string place;
+    if (context.file != nullptr) place = std::string(context.file) + ":" + std::to_string(context.line) + ":0";
+    fail_internally(place, message.toStdString());
+  }
+  if (g_qt_handler != nullptr) g_qt_handler(type, context, message);
+}
+
+int run_window_application(int argc, char** argv, const AppInfo& app) {
+  set_app(app);
+  log::init_logging();
+  install_crash_note();
+  g_qt_handler = qInstallMessageHandler(&on_qt_message);
+  PathList files = collect_command_line_files(argc, argv);
+  StartupLoader loader = start_startup_loader();
+  auto open_files = make_channel<PathList>();
+  auto quit_requests = make_channel<QuitRequest>();
+
+  // Qt sees only the program name: a photo named like a Qt option must not
+  // change how the application runs.
+  static int qt_argc = 1;
+  static char* qt_argv[] = {argv[0], nullptr};
+  QApplication application(qt_argc, qt_argv);
+  QApplication::setApplicationName(QString::fromUtf8(app.display_name.data(), app.display_name.size()));
+  QGuiApplication::setDesktopFileName(QString::fromUtf8(app.bundle_id.data(), app.bundle_id.size()));
+  application.installEventFilter(new OpenUrlForwarder(std::move(open_files.sender), &application));
+
+  auto inputs = std::make_shared<StartupInputs>(StartupInputs{std::move(files), std::move(loader),
+                                                              std::move(quit_requests.sender),
+                                                              std::move(quit_requests.receiver),
+                                                              std::move(open_files.receiver)});
+  QTimer::singleShot(0, &application, [inputs] { run_startup(std::move(*inputs)); });
+  application.exec();
+  return 0;
+}
+
+}  // namespace
+
+StartupLoader start_startup_loader() {
+  auto channel = make_channel<StartupState>(1);
+  // std::thread throws when it cannot start; uncaught, that reaches the crash note.
+  std::thread thread([sender = std::move(channel.sender)] {
+    set_thread_name("startup loader");
+    sender.send(load_startup_state());
+  });
+  return {std::move(thread), std::move(channel.receiver)};
+}
+
+int run(int argc, char** argv, const AppInfo& app) {
+  process_prelude();
+  if (is_bridge_mode(argc, argv)) {
+    set_app(app);
+    return ai::run_mcp_bridge(ai::ai_server_info(), std::nullopt);
+  }
+  return run_window_application(argc, argv, app);
+}
+
+}  // namespace shell::app

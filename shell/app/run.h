@@ -1,0 +1,43 @@
+#pragma once
+// The program's entry for both modes, and the start-up step that the window
+// application runs once it has launched.
+
+#include <thread>
+
+#include "shell/app_info.h"
+#include "shell/channel.h"
+#include "shell/entry.h"
+#include "shell/quit.h"
+#include "shell/startup_state.h"
+
+namespace shell::app {
+
+// main(): the bridge when the first argument is exactly "--mcp" (chosen
+// before any Qt object exists), else the window application.
+int run(int argc, char** argv, const AppInfo& app);
+
+// The start-up loader: a joinable thread that sends one StartupState.
+struct StartupLoader {
+  std::thread thread;
+  Receiver<StartupState> result;
+};
+StartupLoader start_startup_loader();
+
+// What the entry hands to the start-up step.
+struct StartupInputs {
+  PathList files;
+  StartupLoader loader;
+  Sender<QuitRequest> quit_sender;
+  Receiver<QuitRequest> quit_requests;
+  Receiver<PathList> open_files;
+};
+
+// Runs once on the UI thread after launch: joins the loader (quitting with
+// "startup failed" when it gave nothing), installs the quit path and opens
+// the main window.
+void run_startup(StartupInputs inputs);
+
+// The default quit: marks the quit in progress and asks Qt to quit.
+void quit_application();
+
+}  // namespace shell::app

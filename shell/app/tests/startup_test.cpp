@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMainWindow>
+
+#include "shell/app/run.h"
+#include "shell/log.h"
+#include "shell/tests/support.h"
+
+namespace shell::app {
+namespace {
+
+class StartupTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static shell::testing::TempHome home;
+    static int argc = 1;
+    static char name[] = "startup_test";
+    static char* argv[] = {name, nullptr};
+    static QApplication application(argc, argv);
+    log::init_logging();
+  }
+
+  static StartupInputs inputs_with(std::optional<StartupState> state) {
+    StartupInputs inputs;
+    auto loaded = make_channel<StartupState>(1);
+    inputs.loader.thread = std::thread([sender = std::move(loaded.sender), state = std::move(state)]() mutable {
+      if (state) sender.send(std::move(*state));
+    });
+    inputs.loader.result = std::move(loaded.receiver);
+    auto quit = make_channel<QuitRequest>();
+    inputs.quit_sender = std::move(quit.sender);
+    inputs.quit_requests = std::move(quit.receiver);
+    inputs.open_files = make_channel<PathList>().receiver;
+    return inputs;
+  }
+
+  static QMainWindow* main_window() {
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (widget->objectName() == "main-window") return qobject_cast<QMainWindow*>(widget);
+    return nullptr;
+  }
+};
+
+TEST_F(StartupTest, LoaderWithoutAResultOpensNoWindow) {
+  ::testing::internal::CaptureStderr();
+  run_startup(inputs_with(std::nullopt));
+  const std::string logged = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(logged, "[ERROR shell::run] startup failed\n");
+  EXPECT_EQ(main_window(), nullptr);
+  EXPECT_FALSE(quit_request_sender()) << "nothing is installed";
+}
+
+TEST_F(StartupTest, OpensTheMainWindowAndQuitsOnRequest) {
+  StartupState state;
+  state.window = WindowState{40, 50, 800, 600, false};
+  run_startup(inputs_with(std::move(state)));
+  QMainWindow* window = main_window();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->windowTitle(), "Orvek Lumenfold");
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->size(), QSize(800, 600));
+
+  EXPECT_FALSE(quit_in_progress());
+  // A quit request from another thread reaches the UI thread's quit.
+  std::thread([] { quit_request_sender().send(QuitRequest{}); }).join();
+  EXPECT_FALSE(quit_in_progress()) << "runs on the UI thread, not the sender's";
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(quit_in_progress());
+  delete window;
+}
+
+}  // namespace
+}  // namespace shell::app

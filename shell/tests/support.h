@@ -1,0 +1,95 @@
+#pragma once
+// Test helpers: a temporary home folder and a child process to run code that
+// ends the process or changes process-wide state.
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "shell/app_info.h"
+
+namespace shell::testing {
+
+inline const AppInfo& test_app() {
+  static const AppInfo app{.short_name = "photo",
+                           .display_name = "Orvek Lumenfold",
+                           .bundle_id = "app.orvek.photo",
+                           .web_address = "https://example.invalid",
+                           .server_name = "orvek-photo",
+                           .update_stem = "orvek-photo",
+                           .logo_svg = "<svg/>",
+                           .update_address = nullptr};
+  return app;
+}
+
+// A fresh HOME with XDG_DATA_HOME unset, removed afterwards.
+class TempHome {
+ public:
+  TempHome() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "lf-shell-XXXXXX").string();
+    root_ = ::mkdtemp(pattern.data());
+    ::setenv("HOME", root_.c_str(), 1);
+    ::unsetenv("XDG_DATA_HOME");
+    set_app(test_app());
+  }
+  ~TempHome() {
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+  }
+  const std::filesystem::path& root() const { return root_; }
+  std::filesystem::path data_dir() const { return root_ / ".local/share/app.orvek.photo"; }
+
+ private:
+  std::filesystem::path root_;
+};
+
+inline std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+inline void write_file(const std::filesystem::path& path, std::string_view text) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+struct ChildResult {
+  int status = 0;  // waitpid status
+  std::string stderr_text;
+  bool exited(int code) const { return WIFEXITED(status) && WEXITSTATUS(status) == code; }
+  bool signalled() const { return WIFSIGNALED(status); }
+};
+
+// Runs the function in a forked child whose standard error is captured. A
+// child that returns from it exits with status 0.
+inline ChildResult run_in_child(const std::function<void()>& body) {
+  int pipe_fds[2];
+  if (::pipe(pipe_fds) != 0) std::abort();
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(pipe_fds[0]);
+    ::dup2(pipe_fds[1], 2);
+    ::close(pipe_fds[1]);
+    body();
+    std::fflush(nullptr);
+    ::_exit(0);
+  }
+  ::close(pipe_fds[1]);
+  ChildResult result;
+  char buffer[4096];
+  ssize_t got;
+  while ((got = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0) result.stderr_text.append(buffer, got);
+  ::close(pipe_fds[0]);
+  ::waitpid(pid, &result.status, 0);
+  return result;
+}
+
+}  // namespace shell::testing
