@@ -1,0 +1,354 @@
+#include "ui/components/slider.h"
+
+#include <cmath>
+#include <limits>
+
+#include <QAccessible>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include "shell/log.h"
+#include "ui/components/click_box.h"
+#include "ui/components/helpers.h"
+#include "ui/components/messages.h"
+#include "ui/components/paint.h"
+#include "ui/components/text_style.h"
+#include "ui/components/theme.h"
+#include "ui/components/value_text.h"
+
+namespace ui::components::slider {
+namespace {
+constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
+
+float fraction(const Slider& s, double v) {
+  if (!(s.min < s.max)) return (std::isnan(s.min) || std::isnan(s.max)) ? NAN : 0.0f;
+  return static_cast<float>(std::clamp((v - s.min) / (s.max - s.min), 0.0, 1.0));
+}
+}  // namespace
+
+TrackFractions track_fractions(const Slider& s) {
+  TrackFractions f{};
+  f.default_fraction = fraction(s, s.default_value);
+  f.value_fraction = std::isnan(s.value) ? NAN : fraction(s, s.value);
+  f.default_inside = s.min < s.default_value && s.default_value < s.max;
+  if (f.default_inside) {
+    if (std::isnan(f.value_fraction)) {
+      f.fill_lo = f.fill_hi = f.default_fraction;
+    } else {
+      f.fill_lo = std::min(f.default_fraction, f.value_fraction);
+      f.fill_hi = std::max(f.default_fraction, f.value_fraction);
+    }
+  } else {
+    f.fill_lo = 0;
+    f.fill_hi = f.value_fraction;
+  }
+  return f;
+}
+
+std::optional<double> commit_value(const Slider& s, double v) {
+  if (s.step > 0) v = s.min + std::round((v - s.min) / s.step) * s.step;
+  if (!(s.min <= s.max)) {
+    // A broken range is the owner's fault; drawing goes on, the change is dropped.
+    shell::log::error("ui::components::slider",
+                      "slider \"" + s.id + "\" has an invalid range " + format_value(s.min, 6) + ".." +
+                          format_value(s.max, 6) + "; change dropped");
+    return std::nullopt;
+  }
+  v = std::clamp(v, s.min, s.max);
+  if (!(std::abs(v - s.value) > kEpsilon)) return std::nullopt;
+  return v;
+}
+
+double value_at(const Slider& s, float pointer_x, float track_left, float track_width) {
+  const float t = std::clamp((pointer_x - track_left) / std::max(track_width, 1.0f), 0.0f, 1.0f);
+  return s.min + (s.max - s.min) * static_cast<double>(t);
+}
+
+std::string value_text(const Slider& s) {
+  std::string text = format_value(s.value, s.decimals);
+  if (s.units_) text.append(" ").append(*s.units_);
+  return text;
+}
+
+class SliderTrack : public QWidget {
+ public:
+  explicit SliderTrack(SliderWidget* owner) : QWidget(owner), owner_(owner) {
+    setObjectName(QStringLiteral("track"));
+    setFixedHeight(18);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    make_tab_stop(this, 4, QAccessible::Slider);
+  }
+
+  void show_record(const Slider& s) {
+    const TrackFractions f = track_fractions(s);
+    auto same = [](float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+    const bool changed = !same(f.value_fraction, f_.value_fraction) || !same(f.fill_lo, f_.fill_lo) ||
+                         !same(f.fill_hi, f_.fill_hi) || !same(f.default_fraction, f_.default_fraction) ||
+                         f.default_inside != f_.default_inside || s.gradient_ != gradient_;
+    f_ = f;
+    gradient_ = s.gradient_;
+    if (changed) update();
+  }
+
+  bool dragging = false;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    const Palette& pal = current_palette();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    const float w = static_cast<float>(width());
+    const QRectF bar(0, 7, w, 4);
+    if (gradient_) {
+      QLinearGradient g(bar.topLeft(), bar.topRight());
+      const bool temp = *gradient_ == SliderGradient::Temperature;
+      g.setColorAt(0, to_qcolor(temp ? Hsla{0.58f, 0.75f, 0.55f, 1} : Hsla{0.33f, 0.65f, 0.45f, 1}));
+      g.setColorAt(1, to_qcolor(temp ? Hsla{0.14f, 0.90f, 0.55f, 1} : Hsla{0.86f, 0.70f, 0.55f, 1}));
+      p.setBrush(g);
+    } else {
+      p.setBrush(to_qcolor(pal.fill));
+    }
+    p.drawRoundedRect(bar, 2, 2);
+    if (f_.default_inside) {
+      p.setBrush(to_qcolor(pal.border_strong));
+      p.drawRect(QRectF(std::round(f_.default_fraction * w), 4, 1, 10));
+    }
+    if (!gradient_ && !std::isnan(f_.fill_hi)) {
+      p.setBrush(to_qcolor(pal.text_secondary));
+      p.drawRoundedRect(QRectF(f_.fill_lo * w, 7, (f_.fill_hi - f_.fill_lo) * w, 4), 2, 2);
+    }
+    if (!std::isnan(f_.value_fraction)) {
+      const QRectF thumb(f_.value_fraction * w - 8, 1, 16, 16);
+      const std::array<BoxShadow, 2> shadows{{{pal.thumb_border, 0, 0, 0, 1}, {pal.thumb_shadow, 0, 1, 3, 0}}};
+      paint_box_shadows(p, thumb, 8, shadows);
+      p.setBrush(to_qcolor(pal.thumb));
+      p.drawEllipse(thumb);
+    }
+  }
+
+  void mousePressEvent(QMouseEvent* event) override {
+    if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+    setFocus(Qt::MouseFocusReason);
+    const Slider& s = owner_->record();
+    QPointer<SliderTrack> self(this);
+    owner_->commit(value_at(s, static_cast<float>(event->position().x()), 0, static_cast<float>(width())));
+    if (self) dragging = true;
+  }
+
+  void mouseDoubleClickEvent(QMouseEvent* event) override {
+    if (event->button() != Qt::LeftButton) return QWidget::mouseDoubleClickEvent(event);
+    dragging = false;
+    owner_->commit(owner_->record().default_value);
+  }
+
+  void mouseMoveEvent(QMouseEvent* event) override {
+    // The implicit grab keeps the moves coming with the pointer outside.
+    if (!dragging || !(event->buttons() & Qt::LeftButton)) return;
+    owner_->commit(value_at(owner_->record(), static_cast<float>(event->position().x()), 0, static_cast<float>(width())));
+  }
+
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::LeftButton) dragging = false;
+  }
+
+  void keyPressEvent(QKeyEvent* event) override {
+    const Slider& s = owner_->record();
+    const double d = s.step * ((event->modifiers() & Qt::ShiftModifier) ? 10 : 1);
+    const std::string_view key = key_name(event);
+    double requested;
+    if (key == "right" || key == "up") requested = s.value + d;
+    else if (key == "left" || key == "down") requested = s.value - d;
+    else if (key == "home") requested = s.min;
+    else if (key == "end") requested = s.max;
+    else return event->ignore();
+    event->accept();
+    owner_->commit(requested);
+  }
+
+ private:
+  SliderWidget* owner_;
+  TrackFractions f_{NAN, NAN, NAN, NAN, false};
+  std::optional<SliderGradient> gradient_;
+};
+
+SliderWidget::SliderWidget(QWidget* parent) : QWidget(parent) {
+  install_control_support();
+  setAttribute(Qt::WA_Hover);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(2);
+  top_row_ = new QWidget(this);
+  auto* row = new QHBoxLayout(top_row_);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(6);
+  label_ = new ClickBox(top_row_);
+  label_->setObjectName(QStringLiteral("label"));
+  label_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  reset_ = new ClickBox(top_row_);
+  reset_->setObjectName(QStringLiteral("reset"));
+  set_accessible_role(reset_, QAccessible::Button);
+  value_ = new ClickBox(top_row_);
+  value_->setObjectName(QStringLiteral("value"));
+  set_accessible_role(value_, QAccessible::Button);
+  row->addWidget(label_, 1);
+  row->addWidget(reset_);
+  row->addWidget(value_);
+  top_row_->setFixedHeight(24);
+  track_ = new SliderTrack(this);
+  column->addWidget(top_row_);
+  column->addWidget(track_);
+  connect(&theme(), &Theme::changed, this, [this] { restyle_children(true); track_->update(); });
+}
+
+bool SliderWidget::dragging() const { return track_->dragging; }
+
+void SliderWidget::apply(Slider record) {
+  const bool looks_changed = !styled_ || record.label != record_.label || record.tip_ != record_.tip_ ||
+                             record.id != record_.id || record.units_ != record_.units_;
+  record_ = std::move(record);
+  restyle_children(looks_changed);
+}
+
+void SliderWidget::restyle_children(bool force) {
+  const Palette& pal = current_palette();
+  const std::string text = value_text(record_);
+  const bool show_reset = std::abs(record_.value - record_.default_value) > kEpsilon;
+  if (force) {
+    styled_ = true;
+    setObjectName(QString::fromStdString(record_.id));
+    ClickBoxSpec label;
+    label.text_color = pal.text;
+    label.label = QString::fromStdString(record_.label);
+    label.label_grows = true;
+    label.font = font_for(BODY, font());
+    label.align = Qt::AlignLeft | Qt::AlignVCenter;
+    label.height = 18;
+    label.interactive = false;
+    label.tip = record_.tip_;
+    label_->apply(std::move(label));
+
+    ClickBoxSpec reset = icon_box_spec("icons/rotate-ccw.svg", 14, 22, pal.text_tertiary);
+    reset.hover_text_color = pal.text;
+    reset.hover_background = pal.hover;
+    reset.pressed_background = pal.hover;
+    reset.radius = 4;
+    reset.reveal_group = this;
+    const std::string reset_text(control_text(ControlText::Reset));
+    reset.tip = Tip::titled(reset_text);
+    QPointer<SliderWidget> self(this);
+    reset.on_click = [self] {
+      if (self) self->commit(self->record_.default_value);
+    };
+    reset_->setAccessibleName(QString::fromStdString(reset_text));
+    reset_->apply(std::move(reset));
+    shown_text_.clear();
+  }
+  reset_->setVisible(show_reset);
+
+  if (force || text != shown_text_) {
+    shown_text_ = text;
+    ClickBoxSpec value;
+    value.text_color = pal.text_secondary;
+    value.hover_text_color = pal.text;
+    value.hover_background = pal.fill;
+    value.pressed_background = pal.fill;
+    value.radius = 4;
+    value.label = QString::fromStdString(text);
+    QFont mono = font_for(SMALL, font());
+    set_monospaced_family(mono);
+    value.font = mono;
+    value.align = Qt::AlignRight | Qt::AlignVCenter;
+    value.padding_left = value.padding_right = 6;
+    value.height = 22;
+    value.min_width = 42;
+    value.activate_by_keys = false;
+    const std::string hint(control_text(ControlText::EntryHint));
+    value.tip = Tip::titled(hint);
+    QPointer<SliderWidget> self(this);
+    value.on_click = [self] {
+      if (self) self->open_entry();
+    };
+    value_->setAccessibleName(QString::fromStdString(hint + ": " + text));
+    value_->apply(std::move(value));
+  }
+  track_->setAccessibleName(QString::fromStdString(record_.label));
+  track_->setProperty("lf_value_text", QString::fromStdString(text));
+  track_->show_record(record_);
+}
+
+void SliderWidget::commit(double requested) {
+  const std::optional<double> v = commit_value(record_, requested);
+  if (!v || !record_.on_change_) return;
+  auto handler = record_.on_change_;
+  handler(*v, *window());
+}
+
+void SliderWidget::open_entry() {
+  if (entry_) return;
+  const Palette& pal = current_palette();
+  entry_ = new QLineEdit(top_row_);
+  entry_->setFixedSize(64, 24);
+  QFont f = font_for(SMALL, font());
+  entry_->setFont(f);
+  entry_->setFrame(false);
+  entry_->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 4px; background: %2; color: %3;"
+                                       " padding: 0 5px; }")
+                            .arg(to_qcolor(pal.accent).name(), to_qcolor(pal.surface_raised).name(),
+                                 to_qcolor(pal.text).name()));
+  entry_->setText(QString::fromStdString(format_value(record_.value, record_.decimals)));
+  entry_->setCursorPosition(entry_->text().size());
+  entry_->deselect();
+  entry_->installEventFilter(this);
+  static_cast<QHBoxLayout*>(top_row_->layout())->replaceWidget(value_, entry_);
+  value_->hide();
+  entry_->show();
+  entry_->setFocus(Qt::OtherFocusReason);
+}
+
+void SliderWidget::close_entry(bool evaluate) {
+  if (!entry_) return;
+  QLineEdit* entry = entry_;
+  entry_ = nullptr;
+  entry->removeEventFilter(this);
+  const std::string text = entry->text().toStdString();
+  static_cast<QHBoxLayout*>(top_row_->layout())->replaceWidget(entry, value_);
+  value_->show();
+  entry->hide();
+  entry->deleteLater();
+  if (evaluate) {
+    const std::optional<std::string_view> unit =
+        record_.units_ ? std::optional<std::string_view>(*record_.units_) : std::nullopt;
+    if (const auto v = evaluate_entry(text, unit, record_.value)) commit(*v);
+  }
+}
+
+bool SliderWidget::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == entry_) {
+    if (event->type() == QEvent::KeyPress) {
+      const std::string_view key = key_name(static_cast<QKeyEvent*>(event));
+      if (key == "enter" || key == "escape") {
+        close_entry(key == "enter");
+        return true;
+      }
+    } else if (event->type() == QEvent::FocusOut) {
+      close_entry(true);
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+SliderWidget* into_widget(Slider record, QWidget* parent) {
+  auto* w = new SliderWidget(parent);
+  w->apply(std::move(record));
+  return w;
+}
+
+}  // namespace ui::components::slider

@@ -1,0 +1,34 @@
+#pragma once
+// The program's asset source: the own icon set first, then the kit's icons,
+// both compiled into the program's resources.
+
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "base/result.h"
+
+namespace ui::icons {
+
+// A served file: its bytes live in the program and are not copied.
+struct Asset {
+  std::string_view bytes;
+};
+struct NoSuchAsset {};
+
+using LoadOutcome = std::variant<Asset, NoSuchAsset>;
+
+class IconAssets {
+ public:
+  // Own path first, exactly and case-sensitively; otherwise the kit's answer:
+  // its file, NoSuchAsset for the empty path, or an error for any other path.
+  static base::Result<LoadOutcome> load(std::string_view path);
+  // Every path of both sets that starts with the prefix, sorted, no repeats.
+  static std::vector<std::string> list(std::string_view prefix);
+};
+
+// "icons/" + name + ".svg" for a bare icon name; a path is left unchanged.
+std::string icon_path(std::string_view name_or_path);
+
+}  // namespace ui::icons
