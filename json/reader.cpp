@@ -488,7 +488,7 @@ bool Reader::scan_scalar(Value* into) {
     case '"': {
       std::string_view s;
       if (!scan_string(s)) return false;
-      if (into) *into = Value(std::string(s));
+      if (into) *into = Value(s);
       return true;
     }
     case 't':

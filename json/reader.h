@@ -35,14 +35,16 @@ struct Position {
 // The kind of the next value, as its first character tells.
 enum class Token : std::uint8_t { null, boolean, number, string, array, object };
 
-// A number as read, in its class.
+// A number as read, in its class: an integer written without fraction or
+// exponent that fits in 64 bits is an integer; any other number (and "-0",
+// which keeps its sign) is floating, the nearest double. Beyond the double
+// range fails with "number out of range"; below it reads as a zero.
 struct Number {
   Kind kind = Kind::unsigned_integer;  // unsigned_integer, negative_integer or floating
   std::uint64_t u = 0;
   std::int64_t i = 0;
   double d = 0.0;
-  // True when the text had no fraction and no exponent (a floating value then
-  // means an integer too long for 64 bits).
+  // True when the text had no fraction and no exponent.
   bool integer_text = false;
 
   // Integers to the nearest float; other numbers through double. Beyond the

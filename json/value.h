@@ -186,6 +186,8 @@ class Object {
   bool empty() const { return members_.empty(); }
   void reserve(std::size_t n);
 
+  // Members in order. Values may be changed or moved out through these; a key
+  // must not be changed in place (lookups hash it).
   iterator begin() { return members_.begin(); }
   iterator end() { return members_.end(); }
   const_iterator begin() const { return members_.begin(); }

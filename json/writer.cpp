@@ -11,11 +11,55 @@ namespace json {
 
 namespace {
 
-// Lays out the shortest scientific form that to_chars gives ("d.ddde+XX") in
-// our notation; plain while the first digit's power of ten is in [lo, hi].
-// Writes at most kNumberRoom bytes at o; returns the end.
+// The most bytes a number's text takes.
 constexpr std::size_t kNumberRoom = 40;
 
+constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10};
+constexpr float kPow10f[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+
+// The common case of a value that a decimal with few fraction digits reads
+// back as. With K fraction digits, m = v * 10^K rounded; while m stays far
+// below 2^(mantissa bits) (2^50, 2^21) at most one integer lies close enough
+// to v * 10^K to read back as v, so when m does, m without its trailing zeros
+// is the shortest decimal and the nearest of its length, as the general path
+// would find. The check m / 10^K is one correctly rounded division of exact
+// operands, which is how the text reads back. Writes plain notation at o, or
+// answers null for the general path.
+template <class F>
+char* write_short_decimal(char* o, F v) {
+  constexpr bool single = sizeof(F) == 4;
+  const F a = std::fabs(v);
+  if (a < (single ? F(1e-6f) : F(1e-5)) || a >= F(1e6f)) return nullptr;
+  constexpr double limit = single ? 2097152.0 : 1125899906842624.0;  // 2^21, 2^50
+  int k = single ? 10 : 9;
+  double p = static_cast<double>(a) * kPow10[k];
+  while (p >= limit) {
+    if (--k == 0) return nullptr;
+    p = static_cast<double>(a) * kPow10[k];
+  }
+  auto m = static_cast<std::uint64_t>(p + 0.5);
+  const bool reads_back = single ? static_cast<float>(m) / kPow10f[k] == static_cast<float>(a)
+                                 : static_cast<double>(m) / kPow10[k] == static_cast<double>(a);
+  if (!reads_back) return nullptr;
+  while (m % 10 == 0) {  // v is not whole, so a fraction digit remains
+    m /= 10;
+    --k;
+  }
+  if (std::signbit(v)) *o++ = '-';
+  const auto scale = static_cast<std::uint64_t>(kPow10[k]);
+  o = std::to_chars(o, o + 24, m / scale).ptr;
+  *o++ = '.';
+  std::uint64_t fraction = m % scale;
+  for (int i = k - 1; i >= 0; --i) {
+    o[i] = static_cast<char>('0' + fraction % 10);
+    fraction /= 10;
+  }
+  return o + k;
+}
+
+// Lays out the shortest scientific form that to_chars gives ("d.ddde+XX") in
+// our notation, plain while the first digit's power of ten is in [lo, hi].
+// Returns the end of what it wrote at o.
 template <class F>
 char* write_float(char* o, F v, int lo, int hi) {
   if (!std::isfinite(v)) {
@@ -27,6 +71,15 @@ char* write_float(char* o, F v, int lo, int hi) {
     std::memcpy(o, "0.0", 3);
     return o + 3;
   }
+  // A whole number below 2^(mantissa bits) has no shorter decimal than its own
+  // digits, and they stand in plain notation for both precisions.
+  constexpr F kExactWhole = sizeof(F) == 4 ? F(16777216.0f) : F(9007199254740992.0);
+  if (v > -kExactWhole && v < kExactWhole && v == static_cast<F>(static_cast<std::int64_t>(v))) {
+    o = std::to_chars(o, o + 24, static_cast<std::int64_t>(v)).ptr;
+    std::memcpy(o, ".0", 2);
+    return o + 2;
+  }
+  if (char* end = write_short_decimal(o, v)) return end;
   char sci[40];
   const auto res = std::to_chars(sci, sci + sizeof sci, v, std::chars_format::scientific);
   const char* p = sci;
@@ -84,7 +137,6 @@ char* write_float(char* o, F v, int lo, int hi) {
   return o;
 }
 
-
 // Escape per byte: 0 none, 'u' for \u00XX, else the letter after the backslash.
 constexpr auto kEscapes = [] {
   struct Table {
@@ -140,10 +192,6 @@ char* write_escaped(char* o, const char* p, const char* end) {
   }
   return o;
 }
-
-}  // namespace
-
-namespace {
 
 template <class F>
 void append_number(std::string& out, F v, int lo, int hi) {
