@@ -1,0 +1,213 @@
+#include "photo_app/library/backup.h"
+
+#include "photo_app/library/clock.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <system_error>
+
+namespace photo_app::library {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool path_taken(const fs::path& p) {
+  std::error_code ec;
+  auto st = fs::symlink_status(p, ec);
+  return !ec && st.type() != fs::file_type::not_found;
+}
+
+bool all_digits(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Renames without ever replacing what is at the target.
+std::error_code rename_no_replace(const fs::path& from, const fs::path& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
+  int err = errno;
+  if (err != EINVAL && err != ENOSYS) return {err, std::generic_category()};
+  // The file system cannot refuse to replace: a hard link can, then drop the old name.
+  if (::link(from.c_str(), to.c_str()) != 0) return {errno, std::generic_category()};
+  if (::unlink(from.c_str()) != 0) return {errno, std::generic_category()};
+  return {};
+}
+
+std::error_code sync_path(const fs::path& p, bool directory) {
+  int fd = ::open(p.c_str(), (directory ? O_RDONLY | O_DIRECTORY : O_RDONLY) | O_CLOEXEC);
+  if (fd < 0) return {errno, std::generic_category()};
+  std::error_code ec;
+  if (::fsync(fd) != 0) ec = {errno, std::generic_category()};
+  ::close(fd);
+  return ec;
+}
+
+// Copies a backup into place through a temporary name, synced before and after
+// the rename, so that a crash never leaves half a catalog under its real name.
+std::error_code restore_copy(const fs::path& backup, const fs::path& target) {
+  fs::path temp = target;
+  temp += ".restoring";
+  std::error_code ec;
+  fs::remove(temp, ec);
+  fs::copy_file(backup, temp, fs::copy_options::none, ec);
+  if (ec) return ec;
+  if ((ec = sync_path(temp, false))) {
+    fs::remove(temp, ec);
+    return ec;
+  }
+  if ((ec = rename_no_replace(temp, target))) {
+    std::error_code ignored;
+    fs::remove(temp, ignored);
+    return ec;
+  }
+  (void)sync_path(target.parent_path(), true);
+  return {};
+}
+
+}  // namespace
+
+bool is_own_backup_name(std::string_view name) {
+  constexpr std::string_view prefix = "catalog-", suffix = ".sqlite";
+  if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix))
+    return false;
+  std::string_view stem = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+  if (stem.starts_with("0")) {  // the stamp of a moment without a local time
+    stem.remove_prefix(1);
+  } else {
+    if (stem.size() < 15 || !all_digits(stem.substr(0, 8)) || stem[8] != '-' || !all_digits(stem.substr(9, 6)))
+      return false;
+    stem.remove_prefix(15);
+  }
+  if (stem.empty()) return true;
+  if (stem[0] != '-') return false;
+  std::string_view number = stem.substr(1);
+  return all_digits(number) && number[0] != '0';
+}
+
+std::vector<fs::path> list_backups(const fs::path& package) {
+  std::vector<fs::path> found;
+  std::error_code ec;
+  fs::directory_iterator it(package / kBackupsFolder, ec);
+  if (ec) return found;
+  for (fs::directory_iterator end; it != end; it.increment(ec)) {
+    if (ec) break;
+    const fs::path& p = it->path();
+    if (p.extension() == ".sqlite") found.push_back(p);
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+Result<fs::path> backup_catalog(Catalog& catalog) {
+  const fs::path folder = catalog.package / kBackupsFolder;
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (ec) return base::fail(LibraryError::write(ec));
+
+  fs::path target = folder / ("catalog-" + backup_stamp(std::chrono::system_clock::now()) + ".sqlite");
+  for (int n = 2; path_taken(target); ++n) {
+    std::string name = "catalog-";
+    name.append(backup_stamp(std::chrono::system_clock::now())).append("-").append(std::to_string(n)).append(".sqlite");
+    target = folder / name;
+  }
+
+  auto stmt = catalog.db().prepare("VACUUM INTO ?1");
+  if (!stmt) return base::fail(stmt.error());
+  if (auto b = stmt->bind(1, target.native()); !b) return base::fail(b.error());
+  if (auto r = stmt->run(); !r) return base::fail(r.error());
+
+  // Prune only backups of our own naming, and never the one just written.
+  std::vector<fs::path> own;
+  for (auto& p : list_backups(catalog.package))
+    if (p != target && is_own_backup_name(p.filename().native())) own.push_back(p);
+  if (own.size() + 1 > BACKUP_KEEP) {
+    std::size_t drop = own.size() + 1 - BACKUP_KEEP;
+    for (std::size_t i = 0; i < drop; ++i) {
+      std::error_code ignored;
+      fs::remove(own[i], ignored);
+    }
+  }
+  return target;
+}
+
+Status daily_backup(Catalog& catalog) {
+  auto backups = list_backups(catalog.package);
+  if (!backups.empty()) {
+    std::error_code ec;
+    auto modified = fs::last_write_time(backups.back(), ec);
+    if (!ec) {
+      auto now = fs::file_time_type::clock::now();
+      if (modified > now) return {};
+      auto age = std::chrono::duration_cast<std::chrono::seconds>(now - modified).count();
+      if (age <= kDailyBackupSeconds) return {};
+    }
+  }
+  {
+    // Finished before the backup: VACUUM refuses to run beside an active statement.
+    auto stmt = catalog.db().prepare("SELECT COUNT(*) FROM photos WHERE removed = 0");
+    if (!stmt) return base::fail(stmt.error());
+    auto row = stmt->step();
+    if (!row) return base::fail(row.error());
+    if (!*row) return {};
+    auto count = (*row)->integer(0);
+    if (!count) return base::fail(count.error());
+    if (*count == 0) return {};
+  }
+  auto saved = backup_catalog(catalog);
+  if (!saved) return base::fail(saved.error());
+  return {};
+}
+
+Result<Replacement> replace_damaged_catalog(const fs::path& package, const LibraryError& error) {
+  Replacement result;
+  if (!error.is_damage()) return result;
+  const fs::path file = package / kCatalogFile;
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec) || ec) return result;
+
+  // A free name for the damaged copy and both its side files: an earlier
+  // set-aside copy of the same second is never replaced.
+  const std::string stamp = backup_stamp(std::chrono::system_clock::now());
+  auto aside_for = [&](int n) {
+    std::string name = "catalog.broken-";
+    name += stamp;
+    if (n > 1) name.append("-").append(std::to_string(n));
+    name += ".sqlite";
+    return package / name;
+  };
+  auto with_suffix = [](fs::path p, const char* suffix) { return p += suffix; };
+  fs::path aside;
+  std::error_code moved;
+  for (int n = 1;; ++n) {
+    aside = aside_for(n);
+    if (path_taken(aside) || path_taken(with_suffix(aside, "-wal")) || path_taken(with_suffix(aside, "-shm")))
+      continue;
+    moved = rename_no_replace(file, aside);
+    if (moved != std::errc::file_exists) break;
+  }
+  if (moved) return base::fail(LibraryError::write(moved));
+  result.applicable = true;
+  result.set_aside = aside;
+
+  for (const char* suffix : {"-wal", "-shm"}) {
+    fs::path side = with_suffix(file, suffix);
+    if (path_taken(side)) (void)rename_no_replace(side, with_suffix(aside, suffix));
+  }
+  // A write-ahead log left behind would be replayed onto the restored copy.
+  if (path_taken(with_suffix(file, "-wal")))
+    return base::fail(LibraryError::write("the damaged catalog's -wal file could not be moved aside"));
+
+  auto backups = list_backups(package);
+  if (!backups.empty()) {
+    if (auto copied = restore_copy(backups.back(), file)) return base::fail(LibraryError::write(copied));
+    result.backup_restored = true;
+  }
+  return result;
+}
+
+}  // namespace photo_app::library

@@ -1,0 +1,282 @@
+#include "photo_app/library/query.h"
+
+#include "photo_app/library/clock.h"
+#include "photo_app/library/text.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <limits>
+
+namespace photo_app::library {
+
+namespace {
+
+constexpr std::string_view kSelectEntries =
+    "SELECT p.id, p.path, p.file_name, p.width, p.height, p.rating, p.flag, p.label, p.edited, p.taken, "
+    "p.copy_name, p.thumb FROM photos p WHERE ";
+
+constexpr std::string_view kSearchCondition =
+    "(p.file_name LIKE ? ESCAPE '\\' OR p.camera LIKE ? ESCAPE '\\' OR p.lens LIKE ? ESCAPE '\\' OR "
+    "p.title LIKE ? ESCAPE '\\' OR p.caption LIKE ? ESCAPE '\\' OR EXISTS (SELECT 1 FROM photo_keywords pk "
+    "JOIN keywords k ON k.id = pk.keyword WHERE pk.photo = p.id AND k.name LIKE ? ESCAPE '\\'))";
+
+std::string joined(const std::vector<std::string>& conditions) {
+  std::string out;
+  for (std::size_t i = 0; i < conditions.size(); ++i) {
+    if (i) out += " AND ";
+    out += conditions[i];
+  }
+  return out;
+}
+
+Status bind_all(sqlite::Statement& stmt, const std::vector<ParamValue>& params) {
+  if (static_cast<std::size_t>(stmt.parameter_count()) != params.size())
+    return base::fail(sqlite::Error{SQLITE_RANGE, "the statement takes " +
+                                                               std::to_string(stmt.parameter_count()) +
+                                                               " parameters, " + std::to_string(params.size()) +
+                                                               " were given"});
+  for (std::size_t k = 0; k < params.size(); ++k) {
+    int index = static_cast<int>(k + 1);
+    auto bound = std::visit([&](const auto& v) { return stmt.bind(index, v); }, params[k]);
+    if (!bound) return base::fail(bound.error());
+  }
+  return {};
+}
+
+std::int64_t days_ago_seconds(std::uint32_t days) {
+  std::int64_t span = static_cast<std::int64_t>(std::min<std::uint32_t>(days, 100000)) * 86400;
+  auto now = std::chrono::duration_cast<std::chrono::seconds>(
+                 std::chrono::system_clock::now().time_since_epoch())
+                 .count();
+  return now - span;
+}
+
+}  // namespace
+
+std::string_view order_by_text(SortOrder sort) {
+  switch (sort) {
+    case SortOrder::taken_newest: return "p.taken DESC, p.file_name COLLATE NOCASE, p.id";
+    case SortOrder::taken_oldest: return "p.taken ASC, p.file_name COLLATE NOCASE, p.id";
+    case SortOrder::name: return "p.file_name COLLATE NOCASE, p.id";
+    case SortOrder::edited: return "p.edited_at DESC, p.taken DESC, p.id";
+    case SortOrder::rating: return "p.rating DESC, p.taken DESC, p.id";
+    case SortOrder::label: return "CASE p.label WHEN 0 THEN 9 ELSE p.label END, p.taken DESC, p.id";
+  }
+  return "p.taken DESC, p.file_name COLLATE NOCASE, p.id";
+}
+
+std::string like_pattern(std::string_view word) {
+  std::string out = "%";
+  out.reserve(word.size() + 4);
+  for (char c : word) {
+    if (c == '%' || c == '_' || c == '\\') out += '\\';
+    out += c;
+  }
+  out += '%';
+  return out;
+}
+
+std::vector<std::string> search_words(std::string_view search) {
+  std::vector<std::string> words;
+  for (auto w : split_white_space(search)) {
+    if (words.size() == kMaxSearchWords) break;
+    words.emplace_back(w);
+  }
+  return words;
+}
+
+void smart_rule_conditions(const Rules& rules, std::vector<std::string>& conditions,
+                           std::vector<ParamValue>& params) {
+  if (rules.min_rating != 0) {
+    conditions.emplace_back("p.rating >= ?");
+    params.emplace_back(std::int64_t{std::min<std::uint8_t>(rules.min_rating, 5)});
+  }
+  if (rules.flag) {
+    conditions.emplace_back("p.flag = ?");
+    params.emplace_back(std::int64_t{*rules.flag == FlagRule::picked ? 1 : *rules.flag == FlagRule::rejected ? -1 : 0});
+  }
+  if (rules.label) {
+    conditions.emplace_back("p.label = ?");
+    params.emplace_back(static_cast<std::int64_t>(*rules.label));
+  }
+  if (auto keyword = trim_white_space(rules.keyword); !keyword.empty()) {
+    conditions.emplace_back(
+        "EXISTS (SELECT 1 FROM photo_keywords pk JOIN keywords k ON k.id = pk.keyword WHERE pk.photo = p.id AND "
+        "k.name LIKE ? ESCAPE '\\')");
+    params.emplace_back(like_pattern(keyword));
+  }
+  if (auto camera = trim_white_space(rules.camera); !camera.empty()) {
+    conditions.emplace_back("p.camera LIKE ? ESCAPE '\\'");
+    params.emplace_back(like_pattern(camera));
+  }
+  if (rules.edited) {
+    conditions.emplace_back("p.edited = ?");
+    params.emplace_back(std::int64_t{*rules.edited ? 1 : 0});
+  }
+  if (rules.days) {
+    conditions.emplace_back("p.taken >= ?");
+    params.emplace_back(local_time_string(days_ago_seconds(*rules.days), 0));
+  }
+}
+
+Status source_conditions(Catalog& catalog, const Source& source, std::vector<std::string>& conditions,
+                         std::vector<ParamValue>& params) {
+  struct Visitor {
+    Catalog& catalog;
+    std::vector<std::string>& conditions;
+    std::vector<ParamValue>& params;
+    Status operator()(const Source::AllPhotos&) { return {}; }
+    Status operator()(const Source::LastImport&) {
+      conditions.emplace_back("p.batch = (SELECT MAX(id) FROM imports)");
+      return {};
+    }
+    Status operator()(const Source::Picked&) {
+      conditions.emplace_back("p.flag = 1");
+      return {};
+    }
+    Status operator()(const Source::Edited&) {
+      conditions.emplace_back("p.edited = 1");
+      return {};
+    }
+    Status operator()(const Source::Copies&) {
+      conditions.emplace_back("p.copy_of IS NOT NULL");
+      return {};
+    }
+    Status operator()(const Source::Folder& f) {
+      conditions.emplace_back("p.folder = ?");
+      params.emplace_back(f.id);
+      return {};
+    }
+    Status operator()(const Source::Keyword& k) {
+      conditions.emplace_back(
+          "EXISTS (SELECT 1 FROM photo_keywords pk JOIN keywords k ON k.id = pk.keyword WHERE pk.photo = p.id AND "
+          "k.name = ?)");
+      params.emplace_back(k.name);
+      return {};
+    }
+    Status operator()(const Source::Album& a) {
+      auto album = load_album(catalog, a.id);
+      if (!album) return base::fail(album.error());
+      if (!*album) {
+        conditions.emplace_back("0");
+      } else if ((*album)->smart) {
+        smart_rule_conditions((*album)->rules, conditions, params);
+      } else {
+        conditions.emplace_back(
+            "EXISTS (SELECT 1 FROM collection_photos cp WHERE cp.photo = p.id AND cp.collection = ?)");
+        params.emplace_back(a.id);
+      }
+      return {};
+    }
+  };
+  return std::visit(Visitor{catalog, conditions, params}, source.kind);
+}
+
+Result<PhotoQuery> build_photo_query(Catalog& catalog, const Source& source, const Filter& filter, SortOrder sort) {
+  PhotoQuery q;
+  q.conditions.emplace_back("p.removed = 0");
+  if (auto s = source_conditions(catalog, source, q.conditions, q.params); !s) return base::fail(s.error());
+  for (const auto& word : search_words(filter.search)) {
+    q.conditions.emplace_back(kSearchCondition);
+    std::string pattern = like_pattern(word);
+    for (int k = 0; k < 6; ++k) q.params.emplace_back(pattern);
+  }
+  if (filter.min_rating != 0) {
+    q.conditions.emplace_back("p.rating >= ?");
+    q.params.emplace_back(std::int64_t{filter.min_rating});
+  }
+  switch (filter.flag) {
+    case FlagFilter::picked: q.conditions.emplace_back("p.flag = 1"); break;
+    case FlagFilter::rejected: q.conditions.emplace_back("p.flag = -1"); break;
+    case FlagFilter::not_rejected: q.conditions.emplace_back("p.flag <> -1"); break;
+    case FlagFilter::any: break;
+  }
+  if (filter.label) {
+    q.conditions.emplace_back("p.label = ?");
+    q.params.emplace_back(std::int64_t{*filter.label});
+  }
+  if (filter.edited_only) q.conditions.emplace_back("p.edited = 1");
+  q.order = order_by_text(sort);
+  return q;
+}
+
+sqlite::Result<PhotoEntry> read_photo_entry(const sqlite::Row& row) {
+  PhotoEntry e;
+  auto fail_of = [](auto& r) { return base::fail(r.error()); };
+  auto id = row.integer(0);
+  if (!id) return fail_of(id);
+  e.id = *id;
+  auto path = row.text(1);
+  if (!path) return fail_of(path);
+  e.path = std::move(*path);
+  auto name = row.text(2);
+  if (!name) return fail_of(name);
+  e.file_name = std::move(*name);
+  auto w = row.u32(3);
+  if (!w) return fail_of(w);
+  e.width = *w;
+  auto h = row.u32(4);
+  if (!h) return fail_of(h);
+  e.height = *h;
+  auto rating = row.integer(5);
+  if (!rating) return fail_of(rating);
+  e.rating = rating_from_stored(*rating);
+  auto flag = row.integer(6);
+  if (!flag) return fail_of(flag);
+  e.flag = flag_from_stored(*flag);
+  auto label = row.integer(7);
+  if (!label) return fail_of(label);
+  e.label = label_from_stored(*label);
+  auto edited = row.integer(8);
+  if (!edited) return fail_of(edited);
+  e.edited = *edited != 0;
+  auto taken = row.text(9);
+  if (!taken) return fail_of(taken);
+  e.taken = std::move(*taken);
+  auto copy_name = row.text(10);
+  if (!copy_name) return fail_of(copy_name);
+  e.copy_name = std::move(*copy_name);
+  auto thumb = row.text(11);
+  if (!thumb) return fail_of(thumb);
+  e.thumb = std::move(*thumb);
+  return e;
+}
+
+Result<std::vector<PhotoEntry>> run_photo_query(Catalog& catalog, const std::vector<std::string>& conditions,
+                                                const std::vector<ParamValue>& params, std::string_view order) {
+  std::string sql(kSelectEntries);
+  sql += joined(conditions);
+  sql += " ORDER BY ";
+  sql += order;
+  auto stmt = catalog.db().prepare(sql);
+  if (!stmt) return base::fail(stmt.error());
+  if (auto b = bind_all(*stmt, params); !b) return base::fail(b.error());
+  auto entries = sqlite::collect_rows<PhotoEntry>(*stmt, read_photo_entry);
+  if (!entries) return base::fail(entries.error());
+  return std::move(*entries);
+}
+
+Result<std::vector<PhotoEntry>> query_photos(Catalog& catalog, const Source& source, const Filter& filter,
+                                             SortOrder sort) {
+  auto q = build_photo_query(catalog, source, filter, sort);
+  if (!q) return base::fail(q.error());
+  return run_photo_query(catalog, q->conditions, q->params, q->order);
+}
+
+Result<std::uint32_t> count_photos(Catalog& catalog, const Source& source) {
+  std::vector<std::string> conditions{"p.removed = 0"};
+  std::vector<ParamValue> params;
+  if (auto s = source_conditions(catalog, source, conditions, params); !s) return base::fail(s.error());
+  auto stmt = catalog.db().prepare("SELECT COUNT(*) FROM photos p WHERE " + joined(conditions));
+  if (!stmt) return base::fail(stmt.error());
+  if (auto b = bind_all(*stmt, params); !b) return base::fail(b.error());
+  auto row = stmt->step();
+  if (!row) return base::fail(row.error());
+  if (!*row) return std::uint32_t{0};
+  auto n = (*row)->u32(0);
+  if (!n) return base::fail(n.error());
+  return *n;
+}
+
+}  // namespace photo_app::library

@@ -1,0 +1,26 @@
+#pragma once
+// Writing a photo's editable record back to the catalog, and the keyword
+// writer shared with the import.
+
+#include "photo_app/library/photo.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace photo_app::library {
+
+inline constexpr std::size_t kMaxTextChars = 10000;
+inline constexpr std::size_t kMaxKeywordChars = 100;
+inline constexpr std::size_t kMaxKeywords = 1000;
+
+// Rating, flag, label, title and caption always; settings (with the edited
+// mark, its time and a fresh preview) only when their text changes; keywords
+// replaced. One transaction.
+Status save_photo_meta(Catalog& catalog, std::int64_t id, const PhotoMeta& meta);
+// Replaces the photo's keyword links. Opens no transaction: callers run it in theirs.
+sqlite::Status save_keywords(Catalog& catalog, std::int64_t id, const std::vector<std::string>& keywords);
+std::optional<std::string> clean_keyword(std::string_view text);
+
+}  // namespace photo_app::library
