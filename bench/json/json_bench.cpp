@@ -291,6 +291,34 @@ void BM_WriteSmall_OursStreamed(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * total_bytes(texts)));
 }
 
+// Finding every member of an edit record by its key.
+void BM_LookupRecord_Ours(benchmark::State& state) {
+  Rng rng;
+  const json::Value record = edit_record(rng);
+  std::vector<std::string> keys;
+  for (const auto& m : record.as_object()) keys.push_back(m.key);
+  for (auto _ : state) {
+    for (const auto& k : keys) benchmark::DoNotOptimize(record.find(k));
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * keys.size()));
+}
+
+void BM_LookupRecord_RapidJson(benchmark::State& state) {
+  Rng rng;
+  const std::string text = json::to_compact(edit_record(rng)).value();
+  rapidjson::Document d;
+  d.Parse(text.data(), text.size());
+  std::vector<std::string> keys;
+  for (auto it = d.MemberBegin(); it != d.MemberEnd(); ++it) keys.emplace_back(it->name.GetString());
+  for (auto _ : state) {
+    for (const auto& k : keys) {
+      rapidjson::Value name(rapidjson::StringRef(k.data(), k.size()));
+      benchmark::DoNotOptimize(d.FindMember(name));
+    }
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * keys.size()));
+}
+
 constexpr unsigned kDefault = rapidjson::kParseDefaultFlags;
 constexpr unsigned kFull = rapidjson::kParseFullPrecisionFlag;
 
@@ -312,6 +340,8 @@ BENCHMARK(BM_WriteSmall_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteSmall_OursStreamed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteSmall_RapidJson)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteSmall_Nlohmann)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LookupRecord_Ours);
+BENCHMARK(BM_LookupRecord_RapidJson);
 
 }  // namespace
 
