@@ -12,15 +12,18 @@ function(lf_library name)
   endif()
 endfunction()
 
-# lf_tests(NAME SOURCES ... [DEPS ...])
+# lf_tests(NAME SOURCES ... [DEPS ...] [DEFINITIONS ...])
 # One GoogleTest executable registered with CTest. Qt code under test runs on
 # the offscreen platform, so tests need no display.
 function(lf_tests name)
   if(NOT LF_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;DEFINITIONS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  if(ARG_DEFINITIONS)
+    target_compile_definitions(${name} PRIVATE ${ARG_DEFINITIONS})
+  endif()
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   gtest_discover_tests(${name}

@@ -1,0 +1,38 @@
+#pragma once
+// Everything that leaves the pipeline is encoded: 8-bit sRGB RGBA for the
+// screen and the mask models, 8- or 16-bit samples in the output space for
+// files, and the histogram of the 8-bit pixels.
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "photo_app/imaging/float_image.h"
+#include "photo_app/imaging/image.h"
+
+namespace photo_app::develop {
+
+// Output colour spaces; any other value is treated as sRGB.
+inline constexpr uint8_t kOutputSrgb = 0;
+inline constexpr uint8_t kOutputDisplayP3 = 1;
+
+// width × height × 4 bytes, rows from the top, alpha 255.
+std::vector<uint8_t> linear_to_srgb8(const imaging::FloatImage& image);
+
+// RGB samples (no alpha) of 8 or 16 bits, encoded with the sRGB curve in the
+// chosen space.
+imaging::PixelImage quantize_output(const imaging::FloatImage& image, uint8_t color_space, bool sixteen_bit);
+
+struct Histogram {
+  std::array<uint32_t, 256> red{};
+  std::array<uint32_t, 256> green{};
+  std::array<uint32_t, 256> blue{};
+  std::array<uint32_t, 256> luma{};
+  uint32_t count = 0;
+};
+
+// Counts complete RGBA groups; trailing bytes and alpha are ignored.
+Histogram compute_histogram(std::span<const uint8_t> rgba);
+
+}  // namespace photo_app::develop

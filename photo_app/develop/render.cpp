@@ -1,0 +1,254 @@
+#include "photo_app/develop/render.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "base/check.h"
+#include "photo_app/develop/mask_weights.h"
+#include "photo_app/develop/resample.h"
+#include "photo_app/develop/transfer_tables.h"
+#include "photo_app/develop/stages/color.h"
+#include "photo_app/develop/stages/dehaze.h"
+#include "photo_app/develop/stages/effects.h"
+#include "photo_app/develop/stages/fringe_removal.h"
+#include "photo_app/develop/stages/highlights_shadows.h"
+#include "photo_app/develop/stages/local_adjust.h"
+#include "photo_app/develop/stages/noise_reduction.h"
+#include "photo_app/develop/stages/sharpen.h"
+#include "photo_app/develop/stages/spots.h"
+#include "photo_app/develop/stages/texture_clarity.h"
+#include "photo_app/develop/stages/tone_curve.h"
+#include "photo_app/develop/stages/warp.h"
+#include "photo_app/develop/stages/white_balance.h"
+#include "photo_app/masks/geometry.h"
+
+namespace photo_app::develop {
+
+namespace {
+
+using settings::Settings;
+
+constexpr double kMaxU32 = 4294967295.0;
+
+uint32_t round_to_u32(double v) {
+  const double r = std::round(v);
+  if (!(r >= 1.0)) return 1;
+  return r >= kMaxU32 ? 4294967295u : uint32_t(r);
+}
+
+// The (temperature, tint) pair a white-balance choice stands for.
+std::pair<float, float> white_balance_pair(const Settings& s) {
+  using settings::WhiteBalance;
+  switch (s.white_balance) {
+    case WhiteBalance::AsShot: return {0.0f, 0.0f};
+    case WhiteBalance::Daylight: return {4.0f, 0.0f};
+    case WhiteBalance::Cloudy: return {12.0f, 3.0f};
+    case WhiteBalance::Shade: return {22.0f, 6.0f};
+    case WhiteBalance::Tungsten: return {-45.0f, 2.0f};
+    case WhiteBalance::Fluorescent: return {-30.0f, 18.0f};
+    case WhiteBalance::Flash: return {8.0f, 0.0f};
+    case WhiteBalance::Auto:
+    case WhiteBalance::Custom: break;
+  }
+  return {s.temperature, s.tint};
+}
+
+std::vector<CurvePoint> curve_points(const std::vector<settings::Point>& points) {
+  std::vector<CurvePoint> out;
+  out.reserve(points.size());
+  for (const auto& p : points) out.push_back({p.x, p.y});
+  return out;
+}
+
+ToneCurveParams tone_params(const Settings& s) {
+  ToneCurveParams p;
+  p.contrast = s.contrast;
+  p.whites = s.whites;
+  p.blacks = s.blacks;
+  p.highlights = s.curve.highlights;
+  p.lights = s.curve.lights;
+  p.darks = s.curve.darks;
+  p.shadows = s.curve.shadows;
+  p.splits = s.curve.splits;
+  p.rgb = curve_points(s.curve.rgb);
+  return p;
+}
+
+ColorParams color_inputs(const Settings& s) {
+  ColorParams p;
+  p.vibrance = s.vibrance;
+  p.saturation = s.saturation;
+  p.hsl_hue = s.hsl.hue;
+  p.hsl_saturation = s.hsl.saturation;
+  p.hsl_luminance = s.hsl.luminance;
+  p.black_white = s.black_white;
+  p.bw_mix = s.bw_mix;
+  p.shadows = s.grading.shadows;
+  p.midtones = s.grading.midtones;
+  p.highlights = s.grading.highlights;
+  p.global = s.grading.global;
+  p.blending = s.grading.blending;
+  p.balance = s.grading.balance;
+  p.shadow_tint = s.calibration.shadow_tint;
+  return p;
+}
+
+}  // namespace
+
+bool never_cancel(const void*) { return false; }
+
+Settings sanitized_settings(const Settings& settings) {
+  Settings copy = settings;
+  sanitize_settings(copy);
+  return copy;
+}
+
+OutputSize compute_output_size(const Geometry& g, const RenderOptions& options) {
+  OutputSize out;
+  const double cw = g.crop_width, ch = g.crop_height;
+  const uint32_t N = round_to_u32(std::max(cw, ch));
+  const double a = cw / ch;
+  uint32_t T = N;
+  if (options.has_long_edge) {
+    uint32_t w0, h0;
+    if (a >= 1.0) {
+      w0 = N;
+      h0 = round_to_u32(N / a);
+    } else {
+      h0 = N;
+      w0 = round_to_u32(N * a);
+    }
+    const double q = double(std::min(w0, h0)) / double(std::max(w0, h0));
+    const double M = std::floor(std::sqrt(100000000.0 / std::max(q, 0.000001)));
+    const double twice = std::min(2.0 * N, kMaxU32);
+    const double C = std::max(double(N), std::min(twice, M));
+    T = uint32_t(std::clamp(double(options.long_edge), 1.0, C));
+  }
+  if (a >= 1.0) {
+    out.width = T;
+    out.height = round_to_u32(T / a);
+  } else {
+    out.height = T;
+    out.width = round_to_u32(T * a);
+  }
+  out.natural_long_edge = N;
+  out.long_edge = T;
+  out.scale = double(T) / double(N);
+  return out;
+}
+
+// Besides the four fixed checkpoints and the one after each applied mask, the
+// render asks again after every stage that ran when another stage follows
+// before the next checkpoint, so a superseded preview stops within one stage.
+std::optional<imaging::FloatImage> render_photo(const SourceImage& source, const Settings& settings,
+                                                const RenderOptions& options, const void* context,
+                                                CancelCheck is_cancelled) {
+  base::check(source.image && !source.image->empty(), "rendering an empty source image");
+  if (!is_cancelled) is_cancelled = never_cancel;
+  auto cancelled = [&] { return is_cancelled(context); };
+  const Settings s = sanitized_settings(settings);
+
+  const Geometry geometry = build_geometry(s, source.full_width, source.full_height, options.uncropped);
+  const OutputSize size = compute_output_size(geometry, options);
+
+  // Pre-reduction: keep 1.5 to 3 loaded pixels per output pixel, so the
+  // geometry pass's sampling does not skip source pixels.
+  std::shared_ptr<const imaging::FloatImage> src = source.image;
+  const double ratio = (double(src->width) / std::max<double>(source.full_width, 1)) *
+                       (double(size.natural_long_edge) / double(size.long_edge));
+  // A factor of 1 would only copy the image.
+  if (ratio > 2.0 && std::floor(ratio / 1.5) >= 2.0) {
+    const double factor = std::min(std::floor(ratio / 1.5), 4294967295.0);
+    src = std::make_shared<const imaging::FloatImage>(downscale_by(*src, uint32_t(factor)));
+  }
+
+  // Spots follow the photo content, so they go onto the source before the warp.
+  if (!s.spots.empty()) src = std::make_shared<const imaging::FloatImage>(apply_spots(*src, s.spots));
+
+  if (cancelled()) return std::nullopt;  // checkpoint 1
+  const TransferTables tables = build_transfer_tables();
+
+  WarpParams warp;
+  warp.bicubic = options.bicubic;
+  if (s.lens.remove_fringes) warp.fringe = find_fringe_shifts(*src);
+  warp.vignette = s.lens.vignette / 100.0f * 1.2f;
+  warp.vignette_midpoint = s.lens.vignette_midpoint / 100.0f * 0.6f + 0.2f;
+  imaging::FloatImage image = warp_image(*src, geometry, size.width, size.height, warp);
+  src.reset();
+  const double diagonal = std::hypot(double(size.width), double(size.height));
+
+  if (cancelled()) return std::nullopt;  // checkpoint 2
+
+  {
+    const auto [temperature, tint] = white_balance_pair(s);
+    const ColorMatrix matrix = build_color_matrix(temperature, tint, s.exposure, s.calibration);
+    if (!matrix.identity) {
+      apply_color_matrix(image, matrix);
+      if (cancelled()) return std::nullopt;
+    }
+  }
+  if (s.dehaze != 0) {
+    apply_dehaze(image, s.dehaze, diagonal, tables);
+    if (cancelled()) return std::nullopt;
+  }
+  if (s.highlights != 0 || s.shadows != 0) {
+    apply_highlights_shadows(image, s.highlights, s.shadows, diagonal, tables);
+    if (cancelled()) return std::nullopt;
+  }
+  apply_texture_clarity(image, s.texture, s.clarity, diagonal, tables);
+
+  if (cancelled()) return std::nullopt;  // checkpoint 3
+
+  {
+    const ToneLut master = build_master_table(tone_params(s));
+    ChannelTables channels;
+    channels[0] = build_channel_table(curve_points(s.curve.red));
+    channels[1] = build_channel_table(curve_points(s.curve.green));
+    channels[2] = build_channel_table(curve_points(s.curve.blue));
+    apply_tone_curve(image, master, channels, tables);
+  }
+
+  if (const ColorParams color = color_inputs(s); color_stage_active(color)) {
+    if (cancelled()) return std::nullopt;
+    apply_color(image, color, tables);
+  }
+
+  if (cancelled()) return std::nullopt;  // checkpoint 4
+
+  for (const settings::Mask& mask : s.masks) {
+    if (!mask.visible || !(mask.amount > 0) || local_neutral(mask.adjust)) continue;
+    // Areas live on the full-size source, whatever the loaded size.
+    const masks::ResolvedArea area = masks::resolve_area(mask.area, source.full_width, source.full_height);
+    const Plane weights =
+        mask_weight_plane(geometry, area, mask.invert, mask.amount / 100.0f, size.width, size.height);
+    imaging::FloatImage adjusted = image;
+    adjust_mask_copy(adjusted, mask.adjust, size.scale, diagonal, tables);
+    mix_by_weight(image, adjusted, weights);
+    if (cancelled()) return std::nullopt;
+  }
+
+  if (s.detail.noise > 0 || s.detail.color_noise > 0) {
+    apply_noise_reduction(image, s.detail.noise, s.detail.color_noise, size.scale, tables);
+    if (cancelled()) return std::nullopt;
+  }
+  if (s.detail.sharpen > 0) {
+    apply_sharpen(image, s.detail.sharpen, float(s.detail.radius * std::max(size.scale, 0.35)), s.detail.masking,
+                  tables);
+    if (cancelled()) return std::nullopt;
+  }
+  if (s.lens.purple > 0 || s.lens.green > 0) {
+    apply_fringe_removal(image, s.lens.purple, s.lens.green, tables);
+    if (cancelled()) return std::nullopt;
+  }
+  if (s.effects.vignette != 0 || s.effects.grain != 0) {
+    const EffectsParams effects =
+        make_effects_params(s.effects.vignette, s.effects.midpoint, s.effects.feather, s.effects.roundness,
+                            s.effects.grain, s.effects.grain_size, s.effects.roughness, size.width, size.height,
+                            double(size.natural_long_edge));
+    apply_effects(image, effects, tables);
+  }
+  return image;
+}
+
+}  // namespace photo_app::develop

@@ -1,0 +1,134 @@
+#include "photo_app/develop/stages/color.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "photo_app/develop/parallel.h"
+#include "photo_app/develop/pixel_math.h"
+#include "photo_app/develop/stages/tone_math.h"
+
+namespace photo_app::develop {
+namespace {
+
+bool any_nonzero(const std::array<float, 8>& v) {
+  return std::any_of(v.begin(), v.end(), [](float x) { return x != 0.0f; });
+}
+
+// Centre hues of the eight bands; red closes the circle at 360.
+constexpr float kBandCentres[9] = {0, 30, 60, 120, 180, 240, 270, 300, 360};
+
+// Weights of the two bands whose centres enclose hue H (degrees): lower band
+// index and the upper band's share.
+void band_weights(float hue, int& lower, float& t) {
+  // Hues come from 60 × a sextant in 0..6: at most one turn to undo.
+  float h = hue;
+  if (h >= 360.0f) h -= 360.0f;
+  if (h < 0.0f) h += 360.0f;
+  int k = 0;
+  while (k < 7 && h >= kBandCentres[k + 1]) ++k;
+  lower = k;
+  t = (h - kBandCentres[k]) / (kBandCentres[k + 1] - kBandCentres[k]);
+}
+
+float band_sum(const std::array<float, 8>& v, int lower, float t) {
+  return v[lower] * (1.0f - t) + v[(lower + 1) % 8] * t;
+}
+
+}  // namespace
+
+bool grading_active(const ColorParams& p) {
+  for (const auto* w : {&p.shadows, &p.midtones, &p.highlights, &p.global})
+    if (w->saturation > 0.0f || w->luminance != 0.0f) return true;
+  return false;
+}
+
+bool color_stage_active(const ColorParams& p) {
+  return p.shadow_tint != 0.0f || p.vibrance != 0.0f || p.saturation != 0.0f || any_nonzero(p.hsl_hue) ||
+         any_nonzero(p.hsl_saturation) || any_nonzero(p.hsl_luminance) || grading_active(p) || p.black_white;
+}
+
+std::array<float, 3> wheel_tint(const GradingWheel& wheel) {
+  if (!(wheel.saturation > 0.0f)) return {0, 0, 0};
+  auto q = saturated_hue_color(degrees_to_sextant(wheel.hue));
+  float y = luminance(q[0], q[1], q[2]);
+  float f = wheel.saturation / 100.0f * 0.25f;
+  return {(q[0] - y) * f, (q[1] - y) * f, (q[2] - y) * f};
+}
+
+void apply_color(imaging::FloatImage& image, const ColorParams& p, const TransferTables& tables) {
+  const float P = 1.0f + p.saturation / 100.0f;
+  const float V = p.vibrance / 100.0f;
+  const float T = p.shadow_tint / 100.0f;
+  const bool saturate = P != 1.0f || V != 0.0f;
+  const bool mixer = any_nonzero(p.hsl_hue) || any_nonzero(p.hsl_saturation) || any_nonzero(p.hsl_luminance);
+  const bool grading = grading_active(p);
+  const float pivot = 0.5f - 0.25f * p.balance / 100.0f;
+  const float width = 0.1f + 0.4f * p.blending / 100.0f;
+  const auto ts = wheel_tint(p.shadows), tm = wheel_tint(p.midtones), th = wheel_tint(p.highlights),
+             tg = wheel_tint(p.global);
+  const bool need_bands = mixer || p.black_white;
+  const bool need_hue = need_bands || V > 0.0f;
+  const uint32_t w = image.width;
+
+  parallel_rows(image.height, [&](size_t y) {
+    float* px = image.row(uint32_t(y));
+    for (uint32_t i = 0; i < w; ++i, px += 3) {
+      std::array<float, 3> c{encode_extended(tables, px[0]), encode_extended(tables, px[1]),
+                             encode_extended(tables, px[2])};
+      const float mx = std::max(c[0], std::max(c[1], c[2]));
+      const float chroma = mx - std::min(c[0], std::min(c[1], c[2]));
+      // Hue serves the skin test of vibrance and the band weights only.
+      const float hue = (!need_hue || chroma <= 1e-6f) ? 0.0f : 60.0f * hue_sextant(c[0], c[1], c[2], chroma);
+
+      if (saturate) {
+        float lum = luminance(c[0], c[1], c[2]);
+        float f = (V > 0.0f && hue >= 15.0f && hue < 55.0f) ? 0.5f : 1.0f;
+        float o = 1.0f + f * (1.0f - chroma) * (1.0f - chroma) * V;
+        const float k = P * o;
+        for (float& x : c) x = lum + (x - lum) * k;
+      }
+
+      int band = 0;
+      float t = 0.0f;
+      if (need_bands) band_weights(hue, band, t);
+      const float chroma_weight = std::min(2.0f * chroma, 1.0f);
+
+      if (mixer && chroma > 1e-4f) {
+        c = rotate_hue(c, band_sum(p.hsl_hue, band, t) / 100.0f * 30.0f);
+        float lum = luminance(c[0], c[1], c[2]);
+        float s = 1.0f + band_sum(p.hsl_saturation, band, t) / 100.0f;
+        for (float& x : c) x = lum + (x - lum) * s;
+        float gain = std::exp2(chroma_weight * 0.8f * band_sum(p.hsl_luminance, band, t) / 100.0f);
+        for (float& x : c) x *= gain;
+      }
+
+      if (p.black_white) {
+        float lin = luminance(decode_srgb(tables, c[0]), decode_srgb(tables, c[1]), decode_srgb(tables, c[2]));
+        float grey = std::min(lin * std::exp2(chroma_weight * 1.2f * band_sum(p.bw_mix, band, t) / 100.0f), 1.0f);
+        c[0] = c[1] = c[2] = encode_srgb(tables, grey);
+      }
+
+      if (grading) {
+        float lum = clamp01(luminance(c[0], c[1], c[2]));
+        float x = std::clamp((lum - (pivot - width)) / (2.0f * width), 0.0f, 1.0f);
+        float wh = smooth_step(x), ws = 1.0f - wh;
+        float wm = std::clamp(1.0f - std::fabs(lum - pivot) / (width + 0.25f), 0.0f, 1.0f);
+        float F = 1.0f +
+                  0.4f * (ws * p.shadows.luminance + wm * p.midtones.luminance + wh * p.highlights.luminance) / 100.0f +
+                  0.4f * p.global.luminance / 100.0f;
+        for (int k = 0; k < 3; ++k) c[k] = (c[k] + ws * ts[k] + wm * tm[k] + wh * th[k] + tg[k]) * F;
+      }
+
+      if (T != 0.0f) {
+        float v = std::clamp(luminance(c[0], c[1], c[2]) / 0.45f, 0.0f, 1.0f);
+        c[1] += (1.0f - smooth_step(v)) * (-0.05f * T);
+      }
+
+      px[0] = decode_srgb(tables, c[0]);
+      px[1] = decode_srgb(tables, c[1]);
+      px[2] = decode_srgb(tables, c[2]);
+    }
+  });
+}
+
+}  // namespace photo_app::develop

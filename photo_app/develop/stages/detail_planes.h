@@ -1,0 +1,29 @@
+#pragma once
+// The planes the detail stages share: sRGB-encoded luminance and the encoded
+// blue and red differences, and their recombination (which clips to 0..1).
+
+#include <cstdint>
+
+#include "photo_app/develop/blur.h"
+#include "photo_app/develop/transfer_tables.h"
+#include "photo_app/imaging/float_image.h"
+
+namespace photo_app::develop {
+
+struct DetailPlanes {
+  Plane encoded_luma;
+  Plane blue_diff;
+  Plane red_diff;
+  uint32_t width = 0;
+  uint32_t height = 0;
+};
+
+DetailPlanes split_detail_planes(const imaging::FloatImage& image, const TransferTables& tables);
+
+// Rebuilds the pixels of an image of the planes' size; every value ends in 0..1.
+void merge_detail_planes(const DetailPlanes& planes, imaging::FloatImage& image, const TransferTables& tables);
+
+// Box mean of radius k along rows, then along columns (edges repeated).
+Plane box_mean(std::span<const float> plane, uint32_t width, uint32_t height, uint32_t radius);
+
+}  // namespace photo_app::develop

@@ -1,0 +1,36 @@
+#include "photo_app/develop/stages/highlights_shadows.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "photo_app/develop/blur.h"
+#include "photo_app/develop/parallel.h"
+#include "photo_app/develop/pixel_math.h"
+#include "photo_app/develop/stages/tone_math.h"
+
+namespace photo_app::develop {
+
+void apply_highlights_shadows(imaging::FloatImage& image, float highlights, float shadows, double diagonal,
+                              const TransferTables& tables) {
+  const uint32_t w = image.width, h = image.height;
+  if (w == 0 || h == 0) return;
+  Plane l = log_luminance_plane(image);
+  Plane lb = gaussian_blur(l, w, h, float(std::max(0.015 * diagonal, 1.0)));
+  const float sh = shadows / 100.0f, hi = highlights / 100.0f;
+  parallel_rows(h, [&](size_t y) {
+    const float* l_row = l.data() + y * w;
+    const float* b = lb.data() + y * w;
+    float* px = image.row(uint32_t(y));
+    for (uint32_t i = 0; i < w; ++i, px += 3) {
+      float base = std::min(std::exp2(0.4f * l_row[i] + 0.6f * b[i]), 4.0f);
+      float f = encode_extended(tables, base);
+      float ws = 1.0f - smooth_step(std::clamp(f / 0.55f, 0.0f, 1.0f));
+      ws *= ws;
+      float wh = smooth_step(std::clamp((std::min(f, 1.0f) - 0.45f) / 0.55f, 0.0f, 1.0f));
+      wh *= wh;
+      apply_stop_gain(px, 1.6f * sh * ws + 1.2f * hi * wh);
+    }
+  });
+}
+
+}  // namespace photo_app::develop

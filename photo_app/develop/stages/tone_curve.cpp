@@ -1,0 +1,177 @@
+#include "photo_app/develop/stages/tone_curve.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <numbers>
+
+#include "photo_app/develop/parallel.h"
+#include "photo_app/develop/pixel_math.h"
+#include "photo_app/develop/stages/tone_math.h"
+
+namespace photo_app::develop {
+
+std::optional<CurveSpline> build_curve_spline(std::span<const CurvePoint> points) {
+  const size_t n = points.size();
+  if (n < 2) return std::nullopt;
+  CurveSpline s;
+  s.points.assign(points.begin(), points.end());
+  std::vector<float> delta(n - 1);
+  for (size_t i = 0; i + 1 < n; ++i)
+    delta[i] = (points[i + 1].y - points[i].y) / std::max(points[i + 1].x - points[i].x, 1e-6f);
+  auto& m = s.tangents;
+  m.assign(n, 0.0f);
+  m[0] = delta[0];
+  m[n - 1] = delta[n - 2];
+  for (size_t i = 1; i + 1 < n; ++i)
+    m[i] = delta[i - 1] * delta[i] <= 0.0f ? 0.0f : (delta[i - 1] + delta[i]) / 2.0f;
+  for (size_t i = 0; i + 1 < n; ++i) {
+    if (delta[i] == 0.0f) {
+      m[i] = 0.0f;
+      m[i + 1] = 0.0f;
+      continue;
+    }
+    float a = m[i] / delta[i], b = m[i + 1] / delta[i];
+    float q = a * a + b * b;
+    if (q > 9.0f) {
+      float tau = 3.0f / std::sqrt(q);
+      m[i] = tau * a * delta[i];
+      m[i + 1] = tau * b * delta[i];
+    }
+  }
+  return s;
+}
+
+float eval_curve_spline(const CurveSpline& s, float x) {
+  const auto& p = s.points;
+  const size_t n = p.size();
+  if (x <= p[0].x) return p[0].y;
+  if (x >= p[n - 1].x) return p[n - 1].y;
+  // The last point at or left of x, at most n − 2.
+  size_t lo = 0, hi = n - 1;
+  while (hi - lo > 1) {
+    size_t mid = (lo + hi) / 2;
+    if (p[mid].x <= x)
+      lo = mid;
+    else
+      hi = mid;
+  }
+  const size_t i = lo;
+  float h = std::max(p[i + 1].x - p[i].x, 1e-6f);
+  float t = (x - p[i].x) / h;
+  float t2 = t * t, t3 = t2 * t;
+  return (2 * t3 - 3 * t2 + 1) * p[i].y + (t3 - 2 * t2 + t) * h * s.tangents[i] + (3 * t2 - 2 * t3) * p[i + 1].y +
+         (t3 - t2) * h * s.tangents[i + 1];
+}
+
+ToneLut identity_tone_lut() {
+  ToneLut lut;
+  for (int i = 0; i < kToneLutSize; ++i) lut.entries[i] = float(i) / 1024.0f;
+  lut.identity = true;
+  return lut;
+}
+
+namespace {
+
+// Non-finite entries become 0, then a running maximum makes the table
+// non-decreasing; flags it identity when it is within 1e-6 of i / 1024.
+void finish_table(ToneLut& lut) {
+  float running = -FLT_MAX;
+  bool identity = true;
+  for (int i = 0; i < kToneLutSize; ++i) {
+    float v = lut.entries[i];
+    if (!std::isfinite(v)) v = 0.0f;
+    running = std::max(running, v);
+    lut.entries[i] = running;
+    if (!(std::fabs(running - float(i) / 1024.0f) < 1e-6f)) identity = false;
+  }
+  lut.identity = identity;
+}
+
+}  // namespace
+
+ToneLut build_master_table(const ToneCurveParams& p) {
+  auto spline = build_curve_spline(p.rgb);
+  const bool parametric = p.highlights != 0 || p.lights != 0 || p.darks != 0 || p.shadows != 0;
+  if (!(p.blacks != 0 || p.contrast != 0 || p.whites != 0 || spline || parametric)) return identity_tone_lut();
+
+  const float C = p.contrast / 100.0f, W = p.whites / 100.0f, K = p.blacks / 100.0f;
+  const float bounds[5] = {0.0f, p.splits[0] / 100.0f, p.splits[1] / 100.0f, p.splits[2] / 100.0f, 1.0f};
+  // Bands in order shadows, darks, lights, highlights.
+  const float bands[4] = {p.shadows, p.darks, p.lights, p.highlights};
+  ToneLut lut;
+  for (int i = 0; i < kToneLutSize; ++i) {
+    float x = float(i) / 1024.0f;
+    float b = x + 1.6f * (1.0f - x) * (x - 0.45f) * C * x;
+    float cb = clamp01(b);
+    float c = b + cb * cb * cb * 0.25f * W;
+    float ic = 1.0f - clamp01(c);
+    float e = c + ic * ic * ic * 0.2f * K;
+    if (parametric) {
+      float h = clamp01(e);
+      e = h;
+      for (int k = 0; k < 4; ++k) {
+        if (bands[k] == 0) continue;
+        float w = (bounds[k + 1] - bounds[k]) / 2.0f;
+        float lo = bounds[k] - w, hi = bounds[k + 1] + w;
+        float bump = 0.0f;
+        if (lo < h && h < hi) {
+          float s = std::sin(std::numbers::pi_v<float> * (h - lo) / (hi - lo));
+          bump = s * s;
+        }
+        if (k == 0) bump *= smooth_step(std::clamp(h / 0.08f, 0.0f, 1.0f));
+        e += bands[k] / 100.0f * 0.18f * bump;
+      }
+    }
+    if (spline) e = eval_curve_spline(*spline, clamp01(e));
+    lut.entries[i] = e;
+  }
+  finish_table(lut);
+  return lut;
+}
+
+std::optional<ToneLut> build_channel_table(std::span<const CurvePoint> points) {
+  auto spline = build_curve_spline(points);
+  if (!spline) return std::nullopt;
+  ToneLut lut;
+  for (int i = 0; i < 1024; ++i) lut.entries[i] = eval_curve_spline(*spline, float(i) / 1024.0f);
+  lut.entries[1024] = eval_curve_spline(*spline, 1.0f);
+  finish_table(lut);
+  if (lut.identity) return std::nullopt;
+  return lut;
+}
+
+void apply_tone_curve(imaging::FloatImage& image, const ToneLut& master, const ChannelTables& channels,
+                      const TransferTables& tables) {
+  const uint32_t w = image.width;
+  const bool use_master = !master.identity;
+  const bool any_channel = channels[0] || channels[1] || channels[2];
+  parallel_rows(image.height, [&](size_t y) {
+    float* p = image.row(uint32_t(y));
+    for (uint32_t i = 0; i < w; ++i, p += 3) {
+      float r = p[0], g = p[1], b = p[2];
+      if (use_master) {
+        float lum = luminance(r, g, b);
+        if (lum > 1e-6f) {
+          float v = std::max(lookup_tone(master, encode_extended(tables, lum)), 0.0f);
+          float f = decode_extended(tables, v) / lum;
+          r *= f;
+          g *= f;
+          b *= f;
+        }
+      }
+      pull_into_range(r, g, b);
+      p[0] = r;
+      p[1] = g;
+      p[2] = b;
+      if (!any_channel) continue;
+      for (int c = 0; c < 3; ++c) {
+        if (!channels[c]) continue;
+        float v = clamp01(lookup_tone(*channels[c], encode_extended(tables, p[c])));
+        p[c] = decode_srgb(tables, v);
+      }
+    }
+  });
+}
+
+}  // namespace photo_app::develop

@@ -1,0 +1,157 @@
+#include "photo_app/develop/stages/warp.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <vector>
+
+#include "photo_app/develop/blur.h"
+#include "photo_app/develop/parallel.h"
+#include "photo_app/develop/pixel_math.h"
+#include "photo_app/develop/resample.h"
+
+namespace photo_app::develop {
+namespace {
+
+// Summed error of one candidate scale for one channel: how well the channel's
+// gradients at the scaled positions match green's at the edge points.
+double fringe_cost(const imaging::FloatImage& img, const Plane& edges, int channel, float scale) {
+  const uint32_t w = img.width, h = img.height;
+  const double cx = w / 2.0, cy = h / 2.0;
+  const double maxx = w - 0.5, maxy = h - 0.5;
+  std::vector<double> rows;
+  for (uint32_t y = 4; y + 4 < h; y += 2) rows.push_back(0.0);
+  parallel_rows(rows.size(), [&](size_t r) {
+    const uint32_t y = 4 + 2 * uint32_t(r);
+    double sum = 0.0;
+    auto at = [&](double x, double yy) {
+      return sample_float_bilinear(img, std::clamp(x, 0.5, maxx), std::clamp(yy, 0.5, maxy))[channel];
+    };
+    for (uint32_t x = 4; x + 4 < w; x += 2) {
+      float e = edges[size_t(y) * w + x];
+      if (e < 0.02f) continue;
+      double qx = cx + (x - cx) * (1.0 + scale), qy = cy + (y - cy) * (1.0 + scale);
+      float right = at(qx + 1.5, qy + 0.5), left = at(qx - 0.5, qy + 0.5);
+      float below = at(qx + 0.5, qy + 1.5), above = at(qx + 0.5, qy - 0.5);
+      float err = std::fabs(right - left) + std::fabs(below - above) - e;
+      sum += double(err) * double(err);
+    }
+    rows[r] = sum;
+  });
+  double total = 0.0;
+  for (double v : rows) total += v;
+  return total;
+}
+
+}  // namespace
+
+FringeShifts find_fringe_shifts(const imaging::FloatImage& source) {
+  const uint32_t factor = std::max<uint32_t>(1, std::max(source.width, source.height) >> 9);
+  const imaging::FloatImage img = downscale_by(source, factor);
+  const uint32_t w = img.width, h = img.height;
+  if (w <= 15 || h <= 15) return {};
+  Plane edges(size_t(w) * h, 0.0f);
+  parallel_rows(1, h - 1, [&](size_t y) {
+    const float* up = img.row(uint32_t(y) - 1);
+    const float* mid = img.row(uint32_t(y));
+    const float* down = img.row(uint32_t(y) + 1);
+    for (uint32_t x = 1; x + 1 < w; ++x)
+      edges[y * w + x] = std::fabs(down[3 * x + 1] - up[3 * x + 1]) + std::fabs(mid[3 * x + 4] - mid[3 * x - 2]);
+  });
+  FringeShifts out;
+  for (int channel : {0, 2}) {
+    double best = FLT_MAX;
+    float chosen = 0.0f;
+    for (int k = -8; k <= 8; ++k) {
+      float s = 0.0006f * float(k);
+      double cost = fringe_cost(img, edges, channel, s);
+      if (cost < best) {
+        best = cost;
+        chosen = s;
+      }
+    }
+    (channel == 0 ? out.red : out.blue) = chosen;
+  }
+  return out;
+}
+
+namespace {
+
+// Without perspective or lens distortion the output-to-source map is affine,
+// so a row's positions are a start and a step.
+bool affine_map(const Geometry& g) { return !g.to_source.present && g.distortion == 0.0; }
+
+// The output pixels land exactly on the source pixels.
+bool pixel_aligned(const imaging::FloatImage& source, const Geometry& g, uint32_t width, uint32_t height) {
+  return affine_map(g) && g.angle == 0.0 && !g.flip && g.turns == 0 && g.crop_x == 0.0 && g.crop_y == 0.0 &&
+         g.crop_width == g.source_width && g.crop_height == g.source_height && double(width) == g.source_width &&
+         double(height) == g.source_height && source.width == width && source.height == height;
+}
+
+}  // namespace
+
+imaging::FloatImage warp_image(const imaging::FloatImage& source, const Geometry& g, uint32_t width,
+                               uint32_t height, const WarpParams& params) {
+  const bool fringe = params.fringe.red != 0.0f || params.fringe.blue != 0.0f;
+  const float v = params.vignette;
+  if (!fringe && v == 0.0f && pixel_aligned(source, g, width, height)) {
+    // Sampling at the pixel centres reproduces each pixel; bicubic still cuts
+    // negative values.
+    imaging::FloatImage out = source;
+    if (params.bicubic)
+      for (float& x : out.pixels) x = std::max(x, 0.0f);
+    return out;
+  }
+  imaging::FloatImage out(width, height);
+  const double full_w = g.source_width, full_h = g.source_height;
+  const double p = double(source.width) / full_w;
+  const double scx = source.width / 2.0, scy = source.height / 2.0;
+  const double fcx = full_w / 2.0, fcy = full_h / 2.0;
+  const double half_diagonal = std::hypot(fcx, fcy);
+  const float m = params.vignette_midpoint * 0.5f;
+  const bool affine = affine_map(g);
+  auto sample = [&](double x, double y) {
+    return params.bicubic ? sample_float_bicubic(source, x, y) : sample_float_bilinear(source, x, y);
+  };
+  parallel_rows(height, [&](size_t j) {
+    float* row = out.row(uint32_t(j));
+    const double vy = (double(j) + 0.5) / height;
+    const Point start = map_output_point(g, 0.5 / width, vy);
+    Point step{0, 0};
+    if (affine) {
+      const Point next = map_output_point(g, 1.5 / width, vy);
+      step = {next.x - start.x, next.y - start.y};
+    }
+    for (uint32_t i = 0; i < width; ++i) {
+      float* px = row + 3 * i;
+      const Point s = affine ? Point{start.x + double(i) * step.x, start.y + double(i) * step.y}
+                             : map_output_point(g, (double(i) + 0.5) / width, vy);
+      if (!std::isfinite(s.x) || !std::isfinite(s.y) || s.x < -0.5 || s.y < -0.5 || s.x > full_w + 0.5 ||
+          s.y > full_h + 0.5) {
+        px[0] = px[1] = px[2] = kWarpBackground;
+        continue;
+      }
+      const double qx = s.x * p, qy = s.y * p;
+      Rgb c = sample(qx, qy);
+      if (fringe) {
+        const double fr = 1.0 + params.fringe.red, fb = 1.0 + params.fringe.blue;
+        c[0] = sample(scx + (qx - scx) * fr, scy + (qy - scy) * fr)[0];
+        c[2] = sample(scx + (qx - scx) * fb, scy + (qy - scy) * fb)[2];
+      }
+      if (v != 0.0f) {
+        float r = float(std::hypot(s.x - fcx, s.y - fcy) / half_diagonal);
+        float h = smooth_step(std::clamp((r - m) / (1.05f - m), 0.0f, 1.0f));
+        float f = std::exp2(h * h * v);
+        c[0] *= f;
+        c[1] *= f;
+        c[2] *= f;
+      }
+      px[0] = c[0];
+      px[1] = c[1];
+      px[2] = c[2];
+    }
+  });
+  return out;
+}
+
+}  // namespace photo_app::develop

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <variant>
+
+#include "photo_app/develop/output.h"
+#include "photo_app/develop/pixel_math.h"
+#include "photo_app/develop/transfer_tables.h"
+
+namespace photo_app::develop {
+namespace {
+
+imaging::FloatImage pixels(std::initializer_list<float> values) {
+  imaging::FloatImage img(uint32_t(values.size() / 3), 1);
+  std::copy(values.begin(), values.end(), img.pixels.begin());
+  return img;
+}
+
+TEST(TransferTables, EndsBelowOneAndRoundTrips) {
+  TransferTables t = build_transfer_tables();
+  EXPECT_EQ(t.encode[4096], 0.99999994f);
+  EXPECT_EQ(t.decode[4096], 1.0f);
+  EXPECT_EQ(t.encode[0], 0.0f);
+  EXPECT_NEAR(t.encode[2048], srgb_encode(0.5), 1e-7);
+  for (float v : {0.001f, 0.02f, 0.18f, 0.5f, 0.9f})
+    EXPECT_NEAR(decode_srgb(t, encode_srgb(t, v)), v, 2e-4 + v * 1e-3);
+  EXPECT_EQ(encode_srgb(t, -1.0f), 0.0f);
+  EXPECT_EQ(encode_srgb(t, NAN), 0.0f);
+  EXPECT_EQ(encode_srgb(t, 7.0f), t.encode[4096]);
+}
+
+TEST(LinearToSrgb8, WorkedValues) {
+  struct Case {
+    float linear;
+    uint8_t byte;
+  } cases[] = {{1.0f, 255}, {0.5f, 188}, {0.0f, 0}, {3.0f, 255}, {-0.5f, 0}, {NAN, 0}, {0.0031308f, 10}};
+  for (const auto& c : cases) {
+    auto out = linear_to_srgb8(pixels({c.linear, c.linear, c.linear}));
+    ASSERT_EQ(out.size(), 4u);
+    EXPECT_EQ(out[0], c.byte) << c.linear;
+    EXPECT_EQ(out[3], 255);
+  }
+}
+
+TEST(QuantizeOutput, EightAndSixteenBitsInBothSpaces) {
+  auto img = pixels({1, 0, 0, 1, 1, 1, 0, 0, 0});
+  auto srgb16 = quantize_output(img, kOutputSrgb, true);
+  const auto& s16 = std::get<std::vector<uint16_t>>(srgb16.samples);
+  ASSERT_EQ(s16.size(), 9u);
+  EXPECT_EQ(s16[0], 65535);
+  EXPECT_EQ(s16[1], 0);
+  EXPECT_EQ(s16[5], 65535);
+  EXPECT_EQ(s16[8], 0);
+  EXPECT_FALSE(srgb16.has_alpha);
+  EXPECT_EQ(srgb16.width, 3u);
+
+  auto p3 = quantize_output(img, kOutputDisplayP3, false);
+  const auto& s8 = std::get<std::vector<uint8_t>>(p3.samples);
+  EXPECT_EQ(s8[0], to_u8(float(srgb_encode(0.822462))));
+  EXPECT_EQ(s8[1], to_u8(float(srgb_encode(0.033194))));
+  EXPECT_EQ(s8[2], to_u8(float(srgb_encode(0.017083))));
+  EXPECT_EQ(s8[3], 255);  // white stays white
+
+  // Any other space value is sRGB.
+  EXPECT_EQ(std::get<std::vector<uint8_t>>(quantize_output(img, 7, false).samples)[1], 0);
+}
+
+TEST(ComputeHistogram, CountsGroupsAndIgnoresTrailingBytes) {
+  std::vector<uint8_t> rgba = {255, 255, 255, 255, 0, 0, 0, 255, 9, 9};
+  Histogram h = compute_histogram(rgba);
+  EXPECT_EQ(h.count, 2u);
+  for (const auto* table : {&h.red, &h.green, &h.blue, &h.luma}) {
+    EXPECT_EQ((*table)[255], 1u);
+    EXPECT_EQ((*table)[0], 1u);
+    EXPECT_EQ((*table)[9], 0u);
+  }
+  Histogram red = compute_histogram(std::vector<uint8_t>{200, 0, 0, 0});
+  EXPECT_EQ(red.luma[54 * 200 / 256], 1u);
+}
+
+}  // namespace
+}  // namespace photo_app::develop
