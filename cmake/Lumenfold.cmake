@@ -14,20 +14,23 @@ endfunction()
 
 # lf_tests(NAME SOURCES ... [DEPS ...] [DEFINITIONS ...])
 # One GoogleTest executable registered with CTest. Qt code under test runs on
-# the offscreen platform, so tests need no display.
+# the offscreen platform (cmake/support/offscreen_tests.cpp), so tests need no
+# display; files tests write for people to look at go to build/test-output.
 function(lf_tests name)
   if(NOT LF_BUILD_TESTS)
     return()
   endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;DEFINITIONS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/support/offscreen_tests.cpp)
   if(ARG_DEFINITIONS)
     target_compile_definitions(${name} PRIVATE ${ARG_DEFINITIONS})
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  # Test names carry their executable's name, so `ctest -R ui_` picks a subsystem.
   gtest_discover_tests(${name}
+    TEST_PREFIX "${name}."
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LF_TEST_OUTPUT_DIR=${PROJECT_BINARY_DIR}/test-output"
+    PROPERTIES ENVIRONMENT "LF_TEST_OUTPUT_DIR=${PROJECT_BINARY_DIR}/test-output"
   )
 endfunction()

@@ -54,10 +54,6 @@ constexpr std::array<std::string_view, shell::kLanguageCount> kGenericLook{
 
 }  // namespace
 
-bool is_builtin_look(std::string_view look_id) {
-  return std::any_of(kLooks.begin(), kLooks.end(), [&](const LookName& l) { return l.id == look_id; });
-}
-
 std::string_view look_display_name(std::string_view look_id, int language) {
   if (language < 0 || language >= shell::kLanguageCount) language = 0;
   for (const LookName& look : kLooks)

@@ -14,8 +14,6 @@ namespace ui::components {
 // The localised display name of a built-in look; "Look" for any other id.
 std::string_view look_display_name(std::string_view look_id);
 std::string_view look_display_name(std::string_view look_id, int language);
-// Whether the id names a built-in look.
-bool is_builtin_look(std::string_view look_id);
 
 // Label 0 none, 1 red, 2 yellow, 3 green, 4 blue, 5 purple.
 Hsla label_color(int label);

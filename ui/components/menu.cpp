@@ -91,7 +91,6 @@ MenuWidget::MenuWidget(Menu menu, QWidget* parent) : QWidget(parent), menu_(std:
       };
     }
     box->apply(std::move(spec));
-    if (!item.icon_) box->setProperty("lf_icon_slot", true);
     column->addWidget(box);
   }
   adjustSize();

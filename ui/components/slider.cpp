@@ -98,14 +98,20 @@ class SliderTrack : public QWidget {
 
   bool dragging = false;
 
+  // The bar runs half a thumb in from each side, so the thumb at either end
+  // of the range is drawn whole inside the slider.
+  static constexpr float kInset = 8;
+  float bar_width() const { return std::max(0.0f, static_cast<float>(width()) - 2 * kInset); }
+  double value_under(float x) const { return value_at(owner_->record(), x, kInset, bar_width()); }
+
  protected:
   void paintEvent(QPaintEvent*) override {
     const Palette& pal = current_palette();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    const float w = static_cast<float>(width());
-    const QRectF bar(0, 7, w, 4);
+    const float w = bar_width(), x0 = kInset;
+    const QRectF bar(x0, 7, w, 4);
     if (gradient_) {
       QLinearGradient g(bar.topLeft(), bar.topRight());
       const bool temp = *gradient_ == SliderGradient::Temperature;
@@ -118,14 +124,14 @@ class SliderTrack : public QWidget {
     p.drawRoundedRect(bar, 2, 2);
     if (f_.default_inside) {
       p.setBrush(to_qcolor(pal.border_strong));
-      p.drawRect(QRectF(std::round(f_.default_fraction * w), 4, 1, 10));
+      p.drawRect(QRectF(x0 + std::round(f_.default_fraction * w), 4, 1, 10));
     }
     if (!gradient_ && !std::isnan(f_.fill_hi)) {
       p.setBrush(to_qcolor(pal.text_secondary));
-      p.drawRoundedRect(QRectF(f_.fill_lo * w, 7, (f_.fill_hi - f_.fill_lo) * w, 4), 2, 2);
+      p.drawRoundedRect(QRectF(x0 + f_.fill_lo * w, 7, (f_.fill_hi - f_.fill_lo) * w, 4), 2, 2);
     }
     if (!std::isnan(f_.value_fraction)) {
-      const QRectF thumb(f_.value_fraction * w - 8, 1, 16, 16);
+      const QRectF thumb(x0 + f_.value_fraction * w - 8, 1, 16, 16);
       const std::array<BoxShadow, 2> shadows{{{pal.thumb_border, 0, 0, 0, 1}, {pal.thumb_shadow, 0, 1, 3, 0}}};
       paint_box_shadows(p, thumb, 8, shadows);
       p.setBrush(to_qcolor(pal.thumb));
@@ -136,9 +142,8 @@ class SliderTrack : public QWidget {
   void mousePressEvent(QMouseEvent* event) override {
     if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
     setFocus(Qt::MouseFocusReason);
-    const Slider& s = owner_->record();
     QPointer<SliderTrack> self(this);
-    owner_->commit(value_at(s, static_cast<float>(event->position().x()), 0, static_cast<float>(width())));
+    owner_->commit(value_under(static_cast<float>(event->position().x())));
     if (self) dragging = true;
   }
 
@@ -151,7 +156,7 @@ class SliderTrack : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override {
     // The implicit grab keeps the moves coming with the pointer outside.
     if (!dragging || !(event->buttons() & Qt::LeftButton)) return;
-    owner_->commit(value_at(owner_->record(), static_cast<float>(event->position().x()), 0, static_cast<float>(width())));
+    owner_->commit(value_under(static_cast<float>(event->position().x())));
   }
 
   void mouseReleaseEvent(QMouseEvent* event) override {
@@ -281,6 +286,10 @@ void SliderWidget::restyle_children(bool force) {
   }
   track_->setAccessibleName(QString::fromStdString(record_.label));
   track_->setProperty("lf_value_text", QString::fromStdString(text));
+  track_->setProperty("lf_value", record_.value);
+  track_->setProperty("lf_minimum", record_.min);
+  track_->setProperty("lf_maximum", record_.max);
+  track_->setProperty("lf_step", record_.step);
   track_->show_record(record_);
 }
 
@@ -300,7 +309,7 @@ void SliderWidget::open_entry() {
   entry_->setFont(f);
   entry_->setFrame(false);
   entry_->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 4px; background: %2; color: %3;"
-                                       " padding: 0 5px; }")
+                                       " padding: 0 4px; }")
                             .arg(to_qcolor(pal.accent).name(), to_qcolor(pal.surface_raised).name(),
                                  to_qcolor(pal.text).name()));
   entry_->setText(QString::fromStdString(format_value(record_.value, record_.decimals)));
@@ -339,7 +348,10 @@ bool SliderWidget::eventFilter(QObject* watched, QEvent* event) {
         return true;
       }
     } else if (event->type() == QEvent::FocusOut) {
-      close_entry(true);
+      // The window losing activation or the entry's own context menu leaves
+      // the focus where it was within the window: the entry stays open.
+      const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+      if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) close_entry(true);
     }
   }
   return QWidget::eventFilter(watched, event);

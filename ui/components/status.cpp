@@ -26,7 +26,10 @@
 namespace ui::components {
 namespace {
 StatusSlot* g_slot = nullptr;
-}
+DelayedTask g_scheduler;
+}  // namespace
+
+void set_status_scheduler(DelayedTask scheduler) { g_scheduler = std::move(scheduler); }
 
 StatusSlot* StatusSlot::existing() { return g_slot; }
 
@@ -51,10 +54,14 @@ void show_status(StatusMessage message) {
   emit slot.changed();
   if (keep) return;
   // A newer message makes this expiry harmless through the number check.
-  QTimer::singleShot(kStatusLifetimeMs, Qt::PreciseTimer, &slot, [number] {
+  auto expire = [number] {
     StatusSlot* s = StatusSlot::existing();
     if (s && s->sequence() == number) clear_status();
-  });
+  };
+  if (g_scheduler)
+    g_scheduler(kStatusLifetimeMs, std::move(expire));
+  else
+    QTimer::singleShot(kStatusLifetimeMs, Qt::PreciseTimer, &slot, std::move(expire));
 }
 
 void clear_status() {
@@ -256,7 +263,7 @@ class ToastOverlay : public QObject {
     box_->setGeometry(rect);
     effect_->setOpacity(progress_);
     auto* shadow = static_cast<ToastShadow*>(shadow_);
-    const int reach = 70;
+    const int reach = static_cast<int>(std::ceil(shadow_extent(toast_shadows(current_palette().dark)))) + 2;
     shadow->setGeometry(rect.adjusted(-reach, -reach, reach, reach));
     shadow->box = rect;
     shadow->opacity = progress_;

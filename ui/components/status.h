@@ -56,10 +56,14 @@ class StatusSlot : public QObject {
 // How long a message without keep stays, in milliseconds.
 inline constexpr int kStatusLifetimeMs = 8000;
 
+// Runs a task once after a delay on the main thread. The expiry of a message
+// goes through it: a QTimer unless tests install a clock of their own (an
+// empty scheduler puts the timer back).
+using DelayedTask = std::function<void(int delay_ms, std::function<void()> task)>;
+void set_status_scheduler(DelayedTask scheduler);
+
 void show_status(StatusMessage message);
 void clear_status();
-
-class ToastOverlay;
 
 // The toast of the current message in a window: the window's toast overlay
 // (made on first use) when a message is shown, else nullptr.

@@ -148,9 +148,21 @@ class InputTracker : public QObject {
   }
 };
 
-class ControlAccessible : public QAccessibleWidget {
+class ControlAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
  public:
   ControlAccessible(QWidget* w, QAccessible::Role role) : QAccessibleWidget(w, role) {}
+
+  // A control with a numeric value (the slider's track) offers it as a value.
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::ValueInterface && widget()->property("lf_value").isValid())
+      return static_cast<QAccessibleValueInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+  }
+  QVariant currentValue() const override { return widget()->property("lf_value"); }
+  void setCurrentValue(const QVariant&) override {}  // changes go through the owner
+  QVariant maximumValue() const override { return widget()->property("lf_maximum"); }
+  QVariant minimumValue() const override { return widget()->property("lf_minimum"); }
+  QVariant minimumStepSize() const override { return widget()->property("lf_step"); }
 
   QAccessible::State state() const override {
     QAccessible::State s = QAccessibleWidget::state();

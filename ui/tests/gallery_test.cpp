@@ -80,6 +80,7 @@ QImage render_controls(bool dark) {
     auto* col = new QVBoxLayout(sliders);
     col->addWidget(slider::into_widget(slider::Slider::make("exposure", "Exposure").range(-100, 100).current(35)));
     col->addWidget(slider::into_widget(slider::Slider::make("size", "Size").range(1, 30).current(4).reset_to(4).units("%")));
+    col->addWidget(slider::into_widget(slider::Slider::make("grain", "Grain").range(0, 100).current(0)));
     col->addWidget(slider::into_widget(
         slider::Slider::make("temp", "Temperature").range(-100, 100).current(-40).gradient(slider::SliderGradient::Temperature)));
     col->addWidget(slider::into_widget(

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -50,7 +52,9 @@ struct Owner {
     slider->apply(std::move(s));
   }
   QWidget* track() { return find<QWidget>(slider, "track"); }
-  QPoint at_fraction(double f) { return QPoint(static_cast<int>(f * track()->width()), 9); }
+  // The bar is inset by half a thumb on each side.
+  int bar_x(double f) { return static_cast<int>(std::lround(8 + f * (track()->width() - 16))); }
+  QPoint at_fraction(double f) { return QPoint(bar_x(f), 9); }
 };
 
 Slider develop(double value) {
@@ -155,6 +159,45 @@ TEST(SliderWidget, ValueEntry) {
   o.track()->setFocus(Qt::MouseFocusReason);
   EXPECT_FALSE(o.slider->editing());
   EXPECT_EQ(o.reports, (std::vector<double>{20}));
+
+  // The window losing activation keeps the entry open and reports nothing.
+  o.reports.clear();
+  QTest::mouseClick(value, Qt::LeftButton);
+  entry = o.slider->entry();
+  ASSERT_TRUE(entry);
+  QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+  QApplication::sendEvent(entry, &away);
+  EXPECT_TRUE(o.slider->editing());
+  QTest::keyClick(entry, Qt::Key_Escape);
+  EXPECT_FALSE(o.slider->editing());
+  EXPECT_TRUE(o.reports.empty());
+}
+
+TEST(SliderWidget, TrackAccessibility) {
+  Owner o(Slider::make("size", "Size").range(1, 30).step_by(1).current(4).reset_to(4).units("%"));
+  QAccessibleInterface* track = QAccessible::queryAccessibleInterface(o.track());
+  ASSERT_TRUE(track);
+  EXPECT_EQ(track->role(), QAccessible::Slider);
+  EXPECT_EQ(track->text(QAccessible::Name).toStdString(), "Size");
+  EXPECT_EQ(track->text(QAccessible::Value).toStdString(), "4 %");
+  QAccessibleValueInterface* value = track->valueInterface();
+  ASSERT_TRUE(value);
+  EXPECT_EQ(value->currentValue().toDouble(), 4);
+  EXPECT_EQ(value->minimumValue().toDouble(), 1);
+  EXPECT_EQ(value->maximumValue().toDouble(), 30);
+}
+
+TEST(SliderWidget, ThumbAtTheEndsIsDrawnWhole) {
+  ThemeGuard light(false);
+  for (double value : {-100.0, 100.0}) {
+    Owner o(develop(value));
+    const QImage image = grab(o.track());
+    const int centre = value < 0 ? 8 : o.track()->width() - 8;
+    // The thumb's white reaches 6 px to both sides of its centre.
+    for (int dx : {-6, 0, 6})
+      EXPECT_TRUE(near(pixel(image, centre + dx, 9), QColor(0xff, 0xff, 0xff), 6))
+          << value << " " << dx << " " << describe(pixel(image, centre + dx, 9));
+  }
 }
 
 TEST(SliderWidget, ContinuesTheCurrentValue) {
@@ -198,10 +241,10 @@ TEST(SliderWidget, ThumbSitsAtTheValue) {
   ThemeGuard light(false);
   Owner o(develop(50));
   const QImage image = grab(o.track());
-  const int x = static_cast<int>(0.75 * o.track()->width());
+  const int x = o.bar_x(0.75);
   EXPECT_TRUE(near(pixel(image, x, 9), QColor(0xff, 0xff, 0xff), 3)) << describe(pixel(image, x, 9));
   // The fill runs from the default mark at the middle to the thumb.
-  const int fill_x = static_cast<int>(0.6 * o.track()->width());
+  const int fill_x = o.bar_x(0.6);
   EXPECT_TRUE(near(pixel(image, fill_x, 9), over(current_palette().text_secondary, QColor(255, 255, 255)), 12))
       << describe(pixel(image, fill_x, 9));
 }

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
 #include <QApplication>
 #include <QTest>
 
@@ -88,6 +93,19 @@ TEST(Status, KeptMessageLooks) {
   EXPECT_LE(win.box()->width(), 560);
 }
 
+// The shadow layer reaches as far as the largest shadow: blur and offset.
+TEST(Status, ShadowLayerHoldsTheWholeShadow) {
+  for (const bool dark : {false, true}) {
+    ThemeGuard guard(dark);
+    Window win;
+    show_status(StatusMessage::transient("Backed up"));
+    auto* shadow = win.w.findChild<QWidget*>("toast-shadow");
+    ASSERT_TRUE(shadow);
+    const int blur = dark ? 60 : 48, dy = dark ? 20 : 16;
+    EXPECT_TRUE(shadow->geometry().contains(win.box()->geometry().adjusted(-blur, -blur, blur, blur + dy))) << dark;
+  }
+}
+
 TEST(Status, LongTextWrapsWithinTheBox) {
   Window win;
   std::string text;
@@ -99,26 +117,79 @@ TEST(Status, LongTextWrapsWithinTheBox) {
   EXPECT_GT(win.box()->height(), 60);
 }
 
-// One timeline covers expiry: A, then B 5 s later; A's expiry leaves B, and
-// B goes 8 s after it was shown. A kept message outlives an older expiry.
+// A clock the test moves by hand: the expiry tasks run when their time comes,
+// in the order they fall due.
+class ManualClock {
+ public:
+  ManualClock() {
+    set_status_scheduler([this](int delay_ms, std::function<void()> task) {
+      delays.push_back(delay_ms);
+      pending_.push_back({now_ + delay_ms, std::move(task)});
+    });
+  }
+  ~ManualClock() { set_status_scheduler({}); }
+  void advance(int ms) {
+    const std::int64_t until = now_ + ms;
+    for (;;) {
+      auto next = std::min_element(pending_.begin(), pending_.end(),
+                                   [](const auto& a, const auto& b) { return a.first < b.first; });
+      if (next == pending_.end() || next->first > until) break;
+      now_ = next->first;
+      auto task = std::move(next->second);
+      pending_.erase(next);
+      task();
+    }
+    now_ = until;
+  }
+  std::vector<int> delays;
+
+ private:
+  std::int64_t now_ = 0;
+  std::vector<std::pair<std::int64_t, std::function<void()>>> pending_;
+};
+
+std::string shown_text() {
+  const auto& m = StatusSlot::get().message();
+  return m ? m->text : std::string();
+}
+
+// A, then B 5 s later; A's expiry leaves B, and B goes 8 s after it was
+// shown. A kept message outlives an older expiry and has none of its own.
 TEST(Status, ExpiryByNumber) {
   Window win;
+  ManualClock clock;
   show_status(StatusMessage::transient("A"));
-  QTest::qWait(5000);
+  clock.advance(5000);
   show_status(StatusMessage::transient("B"));
-  QTest::qWait(3300);
-  ASSERT_TRUE(StatusSlot::get().message());
-  EXPECT_EQ(StatusSlot::get().message()->text, "B");
-  show_status(StatusMessage::kept("K"));
-  QTest::qWait(5200);
-  ASSERT_TRUE(StatusSlot::get().message());
-  EXPECT_EQ(StatusSlot::get().message()->text, "K");
-  clear_status();
+  EXPECT_EQ(clock.delays, (std::vector<int>{8000, 8000}));
+  clock.advance(3300);  // A's expiry has passed
+  EXPECT_EQ(shown_text(), "B");
+  clock.advance(4699);
+  EXPECT_EQ(shown_text(), "B");
+  clock.advance(1);
+  EXPECT_EQ(shown_text(), "");
+  EXPECT_EQ(status_toast(&win.w), nullptr);
+
   show_status(StatusMessage::transient("C"));
-  QTest::qWait(7700);
-  EXPECT_TRUE(StatusSlot::get().message());
-  QTest::qWait(800);
-  EXPECT_FALSE(StatusSlot::get().message());
+  clock.advance(1000);
+  show_status(StatusMessage::kept("K"));
+  EXPECT_EQ(clock.delays.size(), 3u);  // the kept message has no expiry
+  clock.advance(60000);
+  EXPECT_EQ(shown_text(), "K");
+}
+
+TEST(Status, DismissedMessageExpiryTouchesNothing) {
+  Window win;
+  ManualClock clock;
+  show_status(StatusMessage::transient("A"));
+  QTest::mouseClick(find<QWidget>(win.box(), "toast-close"), Qt::LeftButton);
+  EXPECT_EQ(shown_text(), "");
+  clock.advance(2000);
+  show_status(StatusMessage::transient("B"));
+  clock.advance(6000);  // A's expiry falls due
+  EXPECT_EQ(shown_text(), "B");
+  clock.advance(2000);
+  EXPECT_EQ(shown_text(), "");
 }
 
 }  // namespace
