@@ -23,13 +23,14 @@ Unexpected<std::decay_t<E>> fail(E&& error) {
 }
 
 inline Unexpected<Error> fail(std::string message) { return {Error{std::move(message)}}; }
+inline Unexpected<Error> fail(const char* message) { return {Error{message}}; }
 
 template <class T, class E = Error>
 class [[nodiscard]] Result {
  public:
   Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}
   template <class F>
-  Result(Unexpected<F> failure) : state_(std::in_place_index<1>, E(std::move(failure.error))) {}
+  Result(Unexpected<F> failure) : state_(std::in_place_index<1>, E{std::move(failure.error)}) {}
 
   bool ok() const { return state_.index() == 0; }
   explicit operator bool() const { return ok(); }
@@ -60,7 +61,7 @@ class [[nodiscard]] Result<void, E> {
  public:
   Result() = default;
   template <class F>
-  Result(Unexpected<F> failure) : error_(E(std::move(failure.error))), failed_(true) {}
+  Result(Unexpected<F> failure) : error_(E{std::move(failure.error)}), failed_(true) {}
 
   bool ok() const { return !failed_; }
   explicit operator bool() const { return ok(); }

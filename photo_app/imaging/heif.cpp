@@ -27,6 +27,9 @@ using Image = std::unique_ptr<heif_image, Deleter>;
 
 ImageError no_codec() { return ImageError::no_system_codec("HEIF"); }
 
+// libheif's own side limit when the file states no size.
+constexpr int64_t kUnstatedSideLimit = 16384;
+
 }  // namespace
 
 void unpremultiply_u8(uint8_t* p, size_t pixels) {
@@ -65,6 +68,11 @@ ImageResult<DecodedImage> decode_heif(const uint8_t* data, size_t size, const Lo
   // libheif gives 0 for a missing property: the early checks are skipped then.
   if (pw > 0 && ph > 0)
     if (auto ok = check_size(uint64_t(pw), uint64_t(ph), 8, limits); !ok) return base::fail(ok.error());
+  // A grid or overlay draws onto a canvas of its own stated size, which must
+  // stay near the size checked above (coded pictures are padded to whole
+  // coding blocks, so some margin is allowed).
+  const int64_t side = std::max(pw, ph) > 0 ? 2 * std::max(pw, ph) + 1024 : kUnstatedSideLimit;
+  heif_context_set_maximum_image_size_limit(ctx.get(), int(side));
 
   const bool deep = heif_image_handle_get_luma_bits_per_pixel(handle.get()) > 8;
   heif_decoding_options* options = heif_decoding_options_alloc();

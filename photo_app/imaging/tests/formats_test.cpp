@@ -142,10 +142,12 @@ TEST(ImagingFormats, FloatTiffs) {
 }
 
 TEST(ImagingFormats, TransparencyOverWhite) {
-  auto path = make_with_convert("clear.png", "-size 4x4 xc:none");
-  auto photo = load_photo(path.string(), std::nullopt);
-  ASSERT_TRUE(photo) << photo.error().message();
-  expect_pixel(photo->image, 0, 0, {1, 1, 1}, 1e-6f, "transparent");
+  for (const char* name : {"clear.png", "clear.webp", "clear.gif", "clear.tga", "clear.bmp", "clear.tif", "clear.psd"}) {
+    auto path = make_with_convert(name, "-size 4x4 xc:none -define webp:lossless=true");
+    auto photo = load_photo(path.string(), std::nullopt);
+    ASSERT_TRUE(photo) << name << ": " << photo.error().message();
+    expect_pixel(photo->image, 1, 1, {1, 1, 1}, 1e-6f, name);
+  }
   auto half = make_with_convert("half.png", "-size 4x4 xc:#00000080");
   auto h = load_photo(half.string(), std::nullopt);
   ASSERT_TRUE(h) << h.error().message();
