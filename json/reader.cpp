@@ -1,6 +1,7 @@
 #include "json/reader.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -55,11 +56,20 @@ const char* found_name(const char* p, const char* end) {
 
 // Number
 
+float narrow_f32(double value) {
+  // Halfway between the largest float and 2^128: from here on the nearest
+  // float is the infinity (the tie goes to the even side, which is infinity).
+  constexpr double kOverflow = 0x1.ffffffp+127;
+  if (std::isnan(value)) return std::numeric_limits<float>::quiet_NaN();
+  if (std::fabs(value) >= kOverflow) return std::copysign(std::numeric_limits<float>::infinity(), value);
+  return static_cast<float>(value);
+}
+
 float Number::to_f32() const {
   switch (kind) {
     case Kind::unsigned_integer: return static_cast<float>(u);
     case Kind::negative_integer: return static_cast<float>(i);
-    default: return static_cast<float>(d);
+    default: return narrow_f32(d);
   }
 }
 
@@ -116,21 +126,6 @@ base::Error Reader::error(std::string_view what) const {
   const Position pos = position_of(static_cast<std::size_t>(value_start_ - begin_));
   return base::Error{std::string(what) + " at line " + std::to_string(pos.line) + " column " +
                      std::to_string(pos.column)};
-}
-
-inline bool Reader::skip_space() {
-  const char* p = p_;
-  while (p < end_) {
-    const char c = *p;
-    if (c == ' ' || c == '\n' || c == '\r' || c == '\t') {
-      ++p;
-    } else {
-      p_ = p;
-      return true;
-    }
-  }
-  p_ = p;
-  return false;
 }
 
 bool Reader::start_value() {

@@ -39,6 +39,11 @@ enum class Token : std::uint8_t { null, boolean, number, string, array, object }
 // exponent that fits in 64 bits is an integer; any other number (and "-0",
 // which keeps its sign) is floating, the nearest double. Beyond the double
 // range fails with "number out of range"; below it reads as a zero.
+// A double narrowed to float: a magnitude from the first double that rounds
+// past the largest float on gives the infinity of its sign (a plain cast is
+// undefined there); NaN stays NaN.
+float narrow_f32(double value);
+
 struct Number {
   Kind kind = Kind::unsigned_integer;  // unsigned_integer, negative_integer or floating
   std::uint64_t u = 0;
@@ -64,6 +69,13 @@ class Reader {
 
   // The kind of the next value, consuming nothing but white space.
   base::Result<Token> peek();
+  // Whether a number comes next (consuming white space); false also at the
+  // end of the text or on a text over the size limit, which peek() reports.
+  bool next_is_number() {
+    if (too_long_ || !skip_space()) return false;
+    const char c = *p_;
+    return c == '-' || static_cast<unsigned char>(c - '0') < 10;
+  }
 
   // Opens an object; then next_key() gives each key (its colon consumed) until
   // it answers nullopt, having consumed the closing brace. The caller reads or
@@ -134,6 +146,21 @@ class Reader {
   std::optional<Position> failure_;
   bool too_long_ = false;
 };
+
+inline bool Reader::skip_space() {
+  const char* p = p_;
+  while (p < end_) {
+    const char c = *p;
+    if (c == ' ' || c == '\n' || c == '\r' || c == '\t') {
+      ++p;
+    } else {
+      p_ = p;
+      return true;
+    }
+  }
+  p_ = p;
+  return false;
+}
 
 // Parses a whole text into a value tree.
 base::Result<Value> parse(std::string_view text, const ReadOptions& options = {});

@@ -231,7 +231,7 @@ void Object::rebuild_index(std::size_t for_size) {
 }
 
 Value& Object::insert(std::string&& key, std::uint32_t h, Value&& value) {
-  members_.push_back(Member{std::move(key), std::move(value)});
+  members_.emplace_back(std::move(key), std::move(value));
   hashes_.push_back(h);
   const std::size_t n = members_.size();
   if (!table_.empty()) {

@@ -241,6 +241,27 @@ bool append_string(std::string& out, std::string_view s) {
   return true;
 }
 
+bool is_valid_utf8(std::string_view s) { return utf8_valid(s); }
+
+std::string to_valid_utf8(std::string_view s) {
+  if (utf8_valid(s)) return std::string(s);
+  std::string out;
+  out.reserve(s.size() + 16);
+  auto p = reinterpret_cast<const unsigned char*>(s.data());
+  const auto end = p + s.size();
+  while (p < end) {
+    const std::size_t n = *p < 0x80 ? 1 : utf8_sequence(p, end);
+    if (n == 0) {
+      out += "\xEF\xBF\xBD";
+      ++p;
+      continue;
+    }
+    out.append(reinterpret_cast<const char*>(p), n);
+    p += n;
+  }
+  return out;
+}
+
 std::string format_f32(float v) {
   std::string s;
   append_f32(s, v);
@@ -327,6 +348,10 @@ void Writer::string_or_fail(std::string_view s, const char* what) {
     len_ = out_.size();
   }
   if (!ok) {
+    if (replace_invalid_text_) {
+      string_or_fail(to_valid_utf8(s), what);
+      return;
+    }
     if (failure_.empty()) failure_ = what;
     append_raw("\"\"", 2);
   }

@@ -28,6 +28,11 @@ void append_u64(std::string& out, std::uint64_t v);
 // text is not valid UTF-8, which JSON cannot carry.
 bool append_string(std::string& out, std::string_view s);
 
+// The text with every byte that does not begin a well-formed UTF-8 sequence
+// replaced by U+FFFD; a valid text comes back unchanged.
+std::string to_valid_utf8(std::string_view s);
+bool is_valid_utf8(std::string_view s);
+
 std::string format_f32(float v);
 std::string format_f64(double v);
 
@@ -56,6 +61,11 @@ class Writer {
   void string(std::string_view s);
   // A whole value tree; a floating value built from a float uses the float form.
   void value(const Value& v);
+
+  // While on, a text that is not valid UTF-8 is written with U+FFFD in place
+  // of its bad bytes instead of failing the writer.
+  void set_replace_invalid_text(bool on) { replace_invalid_text_ = on; }
+  bool replaces_invalid_text() const { return replace_invalid_text_; }
 
   bool ok() const { return failure_.empty(); }
   base::Status status() const;
@@ -115,6 +125,7 @@ class Writer {
   std::size_t depth_ = 0;
   bool has_member_ = false;
   bool after_key_ = false;
+  bool replace_invalid_text_ = false;
   std::string failure_;
 };
 

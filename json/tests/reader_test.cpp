@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,25 @@ TEST(ReaderNumbers, SinglePrecision) {
   EXPECT_EQ(f32("1e39"), INFINITY);
   EXPECT_EQ(f32("-1e39"), -INFINITY);
   EXPECT_EQ(f32("3.4028235e38"), 3.4028235e38f);
+}
+
+// Narrowing beyond the float range is explicit: below the halfway point past
+// the largest float a value rounds to it, from there on to the infinity.
+TEST(ReaderNumbers, NarrowingAtTheFloatRange) {
+  constexpr float kMax = std::numeric_limits<float>::max();
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  const struct {
+    double in;
+    float out;
+  } cases[] = {
+      {0x1.fffffep+127, kMax},    {0x1.fffffefffffffp+127, kMax}, {0x1.ffffffp+127, kInf},
+      {-0x1.ffffffp+127, -kInf},  {1e300, kInf},                  {-1e300, -kInf},
+      {std::numeric_limits<double>::infinity(), kInf},           {0x1p-150, 0.0f},
+  };
+  for (const auto& c : cases) EXPECT_EQ(json::narrow_f32(c.in), c.out) << c.in;
+  EXPECT_TRUE(std::isnan(json::narrow_f32(std::nan(""))));
+  json::Reader r("3.40282357e38");  // past the halfway point once read as a double
+  EXPECT_EQ(r.read_number()->to_f32(), kInf);
 }
 
 TEST(ReaderNumbers, OutOfRangeMessage) {

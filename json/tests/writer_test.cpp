@@ -77,6 +77,31 @@ TEST(StringForm, InvalidUtf8IsRefused) {
   EXPECT_FALSE(json::to_compact(json::make_object({{"\xc3(", 1}})).ok());
 }
 
+TEST(StringForm, InvalidUtf8CanBeReplaced) {
+  const struct {
+    std::string in, out;
+  } cases[] = {
+      {"plain", "plain"},
+      {"\xc3\xa9t\xc3\xa9", "\xc3\xa9t\xc3\xa9"},
+      {"\xff", "\xef\xbf\xbd"},
+      {"a\xc3", "a\xef\xbf\xbd"},                                   // cut short at the end
+      {"\xed\xa0\x80x", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbdx"},  // a surrogate, byte by byte
+      {"\xc0\xafok", "\xef\xbf\xbd\xef\xbf\xbdok"},               // overlong
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(json::to_valid_utf8(c.in), c.out) << c.in;
+    EXPECT_EQ(json::is_valid_utf8(c.in), c.in == c.out) << c.in;
+  }
+  json::Writer w;
+  w.set_replace_invalid_text(true);
+  w.begin_object();
+  w.key("k\xfe");
+  w.string(std::string(2000, 'x') + "\xff");  // the long-text path too
+  w.end_object();
+  EXPECT_TRUE(w.ok());
+  EXPECT_EQ(w.text(), "{\"k\xef\xbf\xbd\":\"" + std::string(2000, 'x') + "\xef\xbf\xbd\"}");
+}
+
 json::Value sample() {
   json::Object inner{{"x", 0.5f}, {"list", json::make_array({1, -2, 2.5})}, {"none", json::Array{}}};
   return json::make_object({

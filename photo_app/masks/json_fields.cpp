@@ -6,9 +6,6 @@
 namespace photo_app::masks::json_fields {
 namespace {
 
-// Doubles from here on round to infinity when narrowed to float.
-constexpr double kFloatOverflow = 0x1.ffffffp+127;
-
 json::Token token_of(const json::Value& v) {
   switch (v.kind()) {
     case json::Kind::null:
@@ -79,22 +76,6 @@ base::Status name_from_text(In& in, std::string_view text, std::span<const std::
 
 }  // namespace
 
-float narrow_f32(double value) {
-  if (std::fabs(value) >= kFloatOverflow) return std::copysign(std::numeric_limits<float>::infinity(), value);
-  return static_cast<float>(value);
-}
-
-float number_to_f32(const json::Number& n) {
-  switch (n.kind) {
-    case json::Kind::unsigned_integer:
-      return static_cast<float>(n.u);
-    case json::Kind::negative_integer:
-      return static_cast<float>(n.i);
-    default:
-      return narrow_f32(n.d);
-  }
-}
-
 base::Error fault(json::Reader& reader, std::string_view what) { return reader.error(what); }
 base::Error fault(json::Value&, std::string_view what) { return base::Error{std::string(what)}; }
 
@@ -117,11 +98,14 @@ std::string_view token_word(json::Token token) {
 }
 
 base::Status read_f32(json::Reader& r, float& out) {
-  if (auto s = expect(r, json::Token::number, "a 32-bit float"); !s) return s;
-  auto n = r.read_number();
-  if (!n) return base::fail(n.error());
-  out = number_to_f32(*n);
-  return {};
+  // The common case first: a number, read without a separate look ahead.
+  if (r.next_is_number()) {
+    auto n = r.read_number();
+    if (!n) return base::fail(n.error());
+    out = n->to_f32();
+    return {};
+  }
+  return expect(r, json::Token::number, "a 32-bit float");
 }
 
 base::Status read_f32(json::Value& v, float& out) {
@@ -133,7 +117,7 @@ base::Status read_f32(json::Value& v, float& out) {
       out = static_cast<float>(v.raw_i64());
       return {};
     case json::Kind::floating:
-      out = narrow_f32(v.raw_f64());
+      out = json::narrow_f32(v.raw_f64());
       return {};
     default:
       return base::fail(found("a 32-bit float", token_of(v)));

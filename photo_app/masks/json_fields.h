@@ -17,13 +17,6 @@
 
 namespace photo_app::masks::json_fields {
 
-// Narrows explicitly: a magnitude beyond the float range becomes the
-// infinity of its sign (a plain cast would be undefined there).
-float narrow_f32(double value);
-
-// A JSON number as the nearest float: integers directly, others through double.
-float number_to_f32(const json::Number& number);
-
 // A failure at the reader's last value (stream) or without a position (value).
 base::Error fault(json::Reader& reader, std::string_view what);
 base::Error fault(json::Value& value, std::string_view what);

@@ -47,9 +47,7 @@ base::Result<std::vector<uint8_t>> unpack_mask(uint32_t width, uint32_t height, 
 }
 
 bool mask_unpacks(uint32_t width, uint32_t height, std::string_view text) {
-  thread_local std::vector<uint8_t> block;
-  thread_local std::vector<uint8_t> out;
-  return decode_into(width, height, text, block, out);
+  return unpack_mask(width, height, text).ok();
 }
 
 const std::string& empty_mask_text() {

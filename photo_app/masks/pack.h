@@ -24,8 +24,7 @@ std::string pack_mask(const uint8_t* coverage, std::size_t size);
 // decode to exactly width × height bytes).
 base::Result<std::vector<uint8_t>> unpack_mask(uint32_t width, uint32_t height, std::string_view text);
 
-// Whether unpack_mask would succeed; keeps its scratch buffers per thread so
-// repeated checks allocate nothing.
+// Whether unpack_mask would succeed.
 bool mask_unpacks(uint32_t width, uint32_t height, std::string_view text);
 
 // The packed form of one zero byte: a detected area that selects nothing.

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "json/writer.h"
+
 namespace photo_app::masks {
 
 void TreeBuilder::f32(float v) {
@@ -10,6 +12,8 @@ void TreeBuilder::f32(float v) {
   else
     add(json::Value());
 }
+
+void TreeBuilder::string(std::string_view s) { add(json::Value(json::to_valid_utf8(s))); }
 
 void TreeBuilder::open(json::Value container) {
   stack_.push_back(Frame{std::move(container), {}});

@@ -25,7 +25,9 @@ class TreeBuilder {
   void boolean(bool b) { add(json::Value(b)); }
   void f32(float v);
   void u64(std::uint64_t v) { add(json::Value(v)); }
-  void string(std::string_view s) { add(json::Value(s)); }
+  // A text that is not valid UTF-8 gets U+FFFD in place of its bad bytes, so
+  // the tree can always be written as JSON.
+  void string(std::string_view s);
   void value(const json::Value& v) { add(v); }
 
   // The finished root value.

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "json/writer.h"
 #include "photo_app/masks/pack.h"
 #include "photo_app/settings/settings.h"
 
@@ -193,6 +194,9 @@ void sanitize_settings(Settings& s) {
 
   if (s.masks.size() > kMaxMasks) s.masks.resize(kMaxMasks);
   for (auto& mask : s.masks) {
+    // A name that is not UTF-8 could not be written as JSON; its bad bytes
+    // become U+FFFD before the cut counts characters.
+    if (!json::is_valid_utf8(mask.name)) mask.name = json::to_valid_utf8(mask.name);
     cut_scalars(mask.name, kMaxMaskName);
     clamp(mask.amount, 0.0f, 100.0f, 100.0f);
     auto& a = mask.adjust;

@@ -18,8 +18,9 @@
 namespace photo_app::settings {
 
 // Longer settings texts are not read (they give the default record), so a
-// damaged text cannot make a read allocate without bound.
-inline constexpr std::size_t kMaxSettingsText = 16 * 1024 * 1024;
+// damaged text cannot make a read allocate without bound. Twice the largest
+// coverage text a detected mask may hold; real records stay far below it.
+inline constexpr std::size_t kMaxSettingsText = 4 * 1024 * 1024;
 
 // --- Writing ---------------------------------------------------------------
 

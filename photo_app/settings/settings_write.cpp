@@ -1,4 +1,5 @@
 #include <string>
+#include <type_traits>
 
 #include "photo_app/settings/schema.h"
 #include "photo_app/settings/settings_json.h"
@@ -11,6 +12,20 @@ namespace {
 // member is always written, in declaration order, then the unread entries.
 template <class Sink>
 void emit_settings(const Settings& s, Sink& out) {
+  // A name that is not valid UTF-8 must not cost the whole record: it is
+  // written with U+FFFD in place of its bad bytes.
+  struct ReplaceInvalidText {
+    json::Writer* writer = nullptr;
+    bool was = false;
+    ~ReplaceInvalidText() {
+      if (writer) writer->set_replace_invalid_text(was);
+    }
+  } guard;
+  if constexpr (std::is_same_v<Sink, json::Writer>) {
+    guard.writer = &out;
+    guard.was = out.replaces_invalid_text();
+    out.set_replace_invalid_text(true);
+  }
   out.begin_object();
   for (const auto& f : kTopFields) {
     out.key(f.name);
@@ -27,7 +42,7 @@ void emit_settings(const Settings& s, Sink& out) {
 
 std::string settings_to_json(const Settings& settings) {
   json::Writer writer(json::Layout::compact);
-  writer.reserve(2048);  // a default record is 1508 bytes
+  writer.reserve(128);
   emit_settings(settings, writer);
   if (!writer.ok()) return "{}";
   return writer.take();

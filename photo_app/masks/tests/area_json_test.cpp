@@ -19,7 +19,9 @@ base::Result<Area> read_both(const std::string& text) {
   EXPECT_TRUE(parsed.ok()) << text;
   auto from_value = deserialize_area_value(*parsed);
   EXPECT_EQ(streamed.ok(), from_value.ok()) << text;
-  if (streamed.ok() && from_value.ok()) EXPECT_EQ(*streamed, *from_value) << text;
+  if (streamed.ok() && from_value.ok()) {
+    EXPECT_EQ(*streamed, *from_value) << text;
+  }
   return streamed;
 }
 

@@ -25,7 +25,9 @@ Settings strict(const std::string& text) {
   auto b = value_read(text);
   EXPECT_TRUE(a.ok()) << text << (a.ok() ? "" : " -> " + a.error().message);
   EXPECT_TRUE(b.ok()) << text;
-  if (a.ok() && b.ok()) EXPECT_TRUE(settings_eq(*a, *b)) << text;
+  if (a.ok() && b.ok()) {
+    EXPECT_TRUE(settings_eq(*a, *b)) << text;
+  }
   return a.ok() ? *a : default_settings();
 }
 

@@ -85,6 +85,32 @@ TEST(SettingsWrite, StringsAreEscaped) {
       << text;
 }
 
+// A name that is not UTF-8 costs only its bad bytes, in every layout and
+// whether or not the record was sanitized first.
+TEST(SettingsWrite, NameThatIsNotUtf8KeepsTheRecord) {
+  Settings s;
+  s.exposure = 1.5f;
+  s.masks.push_back(Mask{.id = 3, .name = "Sky\xff\xc3"});
+  const std::string text = settings_to_json(s);
+  EXPECT_NE(text.find("\"name\":\"Sky\xef\xbf\xbd\xef\xbf\xbd\""), std::string::npos) << text;
+  const Settings back = settings_from_json(text);
+  EXPECT_EQ(back.exposure, 1.5f);
+  ASSERT_EQ(back.masks.size(), 1u);
+  EXPECT_EQ(back.masks[0].name, "Sky\xef\xbf\xbd\xef\xbf\xbd");
+
+  json::Writer writer(json::Layout::pretty);
+  EXPECT_TRUE(serialize_settings(s, writer).ok());
+  EXPECT_FALSE(writer.replaces_invalid_text());  // the caller's writer is left as it was
+  auto tree = settings_to_value(s);
+  ASSERT_TRUE(tree.ok());
+  EXPECT_TRUE(json::to_compact(*tree).ok());
+
+  Settings sanitized = s;
+  sanitize_settings(sanitized);
+  EXPECT_EQ(sanitized.masks[0].name, "Sky\xef\xbf\xbd\xef\xbf\xbd");
+  EXPECT_EQ(settings_to_json(sanitized), text);
+}
+
 TEST(SettingsWrite, MasksSpotsAndUnreadEntries) {
   Settings s;
   s.masks.push_back(Mask{.id = 7, .name = "Sky", .area = Area::Linear{0.5f, 0.2f, 0.5f, 0.8f}, .invert = true});

@@ -183,10 +183,20 @@ TEST(TryReadEntry, KnownKeysNeedTheirFormUnknownKeysAlwaysPass) {
 }
 
 TEST(SettingsFromJson, OverlongTextsAreNotRead) {
-  std::string text = R"({"exposure":1,"future":")";
-  text.append(kMaxSettingsText, 'a');
-  text += "\"}";
-  EXPECT_TRUE(settings_eq(settings_from_json(text), default_settings()));
+  // A text of exactly the limit still reads whole; one byte more is refused.
+  for (const std::size_t size : {kMaxSettingsText, kMaxSettingsText + 1}) {
+    std::string text = R"({"exposure":1,"future":")";
+    text.append(size - text.size() - 2, 'a');
+    text += "\"}";
+    ASSERT_EQ(text.size(), size);
+    const Settings s = settings_from_json(text);
+    if (size <= kMaxSettingsText) {
+      EXPECT_EQ(s.exposure, 1.0f);
+      EXPECT_TRUE(s.unread.contains("future"));
+    } else {
+      EXPECT_TRUE(settings_eq(s, default_settings()));
+    }
+  }
 }
 
 TEST(SettingsFromJson, HugeListsReadTheSameAsTheirKeptPart) {
