@@ -18,9 +18,13 @@
 namespace photo_app::settings {
 
 // Longer settings texts are not read (they give the default record), so a
-// damaged text cannot make a read allocate without bound. Twice the largest
-// coverage text a detected mask may hold; real records stay far below it.
-inline constexpr std::size_t kMaxSettingsText = 4 * 1024 * 1024;
+// damaged text cannot make a read allocate without bound. The limit holds a
+// record whose every detected mask carries the largest coverage text allowed,
+// so no record this program writes is ever refused.
+inline constexpr std::size_t kMaxSettingsText = 80 * 1024 * 1024;
+// A text that fails the strict reading is salvaged through a whole value tree,
+// which costs many times the text's size: only texts up to this size are.
+inline constexpr std::size_t kMaxSalvagedText = 4 * 1024 * 1024;
 
 // --- Writing ---------------------------------------------------------------
 

@@ -133,6 +133,7 @@ Settings settings_from_json(std::string_view text) {
       return std::move(*record);
     }
   }
+  if (text.size() > kMaxSalvagedText) return default_settings();
   auto parsed = json::parse(text, options);
   if (!parsed) return default_settings();
   return read_keeping_unread(std::move(*parsed));

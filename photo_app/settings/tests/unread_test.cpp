@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "photo_app/masks/pack.h"
 #include "photo_app/settings/settings_json.h"
 
 namespace photo_app::settings {
@@ -180,6 +181,24 @@ TEST(TryReadEntry, KnownKeysNeedTheirFormUnknownKeysAlwaysPass) {
   EXPECT_TRUE(try_read_entry("whatever", json::Value("x")));
   EXPECT_TRUE(try_read_entry("masks", json::make_array({json::make_object({{"id", 1}})})));
   EXPECT_FALSE(try_read_entry("masks", json::make_array({json::make_object({{"area", 1}})})));
+}
+
+TEST(SettingsFromJson, TheLimitHoldsTheLargestRecordWritten) {
+  // Every mask detected, each with the longest coverage text allowed.
+  EXPECT_GE(kMaxSettingsText, kMaxMasks * photo_app::masks::kMaxCoverageText + 1024 * 1024);
+}
+
+TEST(SettingsFromJson, OnlySmallDamagedTextsAreSalvaged) {
+  // Past the salvage limit a damaged text gives the defaults; below it the
+  // readable members survive.
+  for (const std::size_t size : {kMaxSalvagedText, kMaxSalvagedText + 1}) {
+    std::string text = R"({"exposure":1,"contrast":"bad","future":")";
+    text.append(size - text.size() - 2, 'a');
+    text += "\"}";
+    ASSERT_EQ(text.size(), size);
+    const Settings s = settings_from_json(text);
+    EXPECT_EQ(s.exposure, size <= kMaxSalvagedText ? 1.0f : 0.0f);
+  }
 }
 
 TEST(SettingsFromJson, OverlongTextsAreNotRead) {
