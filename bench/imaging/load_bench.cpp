@@ -2,9 +2,11 @@
 // timed beside djpeg (decoding alone) and vipsthumbnail (a 1024 px image).
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "photo_app/imaging/load.h"
@@ -24,13 +26,26 @@ fs::path fixture_dir() {
 
 bool run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
 
+// Makes `p` by `make` (which writes the path it is given) unless it exists;
+// written under a name of this process and renamed, so that a run beside
+// this one never reads a half-written fixture.
+void make_once(const fs::path& p, const std::function<void(const fs::path&)>& make) {
+  if (fs::exists(p)) return;
+  fs::path part = p;
+  part += ".part-" + std::to_string(::getpid());
+  make(part);
+  std::error_code ignored;
+  fs::rename(part, p, ignored);
+}
+
 // 6000 x 4000 with fine detail, so that the entropy decoder has real work.
 const fs::path& photo_jpeg() {
   static const fs::path path = [] {
     fs::path p = fixture_dir() / "photo24mp.jpg";
-    if (!fs::exists(p))
+    make_once(p, [](const fs::path& out) {
       run("/usr/bin/convert -size 1500x1000 plasma:fractal -resize 6000x4000! -attenuate 0.4 +noise Gaussian "
-          "-quality 90 '" + p.string() + "'");
+          "-quality 90 'jpg:" + out.string() + "'");
+    });
     return p;
   }();
   return path;
@@ -39,7 +54,9 @@ const fs::path& photo_jpeg() {
 const fs::path& photo_tiff16() {
   static const fs::path path = [] {
     fs::path p = fixture_dir() / "photo24mp16.tif";
-    if (!fs::exists(p)) run("/usr/bin/convert '" + photo_jpeg().string() + "' -depth 16 -compress none '" + p.string() + "'");
+    make_once(p, [](const fs::path& out) {
+      run("/usr/bin/convert '" + photo_jpeg().string() + "' -depth 16 -compress none 'tif:" + out.string() + "'");
+    });
     return p;
   }();
   return path;

@@ -24,9 +24,8 @@ class JpegRowSink {
   virtual void finish() = 0;
 };
 
-// `scale_denom` 1, 2, 4 or 8: libjpeg-turbo's DCT scaling.
 ImageResult<DecodedImage> decode_jpeg(const uint8_t* data, size_t size, const LoadLimits& limits,
-                                      int scale_denom = 1, JpegRowSink* sink = nullptr);
+                                      JpegRowSink* sink = nullptr);
 // The frame size from the JPEG header alone, or nothing when it cannot be read.
 std::optional<std::pair<uint32_t, uint32_t>> jpeg_dimensions(const uint8_t* data, size_t size);
 ImageResult<DecodedImage> decode_tiff(const uint8_t* data, size_t size, const LoadLimits& limits);

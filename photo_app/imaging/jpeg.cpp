@@ -1,6 +1,8 @@
-// JPEG through libjpeg-turbo: markers for the metadata, DCT scaling for
-// reduced loads, CMYK and YCCK handed on as CMYK for the colour profiles.
+// JPEG through libjpeg-turbo: markers for the metadata, rows handed to a sink
+// as they are decoded, CMYK and YCCK handed on as CMYK for the colour profiles.
 
+#include <algorithm>
+#include <climits>
 #include <csetjmp>
 #include <cstddef>
 #include <cstdio>
@@ -27,6 +29,8 @@ struct ErrorManager {
 void on_error(j_common_ptr cinfo) {
   auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
   (*cinfo->err->format_message)(cinfo, err->message);
+  // Whole-image coefficient buffers (progressive files) over the memory limit.
+  if (cinfo->err->msg_code == JERR_NO_BACKING_STORE) err->limits = true;
   std::longjmp(err->jump, 1);
 }
 
@@ -81,7 +85,7 @@ void read_markers(j_decompress_ptr cinfo, DecodedImage& out, const LoadLimits& l
 
 }  // namespace
 
-ImageResult<DecodedImage> decode_jpeg(const uint8_t* data, size_t size, const LoadLimits& limits, int scale_denom,
+ImageResult<DecodedImage> decode_jpeg(const uint8_t* data, size_t size, const LoadLimits& limits,
                                       JpegRowSink* sink) {
   jpeg_decompress_struct cinfo{};
   ErrorManager err{};
@@ -102,6 +106,7 @@ ImageResult<DecodedImage> decode_jpeg(const uint8_t* data, size_t size, const Lo
     return base::fail(ImageError::damaged(err.message));
   }
   jpeg_create_decompress(&cinfo);
+  cinfo.mem->max_memory_to_use = long(std::min<uint64_t>(limits.max_alloc, uint64_t(LONG_MAX)));
   cinfo.progress = &progress;
   jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
   jpeg_save_markers(&cinfo, JPEG_APP0 + 1, 0xffff);
@@ -126,10 +131,6 @@ ImageResult<DecodedImage> decode_jpeg(const uint8_t* data, size_t size, const Lo
     return base::fail(ok.error());
   }
   read_markers(&cinfo, out, limits);
-  if (scale_denom > 1) {
-    cinfo.scale_num = 1;
-    cinfo.scale_denom = unsigned(scale_denom);
-  }
   cinfo.dct_method = JDCT_ISLOW;
   jpeg_start_decompress(&cinfo);
   const uint32_t w = cinfo.output_width, h = cinfo.output_height;

@@ -203,46 +203,21 @@ LoadResult<LoadedPhoto> decode_photo(const Bytes& bytes, std::string_view extens
   std::optional<ImageFormat> format = sniff_format(bytes);
   if (!format) format = format_from_extension(extension);
   if (!format) return base::fail(LoadError::decode(ImageError::unsupported()));
-  // A reduced JPEG load lets the decoder's DCT scaling do the first part of
-  // the reduction when that part divides the whole factor: the output size is
-  // the same and far fewer pixels are decoded.
-  uint32_t scale = 1;
+  // A JPEG's rows are converted beside its decoder; the factor of a reduced
+  // load is known before decoding only from the header.
   std::optional<std::pair<uint32_t, uint32_t>> header_size;
-  if (*format == ImageFormat::Jpeg && max_side) {
-    header_size = jpeg_dimensions(bytes.data(), bytes.size());
-    if (header_size) {
-      const uint32_t f = reduction_factor(header_size->first, header_size->second, max_side);
-      for (uint32_t s : {8u, 4u, 2u})
-        if (f % s == 0) {
-          scale = s;
-          break;
-        }
-    }
-  }
-  const uint32_t header_factor =
-      header_size ? reduction_factor(header_size->first, header_size->second, max_side) : 1;
-  StreamedConversion stream(header_factor / scale);
+  if (*format == ImageFormat::Jpeg && max_side) header_size = jpeg_dimensions(bytes.data(), bytes.size());
+  StreamedConversion stream(header_size ? reduction_factor(header_size->first, header_size->second, max_side) : 1);
   ImageResult<DecodedImage> decoded = [&]() -> ImageResult<DecodedImage> {
     if (*format != ImageFormat::Jpeg) return decode_image(bytes.data(), bytes.size(), *format, limits);
-    // The factor is known before decoding only from the header.
-    JpegRowSink* sink = !max_side || header_size ? &stream : nullptr;
-    auto jpeg = decode_jpeg(bytes.data(), bytes.size(), limits, int(scale), sink);
+    auto jpeg = decode_jpeg(bytes.data(), bytes.size(), limits, !max_side || header_size ? &stream : nullptr);
     if (!jpeg) return jpeg;
     return apply_exif_orientation(std::move(jpeg.value()));
   }();
   if (!decoded) return base::fail(LoadError::decode(decoded.error()));
   DecodedImage& d = decoded.value();
-  uint32_t full_width = d.pixels.width, full_height = d.pixels.height;
-  LoadResult<FloatImage> image = [&]() -> LoadResult<FloatImage> {
-    if (stream.used() && scale > 1) full_width = header_size->first, full_height = header_size->second;
-    if (stream.used()) return stream.take();
-    if (scale == 1) return convert_to_working_image(d.pixels, d.icc, max_side);
-    const auto [w, h] = *header_size;
-    const bool turned = d.pixels.width != (w + scale - 1) / scale || d.pixels.height != (h + scale - 1) / scale;
-    full_width = turned ? h : w;
-    full_height = turned ? w : h;
-    return convert_with_factor(d.pixels, d.icc, reduction_factor(w, h, max_side) / scale);
-  }();
+  LoadResult<FloatImage> image =
+      stream.used() ? LoadResult<FloatImage>(stream.take()) : convert_to_working_image(d.pixels, d.icc, max_side);
   if (!image) return base::fail(image.error());
   LoadedPhoto photo;
   photo.resolution = d.resolution;
@@ -251,8 +226,8 @@ LoadResult<LoadedPhoto> decode_photo(const Bytes& bytes, std::string_view extens
   photo.xmp = std::move(d.xmp);
   photo.iptc = std::move(d.iptc);
   photo.image = std::move(image.value());
-  photo.full_width = full_width;
-  photo.full_height = full_height;
+  photo.full_width = d.pixels.width;
+  photo.full_height = d.pixels.height;
   photo.format = d.format;
   return photo;
 }

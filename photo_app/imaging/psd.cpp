@@ -321,17 +321,12 @@ ImageResult<DecodedImage> read_psd(const uint8_t* data, size_t size, const LoadL
     PSD_TRY(first_walk, walk_layer_info(*info, h, limits));
     walk = *first_walk;
     if (walk.records == 0) {
-      bool blocks_ok = true;
       if (s.remaining() >= 4) {
-        auto mask_len = s.read_u32();
-        if (mask_len) s.seek(s.position() + std::min<uint64_t>(*mask_len, s.remaining()));
-        else blocks_ok = false;
+        const uint32_t mask_len = *s.read_u32();  // the four bytes are there
+        s.seek(s.position() + std::min<uint64_t>(mask_len, s.remaining()));
       }
       std::vector<LayerBlock> blocks;
-      if (blocks_ok) {
-        auto read = read_layer_blocks(s, s.size(), h.psb(), limits.max_alloc);
-        if (read) blocks = std::move(read.value());
-      }
+      if (auto read = read_layer_blocks(s, s.size(), h.psb(), limits.max_alloc)) blocks = std::move(read.value());
       const char* wanted = h.depth == 32 ? "Lr32" : "Lr16";
       for (const LayerBlock& b : blocks) {
         if (!is_sig(b.key, wanted)) continue;

@@ -49,8 +49,6 @@ struct SourceChoice {
   bool transform = false;
 };
 
-bool profile_has_rgb_data(const color::ColorSpace& space) { return color::profile_data_is_rgb(space); }
-
 SourceChoice choose_source(ColorModel model, const std::optional<Bytes>& icc) {
   switch (model) {
     case ColorModel::Gray: return {color::srgb(), false};
@@ -59,7 +57,7 @@ SourceChoice choose_source(ColorModel model, const std::optional<Bytes>& icc) {
         auto space = color::from_icc(*icc);
         // Only a profile of RGB data can describe RGB samples; others are
         // dropped like a profile that does not parse.
-        if (space && (*space)->model() == ColorModel::Rgb && profile_has_rgb_data(**space))
+        if (space && (*space)->model() == ColorModel::Rgb && color::profile_data_is_rgb(**space))
           return {*space, true};
       }
       return {color::srgb(), false};
@@ -79,11 +77,7 @@ SourceChoice choose_source(ColorModel model, const std::optional<Bytes>& icc) {
 
 LoadResult<FloatImage> convert_to_working_image(const PixelImage& px, const std::optional<Bytes>& icc,
                                                 std::optional<uint32_t> max_side) {
-  return convert_with_factor(px, icc, reduction_factor(px.width, px.height, max_side));
-}
-
-LoadResult<FloatImage> convert_with_factor(const PixelImage& px, const std::optional<Bytes>& icc, uint32_t factor) {
-  auto plan = ConversionPlan::make(px, icc, factor);
+  auto plan = ConversionPlan::make(px, icc, reduction_factor(px.width, px.height, max_side));
   if (!plan) return base::fail(plan.error());
   FloatImage out = make_float_image(plan->output_width(), plan->output_height());
   tbb::parallel_for(tbb::blocked_range<uint32_t>(0, out.height, 1), [&](const tbb::blocked_range<uint32_t>& range) {

@@ -20,9 +20,6 @@ uint32_t reduction_factor(uint32_t width, uint32_t height, std::optional<uint32_
 LoadResult<FloatImage> convert_to_working_image(const PixelImage& pixels, const std::optional<Bytes>& icc,
                                                 std::optional<uint32_t> max_side);
 
-// The same conversion with the reduction factor given.
-LoadResult<FloatImage> convert_with_factor(const PixelImage& pixels, const std::optional<Bytes>& icc, uint32_t factor);
-
 // The fixed part of one conversion (factor, colour transform), and the
 // conversion of a range of output rows. Rows may be converted in any order
 // and from several threads, as soon as their source rows hold their samples.

@@ -216,7 +216,7 @@ TEST(ImagingWorkingImage, CmykAndLab) {
 TEST(ImagingWorkingImage, RowsConvertedBesideTheDecoderMatchOnePass) {
   auto path = testing::make_with_convert("stream.jpg", "-size 1000x700 plasma:fractal -quality 90");
   auto bytes = testing::read_file(path);
-  for (std::optional<uint32_t> side : {std::optional<uint32_t>(), std::optional<uint32_t>(400)}) {  // factor 3: no DCT scaling
+  for (std::optional<uint32_t> side : {std::optional<uint32_t>(), std::optional<uint32_t>(400)}) {
     auto streamed = decode_photo(bytes, "jpg", side);
     ASSERT_TRUE(streamed) << streamed.error().message();
     auto decoded = decode_image(bytes.data(), bytes.size(), ImageFormat::Jpeg, LoadLimits{});
@@ -229,40 +229,24 @@ TEST(ImagingWorkingImage, RowsConvertedBesideTheDecoderMatchOnePass) {
   }
 }
 
-TEST(ImagingWorkingImage, DctScaledJpegMatchesTheFullDecode) {
-  auto path = testing::make_with_convert("scaled.jpg", "-size 1600x1200 plasma:fractal -blur 0x2 -quality 92");
+TEST(ImagingWorkingImage, ReducedJpegAveragesInLinearLight) {
+  // Alternating black and white pixels: the linear average is about 0.5,
+  // where an average of the encoded values would give about 0.21.
+  auto path = testing::make_with_convert("fine.jpg", "-size 1600x1200 pattern:gray50 -quality 98");
   auto bytes = testing::read_file(path);
-  auto scaled = decode_photo(bytes, "jpg", 200);  // factor 8: all of it by the DCT
-  ASSERT_TRUE(scaled) << scaled.error().message();
-  auto full = decode_photo(bytes, "jpg", std::nullopt);
-  ASSERT_TRUE(full);
-  auto reference = convert_to_working_image(
-      [&] {
-        PixelImage p;
-        p.width = full->image.width, p.height = full->image.height, p.model = ColorModel::Rgb;
-        std::vector<float> v(full->image.pixels.size());
-        // Back to encoded floats, so that the reduction averages in linear light.
-        for (size_t i = 0; i < v.size(); ++i) {
-          float x = full->image.pixels[i];
-          v[i] = x <= 0.0031308f ? x * 12.92f : 1.055f * std::pow(x, 1 / 2.4f) - 0.055f;
-        }
-        p.samples = v;
-        return p;
-      }(),
-      std::nullopt, 200);
-  ASSERT_TRUE(reference);
-  ASSERT_EQ(scaled->image.width, reference->width);
-  ASSERT_EQ(scaled->image.height, reference->height);
-  EXPECT_EQ(scaled->full_width, 1600u);
+  auto reduced = decode_photo(bytes, "jpg", 200);  // factor 8
+  ASSERT_TRUE(reduced) << reduced.error().message();
+  EXPECT_EQ(reduced->image.width, 200u);
+  EXPECT_EQ(reduced->image.height, 150u);
+  EXPECT_EQ(reduced->full_width, 1600u);
+  auto decoded = decode_image(bytes.data(), bytes.size(), ImageFormat::Jpeg, LoadLimits{});
+  ASSERT_TRUE(decoded);
+  auto one_pass = convert_to_working_image(decoded->pixels, decoded->icc, 200);
+  ASSERT_TRUE(one_pass);
+  EXPECT_TRUE(reduced->image.pixels == one_pass->pixels);
   double sum = 0;
-  float worst = 0;
-  for (size_t i = 0; i < scaled->image.pixels.size(); ++i) {
-    float d = std::fabs(scaled->image.pixels[i] - reference->pixels[i]);
-    sum += d;
-    worst = std::max(worst, d);
-  }
-  EXPECT_LT(sum / double(scaled->image.pixels.size()), 0.004);
-  EXPECT_LT(worst, 0.05f);
+  for (float v : reduced->image.pixels) sum += v;
+  EXPECT_NEAR(sum / double(reduced->image.pixels.size()), 0.5, 0.05);
 }
 
 }  // namespace

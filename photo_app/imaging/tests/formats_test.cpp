@@ -202,6 +202,20 @@ TEST(ImagingOrientation, JpegWithExifSixComesUpright) {
   EXPECT_EQ(small->full_height, 40u);
 }
 
+TEST(ImagingOrientation, ReducedLoadOfANearlySquareTurnedJpeg) {
+  // Reduced by 8 the picture is 101 x 101 either way; the full size must
+  // still come out turned.
+  auto path = scratch_dir() / "rot6-square.jpg";
+  ASSERT_TRUE(testing::run("/usr/bin/convert -size 801x803 xc:gray '" + path.string() + "'"));
+  ASSERT_TRUE(testing::run("exiftool -overwrite_original -Orientation#=6 '" + path.string() + "'"));
+  auto photo = load_photo(path.string(), 101);
+  ASSERT_TRUE(photo) << photo.error().message();
+  EXPECT_EQ(photo->full_width, 803u);
+  EXPECT_EQ(photo->full_height, 801u);
+  EXPECT_EQ(photo->image.width, 101u);
+  EXPECT_EQ(photo->image.height, 101u);
+}
+
 TEST(ImagingMetadata, JpegBlocksAreFound) {
   auto path = scratch_dir() / "meta.jpg";
   ASSERT_TRUE(testing::run("/usr/bin/convert -size 8x8 xc:gray '" + path.string() + "'"));
@@ -242,6 +256,22 @@ TEST(ImagingMetadata, TiffFactsTravelAsExif) {
   EXPECT_NEAR(info->gps->first, 10.5, 1e-6);
   EXPECT_NEAR(info->gps->second, -20.25, 1e-6);
   EXPECT_LT(photo->exif->size(), 4096u);
+}
+
+TEST(ImagingLimits, ProgressiveJpegCoefficientsCountAgainstTheMemoryLimit) {
+  // 1200 x 1000 RGB: 3.6 MB of samples, but 7.2 MB of coefficients held
+  // whole for the progressive scans.
+  auto path = make_with_convert("progressive.jpg", "-size 1200x1000 gradient:red-blue -interlace JPEG -quality 90");
+  auto bytes = read_file(path);
+  LoadLimits limits;
+  limits.max_alloc = 5u << 20;
+  auto refused = decode_image(bytes.data(), bytes.size(), ImageFormat::Jpeg, limits);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message(), "the image is too large: decoder limits");
+  limits.max_alloc = 16u << 20;
+  auto decoded = decode_image(bytes.data(), bytes.size(), ImageFormat::Jpeg, limits);
+  ASSERT_TRUE(decoded) << decoded.error().message();
+  EXPECT_EQ(decoded->pixels.width, 1200u);
 }
 
 TEST(ImagingLimits, TruncatedJpegIsDamaged) {
