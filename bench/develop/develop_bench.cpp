@@ -52,6 +52,18 @@ const pd::SourceImage& photo() {
   return source;
 }
 
+// The canvas's slider path: the photo as loaded for a 2560 px preview.
+const pd::SourceImage& preview_load() {
+  static const pd::SourceImage source = [] {
+    pd::SourceImage s;
+    s.image = std::make_shared<const FloatImage>(pd::testing::generated_photo(2560, 2560 * kHeight / kWidth));
+    s.full_width = kWidth;
+    s.full_height = kHeight;
+    return s;
+  }();
+  return source;
+}
+
 Settings edit_of(int64_t which) {
   switch (which) {
     case 1: return pd::testing::typical_edit();
@@ -62,8 +74,8 @@ Settings edit_of(int64_t which) {
 
 const char* edit_name(int64_t which) { return which == 1 ? "typical" : which == 2 ? "every_stage" : "default"; }
 
-void render(benchmark::State& state, const Settings& s, const pd::RenderOptions& options) {
-  const auto& src = photo();
+void render(benchmark::State& state, const Settings& s, const pd::RenderOptions& options,
+            const pd::SourceImage& src = photo()) {
   for (auto _ : state) {
     auto out = pd::render_photo(src, s, options);
     benchmark::DoNotOptimize(out);
@@ -90,6 +102,21 @@ BENCHMARK(BM_RenderPreview)
     ->Args({2560, 2})
     ->Args({512, 1})
     ->Args({512, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The same previews rendered from a 2560 px load, as the canvas does.
+void BM_RenderPreviewFromLoad(benchmark::State& state) {
+  state.SetLabel(edit_name(state.range(1)));
+  pd::RenderOptions o;
+  o.has_long_edge = true;
+  o.long_edge = uint32_t(state.range(0));
+  render(state, edit_of(state.range(1)), o, preview_load());
+}
+BENCHMARK(BM_RenderPreviewFromLoad)
+    ->Args({2560, 0})
+    ->Args({2560, 1})
+    ->Args({2560, 2})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -259,7 +286,8 @@ int write_ppm(const char* path) {
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--write-ppm") == 0) return write_ppm(argv[2]);
-  photo();  // generate the photo before any timing
+  photo();  // generate the photos before any timing
+  preview_load();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

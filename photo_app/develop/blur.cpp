@@ -79,6 +79,19 @@ Plane transpose_plane(std::span<const float> plane, uint32_t width, uint32_t hei
 
 namespace {
 
+// One step down a block of columns: writes the mean of the window and moves
+// the window's sums one row on. Kept apart so an AVX2 copy can be picked at
+// run time; it does the same operations, so the values are the same.
+__attribute__((target_clones("avx2", "default"))) void column_step(double* __restrict sum,
+                                                                  const float* __restrict enter,
+                                                                  const float* __restrict leave,
+                                                                  float* __restrict out, size_t n, double inv) {
+  for (size_t x = 0; x < n; ++x) {
+    out[x] = float(sum[x] * inv);
+    sum[x] += double(enter[x]) - double(leave[x]);
+  }
+}
+
 // The vertical counterpart of box_blur_rows: the same running sums, walked
 // down blocks of neighbouring columns so every step reads whole cache lines.
 // Gives the same values as transposing, blurring rows and transposing back.
@@ -104,30 +117,43 @@ void box_blur_columns(std::span<const float> source, std::span<float> target, ui
     }
     for (int64_t y = 0; y < h; ++y) {
       float* o = out + y * int64_t(width);
-      const float* enter = row(y + r + 1);
-      const float* leave = row(y - r);
-      for (size_t x = 0; x < n; ++x) {
-        o[x] = float(sum[x] * inv);
-        sum[x] += double(enter[x]) - double(leave[x]);
-      }
+      column_step(sum, row(y + r + 1), row(y - r), o, n, inv);
     }
   });
 }
 
 }  // namespace
 
+bool gaussian_blur_copies(float sigma) {
+  if (!(sigma >= 0.3f)) return true;
+  const BoxRadii radii = gaussian_box_radii(sigma);
+  return radii.r[0] == 0 && radii.r[1] == 0 && radii.r[2] == 0;
+}
+
 Plane gaussian_blur(std::span<const float> plane, uint32_t width, uint32_t height, float sigma) {
   if (width == 0 || height == 0 || !(sigma >= 0.3f)) return Plane(plane.begin(), plane.end());
   const BoxRadii radii = gaussian_box_radii(sigma);
-  // Two buffers serve all six passes; the first pass reads the caller's plane.
-  Plane a(plane.size()), b(plane.size());
-  box_blur_rows(plane, a, width, std::min(radii.r[0], width));
-  box_blur_rows(a, b, width, std::min(radii.r[1], width));
-  box_blur_rows(b, a, width, std::min(radii.r[2], width));
-  box_blur_columns(a, b, width, height, std::min(radii.r[0], height));
-  box_blur_columns(b, a, width, height, std::min(radii.r[1], height));
-  box_blur_columns(a, b, width, height, std::min(radii.r[2], height));
-  return b;
+  // A box of radius 0 copies its input, so such passes are skipped; the other
+  // passes alternate between two buffers, the first reading the caller's plane.
+  const size_t n = plane.size();
+  Plane a, b;
+  Plane* last = nullptr;
+  std::span<const float> current = plane;
+  auto pass = [&](uint32_t radius, bool columns) {
+    if (radius == 0) return;
+    Plane& target = last == &a ? b : a;
+    if (target.size() != n) target.resize(n);
+    if (columns)
+      box_blur_columns(current, target, width, height, radius);
+    else
+      box_blur_rows(current, target, width, radius);
+    last = &target;
+    current = target;
+  };
+  for (uint32_t r : radii.r) pass(std::min(r, width), false);
+  for (uint32_t r : radii.r) pass(std::min(r, height), true);
+  if (!last) return Plane(plane.begin(), plane.end());
+  return std::move(*last);
 }
 
 Plane extract_channel(const imaging::FloatImage& image, int channel) {

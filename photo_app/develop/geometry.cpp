@@ -104,14 +104,18 @@ Geometry build_geometry(const GeometryParams& p, uint32_t full_width, uint32_t f
   return g;
 }
 
-Point map_output_point(const Geometry& g, double u, double v) {
-  const double cx = g.turned_width / 2, cy = g.turned_height / 2;
+OutputMapper::OutputMapper(const Geometry& g)
+    : g_(g), cx_(g.turned_width / 2), cy_(g.turned_height / 2), rho_(std::hypot(cx_, cy_)) {}
+
+Point OutputMapper::operator()(double u, double v) const {
+  const Geometry& g = g_;
+  const double cx = cx_, cy = cy_;
   Point p{u * g.crop_width + g.crop_x, v * g.crop_height + g.crop_y};
   const double dx = p.x - cx, dy = p.y - cy;
   p = {cx + g.cos_angle * dx + g.sin_angle * dy, cy - g.sin_angle * dx + g.cos_angle * dy};
   p = apply_homography(g.to_source, p);
   if (g.distortion != 0.0) {
-    const double rho = std::hypot(cx, cy);
+    const double rho = rho_;
     const double qx = (p.x - cx) / rho, qy = (p.y - cy) / rho;
     const double f = 1 + g.distortion * (qx * qx + qy * qy);
     p = {cx + qx * f * rho, cy + qy * f * rho};
@@ -125,6 +129,8 @@ Point map_output_point(const Geometry& g, double u, double v) {
     default: return p;
   }
 }
+
+Point map_output_point(const Geometry& g, double u, double v) { return OutputMapper(g)(u, v); }
 
 Point map_source_point(const Geometry& g, double x, double y) {
   const double W = g.source_width, H = g.source_height;

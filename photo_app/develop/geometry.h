@@ -74,6 +74,18 @@ Geometry build_geometry(const settings::Settings& settings, uint32_t full_width,
 
 // Edited picture (fractions of the crop box) -> full-size source pixels.
 Point map_output_point(const Geometry& g, double u, double v);
+
+// The same mapping with the geometry's constants worked out once, for loops
+// that map every output pixel. The geometry must outlive the mapper.
+class OutputMapper {
+ public:
+  explicit OutputMapper(const Geometry& g);
+  Point operator()(double u, double v) const;
+
+ private:
+  const Geometry& g_;
+  double cx_, cy_, rho_;
+};
 // Full-size source pixels -> edited picture (fractions of the crop box).
 Point map_source_point(const Geometry& g, double x, double y);
 

@@ -60,13 +60,14 @@ float mask_weight_at(const masks::ResolvedArea& area, double x, double y) {
 Plane mask_weight_plane(const Geometry& geometry, const masks::ResolvedArea& area, bool invert, float strength,
                         uint32_t width, uint32_t height) {
   Plane plane(size_t(width) * height);
+  const OutputMapper map(geometry);
   std::visit(
       [&](const auto& a) {
         parallel_rows(height, [&](size_t j) {
           float* out = plane.data() + j * width;
           const double v = (double(j) + 0.5) / height;
           for (uint32_t i = 0; i < width; ++i) {
-            const Point p = map_output_point(geometry, (double(i) + 0.5) / width, v);
+            const Point p = map((double(i) + 0.5) / width, v);
             const float w = std::isfinite(p.x) && std::isfinite(p.y) ? weight(a, p.x, p.y) : 0.0f;
             out[i] = (invert ? 1.0f - w : w) * strength;
           }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
@@ -24,6 +25,16 @@ void parallel_rows(size_t begin, size_t end, Fn&& fn) {
 template <class Fn>
 void parallel_rows(size_t height, Fn&& fn) {
   parallel_rows(size_t(0), height, fn);
+}
+
+// Calls fn with std::true_type or std::false_type as flag says, so a stage can
+// compile its pixel loop once per setting instead of testing it per pixel.
+template <class Fn>
+void with_flag(bool flag, Fn&& fn) {
+  if (flag)
+    fn(std::true_type{});
+  else
+    fn(std::false_type{});
 }
 
 }  // namespace photo_app::develop

@@ -23,12 +23,15 @@ TransferTables build_transfer_tables();
 // 4095 with linear interpolation to the next entry. Values outside 0..1 are
 // clamped first; NaN reads as 0.
 inline float lookup_transfer(const std::array<float, kTransferSize>& table, float v) {
-  if (!(v > 0.0f)) return table[0];
-  if (v > 1.0f) v = 1.0f;
-  float u = v * 4096.0f;
-  int i = int(u);
-  if (i > 4095) i = 4095;
-  return table[i] + (table[i + 1] - table[i]) * (u - float(i));
+  // Selects instead of branches so loops over pixels vectorise. Scaling by
+  // 4096 is exact, so clamping u to 0..4096 equals clamping v to 0..1; a NaN
+  // fails the first test and reads table[0] (u = 0, weight 0).
+  float u = v > 0.0f ? v * 4096.0f : 0.0f;
+  u = u < 4096.0f ? u : 4096.0f;
+  const int k = int(u);
+  const int i = k < 4095 ? k : 4095;
+  const float a = table[i], b = table[i + 1];
+  return a + (b - a) * (u - float(i));
 }
 
 inline float encode_srgb(const TransferTables& t, float linear) { return lookup_transfer(t.encode, linear); }

@@ -6,6 +6,7 @@
 #include "photo_app/develop/parallel.h"
 #include "photo_app/develop/pixel_math.h"
 #include "photo_app/develop/stages/tone_math.h"
+#include "photo_app/develop/transfer_rows.h"
 
 namespace photo_app::develop {
 namespace {
@@ -13,6 +14,8 @@ namespace {
 bool any_nonzero(const std::array<float, 8>& v) {
   return std::any_of(v.begin(), v.end(), [](float x) { return x != 0.0f; });
 }
+
+constexpr uint32_t kColorRun = 256;
 
 // Centre hues of the eight bands; red closes the circle at 360.
 constexpr float kBandCentres[9] = {0, 30, 60, 120, 180, 240, 270, 300, 360};
@@ -70,65 +73,85 @@ void apply_color(imaging::FloatImage& image, const ColorParams& p, const Transfe
   const bool need_hue = need_bands || V > 0.0f;
   const uint32_t w = image.width;
 
-  parallel_rows(image.height, [&](size_t y) {
-    float* px = image.row(uint32_t(y));
-    for (uint32_t i = 0; i < w; ++i, px += 3) {
-      std::array<float, 3> c{encode_extended(tables, px[0]), encode_extended(tables, px[1]),
-                             encode_extended(tables, px[2])};
-      const float mx = std::max(c[0], std::max(c[1], c[2]));
-      const float chroma = mx - std::min(c[0], std::min(c[1], c[2]));
-      // Hue serves the skin test of vibrance and the band weights only.
-      const float hue = (!need_hue || chroma <= 1e-6f) ? 0.0f : 60.0f * hue_sextant(c[0], c[1], c[2], chroma);
+  // The common edits use only the saturation controls: the choices below are
+  // fixed per render, so each gets its own loop without the unused branches.
+  auto run = [&](auto saturate_tag, auto hue_tag, auto rest_tag) {
+    constexpr bool kSaturate = decltype(saturate_tag)::value;
+    constexpr bool kHue = decltype(hue_tag)::value;
+    constexpr bool kRest = decltype(rest_tag)::value;
+    parallel_rows(image.height, [&](size_t y) {
+      float* row = image.row(uint32_t(y));
+      // Runs of pixels are encoded and decoded in bulk around the per-pixel work.
+      float run_buffer[3 * kColorRun];
+      for (uint32_t i0 = 0; i0 < w; i0 += kColorRun) {
+        const uint32_t n = std::min(kColorRun, w - i0);
+        encode_extended_run(tables, row + 3 * size_t(i0), run_buffer, 3 * size_t(n));
+        float* px = run_buffer;
+        for (uint32_t i = 0; i < n; ++i, px += 3) {
+          std::array<float, 3> c{px[0], px[1], px[2]};
+          const float mx = std::max(c[0], std::max(c[1], c[2]));
+          const float chroma = mx - std::min(c[0], std::min(c[1], c[2]));
+          // Hue serves the skin test of vibrance and the band weights only.
+          const float hue = (!kHue || chroma <= 1e-6f) ? 0.0f : 60.0f * hue_sextant(c[0], c[1], c[2], chroma);
 
-      if (saturate) {
-        float lum = luminance(c[0], c[1], c[2]);
-        float f = (V > 0.0f && hue >= 15.0f && hue < 55.0f) ? 0.5f : 1.0f;
-        float o = 1.0f + f * (1.0f - chroma) * (1.0f - chroma) * V;
-        const float k = P * o;
-        for (float& x : c) x = lum + (x - lum) * k;
-      }
+          if (kSaturate) {
+            float lum = luminance(c[0], c[1], c[2]);
+            float f = (V > 0.0f && hue >= 15.0f && hue < 55.0f) ? 0.5f : 1.0f;
+            float o = 1.0f + f * (1.0f - chroma) * (1.0f - chroma) * V;
+            const float k = P * o;
+            for (float& x : c) x = lum + (x - lum) * k;
+          }
 
-      int band = 0;
-      float t = 0.0f;
-      if (need_bands) band_weights(hue, band, t);
-      const float chroma_weight = std::min(2.0f * chroma, 1.0f);
+          if constexpr (kRest) {
+            int band = 0;
+            float t = 0.0f;
+            if (need_bands) band_weights(hue, band, t);
+            const float chroma_weight = std::min(2.0f * chroma, 1.0f);
 
-      if (mixer && chroma > 1e-4f) {
-        c = rotate_hue(c, band_sum(p.hsl_hue, band, t) / 100.0f * 30.0f);
-        float lum = luminance(c[0], c[1], c[2]);
-        float s = 1.0f + band_sum(p.hsl_saturation, band, t) / 100.0f;
-        for (float& x : c) x = lum + (x - lum) * s;
-        float gain = std::exp2(chroma_weight * 0.8f * band_sum(p.hsl_luminance, band, t) / 100.0f);
-        for (float& x : c) x *= gain;
-      }
+            if (mixer && chroma > 1e-4f) {
+              c = rotate_hue(c, band_sum(p.hsl_hue, band, t) / 100.0f * 30.0f);
+              float lum = luminance(c[0], c[1], c[2]);
+              float s = 1.0f + band_sum(p.hsl_saturation, band, t) / 100.0f;
+              for (float& x : c) x = lum + (x - lum) * s;
+              float gain = std::exp2(chroma_weight * 0.8f * band_sum(p.hsl_luminance, band, t) / 100.0f);
+              for (float& x : c) x *= gain;
+            }
 
-      if (p.black_white) {
-        float lin = luminance(decode_srgb(tables, c[0]), decode_srgb(tables, c[1]), decode_srgb(tables, c[2]));
-        float grey = std::min(lin * std::exp2(chroma_weight * 1.2f * band_sum(p.bw_mix, band, t) / 100.0f), 1.0f);
-        c[0] = c[1] = c[2] = encode_srgb(tables, grey);
-      }
+            if (p.black_white) {
+              float lin = luminance(decode_srgb(tables, c[0]), decode_srgb(tables, c[1]), decode_srgb(tables, c[2]));
+              float grey = std::min(lin * std::exp2(chroma_weight * 1.2f * band_sum(p.bw_mix, band, t) / 100.0f), 1.0f);
+              c[0] = c[1] = c[2] = encode_srgb(tables, grey);
+            }
 
-      if (grading) {
-        float lum = clamp01(luminance(c[0], c[1], c[2]));
-        float x = std::clamp((lum - (pivot - width)) / (2.0f * width), 0.0f, 1.0f);
-        float wh = smooth_step(x), ws = 1.0f - wh;
-        float wm = std::clamp(1.0f - std::fabs(lum - pivot) / (width + 0.25f), 0.0f, 1.0f);
-        float F = 1.0f +
+            if (grading) {
+              float lum = clamp01(luminance(c[0], c[1], c[2]));
+              float x = std::clamp((lum - (pivot - width)) / (2.0f * width), 0.0f, 1.0f);
+              float wh = smooth_step(x), ws = 1.0f - wh;
+              float wm = std::clamp(1.0f - std::fabs(lum - pivot) / (width + 0.25f), 0.0f, 1.0f);
+              float F =
+                  1.0f +
                   0.4f * (ws * p.shadows.luminance + wm * p.midtones.luminance + wh * p.highlights.luminance) / 100.0f +
                   0.4f * p.global.luminance / 100.0f;
-        for (int k = 0; k < 3; ++k) c[k] = (c[k] + ws * ts[k] + wm * tm[k] + wh * th[k] + tg[k]) * F;
-      }
+              for (int k = 0; k < 3; ++k) c[k] = (c[k] + ws * ts[k] + wm * tm[k] + wh * th[k] + tg[k]) * F;
+            }
 
-      if (T != 0.0f) {
-        float v = std::clamp(luminance(c[0], c[1], c[2]) / 0.45f, 0.0f, 1.0f);
-        c[1] += (1.0f - smooth_step(v)) * (-0.05f * T);
-      }
+            if (T != 0.0f) {
+              float v = std::clamp(luminance(c[0], c[1], c[2]) / 0.45f, 0.0f, 1.0f);
+              c[1] += (1.0f - smooth_step(v)) * (-0.05f * T);
+            }
+          }
 
-      px[0] = decode_srgb(tables, c[0]);
-      px[1] = decode_srgb(tables, c[1]);
-      px[2] = decode_srgb(tables, c[2]);
-    }
-  });
+          px[0] = c[0];
+          px[1] = c[1];
+          px[2] = c[2];
+        }
+        lookup_transfer_run(tables.decode, run_buffer, row + 3 * size_t(i0), 3 * size_t(n));
+      }
+    });
+  };
+  const bool rest = need_bands || grading || T != 0.0f;
+  with_flag(saturate,
+            [&](auto s) { with_flag(need_hue, [&](auto h) { with_flag(rest, [&](auto r) { run(s, h, r); }); }); });
 }
 
 }  // namespace photo_app::develop

@@ -5,8 +5,46 @@
 #include "photo_app/develop/parallel.h"
 #include "photo_app/develop/pixel_math.h"
 #include "photo_app/develop/stages/tone_math.h"
+#include "photo_app/develop/transfer_rows.h"
 
 namespace photo_app::develop {
+
+namespace {
+constexpr size_t kDetailRun = 256;
+}  // namespace
+
+void split_detail_run(const float* pixels, size_t n, const TransferTables& tables, float* encoded_luma,
+                      float* blue_diff, float* red_diff) {
+  float encoded[3 * kDetailRun];
+  for (size_t i0 = 0; i0 < n; i0 += kDetailRun) {
+    const size_t m = std::min(kDetailRun, n - i0);
+    encode_extended_run(tables, pixels + 3 * i0, encoded, 3 * m);
+    for (size_t i = 0; i < m; ++i) {
+      const float r = encoded[3 * i], g = encoded[3 * i + 1], b = encoded[3 * i + 2];
+      const float lum = luminance(r, g, b);
+      encoded_luma[i0 + i] = lum;
+      blue_diff[i0 + i] = b - lum;
+      red_diff[i0 + i] = r - lum;
+    }
+  }
+}
+
+void merge_detail_run(const float* encoded_luma, const float* blue_diff, const float* red_diff, size_t n,
+                      float* pixels, const TransferTables& tables) {
+  float encoded[3 * kDetailRun];
+  for (size_t i0 = 0; i0 < n; i0 += kDetailRun) {
+    const size_t m = std::min(kDetailRun, n - i0);
+    for (size_t i = 0; i < m; ++i) {
+      const float lum = encoded_luma[i0 + i];
+      const float r = lum + red_diff[i0 + i];
+      const float b = lum + blue_diff[i0 + i];
+      encoded[3 * i] = clamp01(r);
+      encoded[3 * i + 1] = clamp01((lum - 0.2126f * r - 0.0722f * b) / 0.7152f);
+      encoded[3 * i + 2] = clamp01(b);
+    }
+    lookup_transfer_run(tables.decode, encoded, pixels + 3 * i0, 3 * m);
+  }
+}
 
 DetailPlanes split_detail_planes(const imaging::FloatImage& image, const TransferTables& tables) {
   const uint32_t w = image.width, h = image.height;
@@ -18,17 +56,9 @@ DetailPlanes split_detail_planes(const imaging::FloatImage& image, const Transfe
   d.blue_diff.resize(n);
   d.red_diff.resize(n);
   parallel_rows(h, [&](size_t y) {
-    const float* p = image.row(uint32_t(y));
     const size_t o = y * w;
-    for (uint32_t i = 0; i < w; ++i, p += 3) {
-      float r = encode_extended(tables, p[0]);
-      float g = encode_extended(tables, p[1]);
-      float b = encode_extended(tables, p[2]);
-      float lum = luminance(r, g, b);
-      d.encoded_luma[o + i] = lum;
-      d.blue_diff[o + i] = b - lum;
-      d.red_diff[o + i] = r - lum;
-    }
+    split_detail_run(image.row(uint32_t(y)), w, tables, d.encoded_luma.data() + o, d.blue_diff.data() + o,
+                     d.red_diff.data() + o);
   });
   return d;
 }
@@ -36,17 +66,9 @@ DetailPlanes split_detail_planes(const imaging::FloatImage& image, const Transfe
 void merge_detail_planes(const DetailPlanes& d, imaging::FloatImage& image, const TransferTables& tables) {
   const uint32_t w = d.width;
   parallel_rows(d.height, [&](size_t y) {
-    float* p = image.row(uint32_t(y));
     const size_t o = y * w;
-    for (uint32_t i = 0; i < w; ++i, p += 3) {
-      float lum = d.encoded_luma[o + i];
-      float r = lum + d.red_diff[o + i];
-      float b = lum + d.blue_diff[o + i];
-      float g = clamp01((lum - 0.2126f * r - 0.0722f * b) / 0.7152f);
-      p[0] = decode_srgb(tables, clamp01(r));
-      p[1] = decode_srgb(tables, g);
-      p[2] = decode_srgb(tables, clamp01(b));
-    }
+    merge_detail_run(d.encoded_luma.data() + o, d.blue_diff.data() + o, d.red_diff.data() + o, w,
+                     image.row(uint32_t(y)), tables);
   });
 }
 

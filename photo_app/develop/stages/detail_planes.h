@@ -2,6 +2,7 @@
 // The planes the detail stages share: sRGB-encoded luminance and the encoded
 // blue and red differences, and their recombination (which clips to 0..1).
 
+#include <cstddef>
 #include <cstdint>
 
 #include "photo_app/develop/blur.h"
@@ -17,6 +18,12 @@ struct DetailPlanes {
   uint32_t width = 0;
   uint32_t height = 0;
 };
+
+// The planes' values of n pixels, and the n pixels rebuilt from them.
+void split_detail_run(const float* pixels, size_t n, const TransferTables& tables, float* encoded_luma,
+                      float* blue_diff, float* red_diff);
+void merge_detail_run(const float* encoded_luma, const float* blue_diff, const float* red_diff, size_t n,
+                      float* pixels, const TransferTables& tables);
 
 DetailPlanes split_detail_planes(const imaging::FloatImage& image, const TransferTables& tables);
 

@@ -13,14 +13,33 @@ void apply_sharpen(imaging::FloatImage& image, float amount, float radius, float
                    const TransferTables& tables) {
   const uint32_t w = image.width, h = image.height;
   if (w == 0 || h == 0) return;
+  const float sigma = std::max(radius, 0.35f);
+  const bool masked = masking > 0.0f;
+  const float gain = amount / 100.0f * 1.2f;
+  if (!masked && gaussian_blur_copies(sigma)) {
+    // Small previews: the blur would hand back the luma itself, so the planes
+    // are split, sharpened and merged pixel by pixel without being stored.
+    parallel_rows(h, [&](size_t y) {
+      constexpr uint32_t kRun = 256;
+      float luma[kRun], blue[kRun], red[kRun];
+      float* row = image.row(uint32_t(y));
+      for (uint32_t i0 = 0; i0 < w; i0 += kRun) {
+        const uint32_t n = std::min(kRun, w - i0);
+        split_detail_run(row + 3 * size_t(i0), n, tables, luma, blue, red);
+        // The general formula with the luma as its own blur and no mask, so
+        // infinite or NaN samples come out as they would there.
+        for (uint32_t i = 0; i < n; ++i) luma[i] = luma[i] + (luma[i] - luma[i]) * gain * 1.0f;
+        merge_detail_run(luma, blue, red, n, row + 3 * size_t(i0), tables);
+      }
+    });
+    return;
+  }
   DetailPlanes d = split_detail_planes(image, tables);
   Plane& luma = d.encoded_luma;
-  Plane blurred = gaussian_blur(luma, w, h, std::max(radius, 0.35f));
+  Plane blurred = gaussian_blur(luma, w, h, sigma);
   Plane edge_blur;
-  const bool masked = masking > 0.0f;
   const float threshold = masking / 100.0f * 0.05f;
   if (masked) edge_blur = gaussian_blur(luma, w, h, std::max(2.0f * radius, 1.0f));
-  const float gain = amount / 100.0f * 1.2f;
   parallel_rows(h, [&](size_t y) {
     const size_t o = y * w;
     for (uint32_t i = 0; i < w; ++i) {

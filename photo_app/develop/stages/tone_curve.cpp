@@ -8,6 +8,7 @@
 #include "photo_app/develop/parallel.h"
 #include "photo_app/develop/pixel_math.h"
 #include "photo_app/develop/stages/tone_math.h"
+#include "photo_app/develop/transfer_rows.h"
 
 namespace photo_app::develop {
 
@@ -141,37 +142,58 @@ std::optional<ToneLut> build_channel_table(std::span<const CurvePoint> points) {
   return lut;
 }
 
+namespace {
+constexpr uint32_t kToneRun = 256;
+}  // namespace
+
 void apply_tone_curve(imaging::FloatImage& image, const ToneLut& master, const ChannelTables& channels,
                       const TransferTables& tables) {
   const uint32_t w = image.width;
   const bool use_master = !master.identity;
   const bool any_channel = channels[0] || channels[1] || channels[2];
-  parallel_rows(image.height, [&](size_t y) {
-    float* p = image.row(uint32_t(y));
-    for (uint32_t i = 0; i < w; ++i, p += 3) {
-      float r = p[0], g = p[1], b = p[2];
-      if (use_master) {
-        float lum = luminance(r, g, b);
-        if (lum > 1e-6f) {
-          float v = std::max(lookup_tone(master, encode_extended(tables, lum)), 0.0f);
-          float f = decode_extended(tables, v) / lum;
-          r *= f;
-          g *= f;
-          b *= f;
+  // Master and channel curves are fixed per render: one loop per combination.
+  auto run = [&](auto master_tag, auto channel_tag) {
+    constexpr bool kMaster = decltype(master_tag)::value;
+    constexpr bool kChannels = decltype(channel_tag)::value;
+    parallel_rows(image.height, [&](size_t y) {
+      float* row = image.row(uint32_t(y));
+      // The master curve's look-ups go over runs of pixels in bulk.
+      float lum[kToneRun], encoded[kToneRun], decoded[kToneRun];
+      for (uint32_t i0 = 0; i0 < w; i0 += kToneRun) {
+        const uint32_t n = std::min(kToneRun, w - i0);
+        float* p = row + 3 * size_t(i0);
+        if constexpr (kMaster) {
+          for (uint32_t i = 0; i < n; ++i) lum[i] = luminance(p[3 * i], p[3 * i + 1], p[3 * i + 2]);
+          encode_extended_run(tables, lum, encoded, n);
+          for (uint32_t i = 0; i < n; ++i) encoded[i] = std::max(lookup_tone(master, encoded[i]), 0.0f);
+          decode_extended_run(tables, encoded, decoded, n);
+        }
+        for (uint32_t i = 0; i < n; ++i, p += 3) {
+          float r = p[0], g = p[1], b = p[2];
+          if constexpr (kMaster) {
+            if (lum[i] > 1e-6f) {
+              float f = decoded[i] / lum[i];
+              r *= f;
+              g *= f;
+              b *= f;
+            }
+          }
+          pull_into_range(r, g, b);
+          p[0] = r;
+          p[1] = g;
+          p[2] = b;
+          if constexpr (kChannels) {
+            for (int c = 0; c < 3; ++c) {
+              if (!channels[c]) continue;
+              float v = clamp01(lookup_tone(*channels[c], encode_extended(tables, p[c])));
+              p[c] = decode_srgb(tables, v);
+            }
+          }
         }
       }
-      pull_into_range(r, g, b);
-      p[0] = r;
-      p[1] = g;
-      p[2] = b;
-      if (!any_channel) continue;
-      for (int c = 0; c < 3; ++c) {
-        if (!channels[c]) continue;
-        float v = clamp01(lookup_tone(*channels[c], encode_extended(tables, p[c])));
-        p[c] = decode_srgb(tables, v);
-      }
-    }
-  });
+    });
+  };
+  with_flag(use_master, [&](auto m) { with_flag(any_channel, [&](auto c) { run(m, c); }); });
 }
 
 }  // namespace photo_app::develop

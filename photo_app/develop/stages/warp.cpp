@@ -90,8 +90,8 @@ bool pixel_aligned(const imaging::FloatImage& source, const Geometry& g, uint32_
 
 }  // namespace
 
-imaging::FloatImage warp_image(const imaging::FloatImage& source, const Geometry& g, uint32_t width,
-                               uint32_t height, const WarpParams& params) {
+imaging::FloatImage warp_image(const imaging::FloatImage& source, const Geometry& g, uint32_t width, uint32_t height,
+                               const WarpParams& params) {
   const bool fringe = params.fringe.red != 0.0f || params.fringe.blue != 0.0f;
   const float v = params.vignette;
   if (!fringe && v == 0.0f && pixel_aligned(source, g, width, height)) {
@@ -110,46 +110,60 @@ imaging::FloatImage warp_image(const imaging::FloatImage& source, const Geometry
   const double half_diagonal = std::hypot(fcx, fcy);
   const float m = params.vignette_midpoint * 0.5f;
   const bool affine = affine_map(g);
-  auto sample = [&](double x, double y) {
-    return params.bicubic ? sample_float_bicubic(source, x, y) : sample_float_bilinear(source, x, y);
+  const OutputMapper map(g);
+  // The per-pixel choices are fixed for the whole pass: each combination gets
+  // its own loop, so the inner loop carries no tests for switched-off parts.
+  auto fill = [&](auto bicubic_tag, auto fringe_tag, auto vignette_tag) {
+    constexpr bool kBicubic = decltype(bicubic_tag)::value;
+    constexpr bool kFringe = decltype(fringe_tag)::value;
+    constexpr bool kVignette = decltype(vignette_tag)::value;
+    auto sample = [&](double x, double y) {
+      if constexpr (kBicubic)
+        return sample_float_bicubic(source, x, y);
+      else
+        return sample_float_bilinear(source, x, y);
+    };
+    parallel_rows(height, [&](size_t j) {
+      float* row = out.row(uint32_t(j));
+      const double vy = (double(j) + 0.5) / height;
+      const Point start = map(0.5 / width, vy);
+      Point step{0, 0};
+      if (affine) {
+        const Point next = map(1.5 / width, vy);
+        step = {next.x - start.x, next.y - start.y};
+      }
+      for (uint32_t i = 0; i < width; ++i) {
+        float* px = row + 3 * i;
+        const Point s = affine ? Point{start.x + double(i) * step.x, start.y + double(i) * step.y}
+                               : map((double(i) + 0.5) / width, vy);
+        if (!std::isfinite(s.x) || !std::isfinite(s.y) || s.x < -0.5 || s.y < -0.5 || s.x > full_w + 0.5 ||
+            s.y > full_h + 0.5) {
+          px[0] = px[1] = px[2] = kWarpBackground;
+          continue;
+        }
+        const double qx = s.x * p, qy = s.y * p;
+        Rgb c = sample(qx, qy);
+        if constexpr (kFringe) {
+          const double fr = 1.0 + params.fringe.red, fb = 1.0 + params.fringe.blue;
+          c[0] = sample(scx + (qx - scx) * fr, scy + (qy - scy) * fr)[0];
+          c[2] = sample(scx + (qx - scx) * fb, scy + (qy - scy) * fb)[2];
+        }
+        if constexpr (kVignette) {
+          float r = float(std::hypot(s.x - fcx, s.y - fcy) / half_diagonal);
+          float h = smooth_step(std::clamp((r - m) / (1.05f - m), 0.0f, 1.0f));
+          float f = std::exp2(h * h * v);
+          c[0] *= f;
+          c[1] *= f;
+          c[2] *= f;
+        }
+        px[0] = c[0];
+        px[1] = c[1];
+        px[2] = c[2];
+      }
+    });
   };
-  parallel_rows(height, [&](size_t j) {
-    float* row = out.row(uint32_t(j));
-    const double vy = (double(j) + 0.5) / height;
-    const Point start = map_output_point(g, 0.5 / width, vy);
-    Point step{0, 0};
-    if (affine) {
-      const Point next = map_output_point(g, 1.5 / width, vy);
-      step = {next.x - start.x, next.y - start.y};
-    }
-    for (uint32_t i = 0; i < width; ++i) {
-      float* px = row + 3 * i;
-      const Point s = affine ? Point{start.x + double(i) * step.x, start.y + double(i) * step.y}
-                             : map_output_point(g, (double(i) + 0.5) / width, vy);
-      if (!std::isfinite(s.x) || !std::isfinite(s.y) || s.x < -0.5 || s.y < -0.5 || s.x > full_w + 0.5 ||
-          s.y > full_h + 0.5) {
-        px[0] = px[1] = px[2] = kWarpBackground;
-        continue;
-      }
-      const double qx = s.x * p, qy = s.y * p;
-      Rgb c = sample(qx, qy);
-      if (fringe) {
-        const double fr = 1.0 + params.fringe.red, fb = 1.0 + params.fringe.blue;
-        c[0] = sample(scx + (qx - scx) * fr, scy + (qy - scy) * fr)[0];
-        c[2] = sample(scx + (qx - scx) * fb, scy + (qy - scy) * fb)[2];
-      }
-      if (v != 0.0f) {
-        float r = float(std::hypot(s.x - fcx, s.y - fcy) / half_diagonal);
-        float h = smooth_step(std::clamp((r - m) / (1.05f - m), 0.0f, 1.0f));
-        float f = std::exp2(h * h * v);
-        c[0] *= f;
-        c[1] *= f;
-        c[2] *= f;
-      }
-      px[0] = c[0];
-      px[1] = c[1];
-      px[2] = c[2];
-    }
+  with_flag(params.bicubic, [&](auto b) {
+    with_flag(fringe, [&](auto f) { with_flag(v != 0.0f, [&](auto n) { fill(b, f, n); }); });
   });
   return out;
 }
