@@ -130,18 +130,14 @@ std::optional<Rules> parse_rules(std::string_view text) {
 
 sqlite::Result<Album> read_album(const sqlite::Row& row) {
   Album album;
-  auto id = row.integer(0);
-  if (!id) return base::fail(id.error());
-  album.id = *id;
-  auto name = row.text(1);
-  if (!name) return base::fail(name.error());
-  album.name = std::move(*name);
-  auto smart = row.integer(2);
-  if (!smart) return base::fail(smart.error());
-  album.smart = *smart != 0;
-  auto rules = row.text(3);
-  if (!rules) return base::fail(rules.error());
-  album.rules = rules_from_json(*rules);
+  std::int64_t smart = 0;
+  std::string rules;
+  LF_READ(album.id, row.integer(0));
+  LF_READ(album.name, row.text(1));
+  LF_READ(smart, row.integer(2));
+  LF_READ(rules, row.text(3));
+  album.smart = smart != 0;
+  album.rules = rules_from_json(rules);
   return album;
 }
 

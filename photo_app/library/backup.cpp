@@ -121,6 +121,10 @@ Result<fs::path> backup_catalog(Catalog& catalog) {
   if (auto b = stmt->bind(1, target.native()); !b) return base::fail(b.error());
   if (auto r = stmt->run(); !r) return base::fail(r.error());
 
+  // Older backups go only once this one is surely on disk: a crash must never
+  // leave fewer good copies than before.
+  if (sync_path(target, false) || sync_path(folder, true)) return target;
+
   // Prune only backups of our own naming, and never the one just written.
   std::vector<fs::path> own;
   for (auto& p : list_backups(catalog.package))

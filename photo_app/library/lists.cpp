@@ -26,15 +26,12 @@ Result<std::vector<Folder>> list_folders(Catalog& catalog) {
       "SELECT f.id, f.path, f.name, COUNT(p.id) FROM folders f LEFT JOIN photos p ON p.folder = f.id AND "
       "p.removed = 0 GROUP BY f.id HAVING COUNT(p.id) > 0 ORDER BY f.name COLLATE NOCASE, f.path",
       [](const sqlite::Row& row) -> sqlite::Result<Folder> {
-        auto id = row.integer(0);
-        if (!id) return base::fail(id.error());
-        auto path = row.text(1);
-        if (!path) return base::fail(path.error());
-        auto name = row.text(2);
-        if (!name) return base::fail(name.error());
-        auto count = row.u32(3);
-        if (!count) return base::fail(count.error());
-        return Folder{*id, std::move(*path), std::move(*name), *count};
+        Folder f;
+        LF_READ(f.id, row.integer(0));
+        LF_READ(f.path, row.text(1));
+        LF_READ(f.name, row.text(2));
+        LF_READ(f.count, row.u32(3));
+        return f;
       });
 }
 
@@ -44,11 +41,10 @@ Result<std::vector<KeywordCount>> keyword_counts(Catalog& catalog) {
       "SELECT k.name, COUNT(p.id) FROM keywords k JOIN photo_keywords pk ON pk.keyword = k.id JOIN photos p ON "
       "p.id = pk.photo AND p.removed = 0 GROUP BY k.id ORDER BY k.name COLLATE NOCASE",
       [](const sqlite::Row& row) -> sqlite::Result<KeywordCount> {
-        auto name = row.text(0);
-        if (!name) return base::fail(name.error());
-        auto count = row.u32(1);
-        if (!count) return base::fail(count.error());
-        return KeywordCount{std::move(*name), *count};
+        KeywordCount k;
+        LF_READ(k.name, row.text(0));
+        LF_READ(k.count, row.u32(1));
+        return k;
       });
 }
 
@@ -56,13 +52,11 @@ sqlite::Result<std::optional<MapPointRow>> next_map_point(sqlite::Statement& row
   auto row = rows.step();
   if (!row) return base::fail(row.error());
   if (!*row) return std::optional<MapPointRow>{};
-  auto id = (*row)->integer(0);
-  if (!id) return base::fail(id.error());
-  auto lat = (*row)->real(1);
-  if (!lat) return base::fail(lat.error());
-  auto lon = (*row)->real(2);
-  if (!lon) return base::fail(lon.error());
-  return std::optional<MapPointRow>{MapPointRow{*id, *lat, *lon}};
+  MapPointRow point;
+  LF_READ(point.id, (*row)->integer(0));
+  LF_READ(point.lat, (*row)->real(1));
+  LF_READ(point.lon, (*row)->real(2));
+  return std::optional<MapPointRow>{point};
 }
 
 }  // namespace photo_app::library

@@ -17,6 +17,7 @@ namespace {
 
 constexpr std::string_view kPragmas =
     "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON;";
+constexpr std::string_view kNewCatalogPageSize = "PRAGMA page_size = 16384";
 
 int timeout_ms(std::chrono::milliseconds t) { return static_cast<int>(t.count()); }
 
@@ -27,17 +28,12 @@ Status create_folder(const fs::path& folder) {
   return {};
 }
 
-// A catalog file that exists but holds no schema while backups exist lost its
-// content (truncated, or replaced by an empty file): starting it afresh would
-// drop the library, taking the newest backup keeps it.
-sqlite::Result<bool> lost_its_content(sqlite::Connection& conn, const fs::path& package) {
+sqlite::Result<bool> holds_no_schema(sqlite::Connection& conn) {
   auto stmt = conn.prepare("SELECT COUNT(*) FROM sqlite_master");
   if (!stmt) return base::fail(stmt.error());
-  auto row = stmt->step();
-  if (!row) return base::fail(row.error());
-  auto objects = (*row)->integer(0);
+  auto objects = sqlite::first_integer(*stmt);
   if (!objects) return base::fail(objects.error());
-  return *objects == 0 && !list_backups(package).empty();
+  return objects->value_or(0) == 0;
 }
 
 }  // namespace
@@ -126,10 +122,21 @@ Result<Catalog> open_or_create_catalog(const fs::path& package, const OpenOption
   if (!check) return base::fail(classify_open_error(check.error()));
   if (*check != "ok") return base::fail(LibraryError::damaged(*check));
 
-  if (existed && v == 0) {
-    auto lost = lost_its_content(catalog.db(), package);
-    if (!lost) return base::fail(classify_open_error(lost.error()));
-    if (*lost) return base::fail(LibraryError::damaged("the catalog file is empty"));
+  if (v == 0) {
+    auto empty = holds_no_schema(catalog.db());
+    if (!empty) return base::fail(classify_open_error(empty.error()));
+    // A catalog file that exists but lost its content (truncated, or replaced
+    // by an empty file) while backups exist: starting it afresh would drop the
+    // library, taking the newest backup keeps it.
+    if (*empty && existed && !list_backups(package).empty())
+      return base::fail(LibraryError::damaged("the catalog file is empty"));
+    // Rows carry their settings text, so a photo list reads every page of
+    // `photos`: larger pages make that pass much cheaper. Only a database
+    // without pages yet takes it, before WAL mode fixes the size.
+    if (*empty) {
+      if (auto sized = catalog.db().exec(kNewCatalogPageSize); !sized)
+        return base::fail(LibraryError::read(sized.error()));
+    }
   }
 
   if (auto configured = configure_connection(catalog.db(), options.busy_timeout); !configured)
@@ -159,11 +166,14 @@ Result<Catalog> open_catalog(const fs::path& package, const OpenOptions& options
   auto conn = sqlite::Connection::open(package / kCatalogFile);
   if (!conn) return base::fail(LibraryError::read(conn.error()));
   Catalog catalog{package, std::move(*conn)};
-  if (auto configured = configure_connection(catalog.db(), options.busy_timeout); !configured)
-    return base::fail(LibraryError::read(configured.error()));
+  if (auto set = catalog.db().set_busy_timeout(timeout_ms(options.busy_timeout)); !set)
+    return base::fail(LibraryError::read(set.error()));
+  // The version first: a catalog of another release keeps its journal mode.
   auto version = read_user_version(catalog.db());
   if (!version) return base::fail(LibraryError::read(version.error()));
   if (*version != CATALOG_VERSION) return base::fail(LibraryError::too_new(*version));
+  if (auto configured = configure_connection(catalog.db(), options.busy_timeout); !configured)
+    return base::fail(LibraryError::read(configured.error()));
   return catalog;
 }
 

@@ -16,14 +16,6 @@ constexpr std::string_view kPhotoKeywords =
     "SELECT k.name FROM photo_keywords pk JOIN keywords k ON k.id = pk.keyword\n"
     "WHERE pk.photo = ?1 ORDER BY k.name COLLATE NOCASE";
 
-// Reads one typed column into a field, or leaves the function with its error.
-#define LF_READ(field, expr)                       \
-  do {                                             \
-    auto lf_value = (expr);                        \
-    if (!lf_value) return base::fail(lf_value.error()); \
-    field = std::move(*lf_value);                  \
-  } while (0)
-
 sqlite::Result<Photo> read_photo(const sqlite::Row& row) {
   Photo p;
   std::int64_t size = 0, rating = 0, flag = 0, label = 0;
@@ -128,6 +120,5 @@ sqlite::Result<ThumbJobRow> read_thumb_job_row(const sqlite::Row& row) {
   return r;
 }
 
-#undef LF_READ
 
 }  // namespace photo_app::library

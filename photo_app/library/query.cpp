@@ -201,45 +201,37 @@ Result<PhotoQuery> build_photo_query(Catalog& catalog, const Source& source, con
   return q;
 }
 
+namespace {
+
+// Reads straight into the list's own record: the list of a large library is
+// long, and every copy of an entry costs.
+sqlite::Status read_photo_entry_into(const sqlite::Row& row, PhotoEntry& e) {
+  std::int64_t rating = 0, flag = 0, label = 0, edited = 0;
+  LF_READ(e.id, row.integer(0));
+  LF_READ(e.path, row.text(1));
+  LF_READ(e.file_name, row.text(2));
+  LF_READ(e.width, row.u32(3));
+  LF_READ(e.height, row.u32(4));
+  LF_READ(rating, row.integer(5));
+  LF_READ(flag, row.integer(6));
+  LF_READ(label, row.integer(7));
+  LF_READ(edited, row.integer(8));
+  LF_READ(e.taken, row.text(9));
+  LF_READ(e.copy_name, row.text(10));
+  LF_READ(e.thumb, row.text(11));
+  e.rating = rating_from_stored(rating);
+  e.flag = flag_from_stored(flag);
+  e.label = label_from_stored(label);
+  e.edited = edited != 0;
+  e.missing = false;
+  return {};
+}
+
+}  // namespace
+
 sqlite::Result<PhotoEntry> read_photo_entry(const sqlite::Row& row) {
   PhotoEntry e;
-  auto fail_of = [](auto& r) { return base::fail(r.error()); };
-  auto id = row.integer(0);
-  if (!id) return fail_of(id);
-  e.id = *id;
-  auto path = row.text(1);
-  if (!path) return fail_of(path);
-  e.path = std::move(*path);
-  auto name = row.text(2);
-  if (!name) return fail_of(name);
-  e.file_name = std::move(*name);
-  auto w = row.u32(3);
-  if (!w) return fail_of(w);
-  e.width = *w;
-  auto h = row.u32(4);
-  if (!h) return fail_of(h);
-  e.height = *h;
-  auto rating = row.integer(5);
-  if (!rating) return fail_of(rating);
-  e.rating = rating_from_stored(*rating);
-  auto flag = row.integer(6);
-  if (!flag) return fail_of(flag);
-  e.flag = flag_from_stored(*flag);
-  auto label = row.integer(7);
-  if (!label) return fail_of(label);
-  e.label = label_from_stored(*label);
-  auto edited = row.integer(8);
-  if (!edited) return fail_of(edited);
-  e.edited = *edited != 0;
-  auto taken = row.text(9);
-  if (!taken) return fail_of(taken);
-  e.taken = std::move(*taken);
-  auto copy_name = row.text(10);
-  if (!copy_name) return fail_of(copy_name);
-  e.copy_name = std::move(*copy_name);
-  auto thumb = row.text(11);
-  if (!thumb) return fail_of(thumb);
-  e.thumb = std::move(*thumb);
+  if (auto read = read_photo_entry_into(row, e); !read) return base::fail(read.error());
   return e;
 }
 
@@ -252,9 +244,13 @@ Result<std::vector<PhotoEntry>> run_photo_query(Catalog& catalog, const std::vec
   auto stmt = catalog.db().prepare(sql);
   if (!stmt) return base::fail(stmt.error());
   if (auto b = bind_all(*stmt, params); !b) return base::fail(b.error());
-  auto entries = sqlite::collect_rows<PhotoEntry>(*stmt, read_photo_entry);
-  if (!entries) return base::fail(entries.error());
-  return std::move(*entries);
+  std::vector<PhotoEntry> entries;
+  for (;;) {
+    auto row = stmt->step();
+    if (!row) return base::fail(row.error());
+    if (!*row) return entries;
+    if (auto read = read_photo_entry_into(**row, entries.emplace_back()); !read) return base::fail(read.error());
+  }
 }
 
 Result<std::vector<PhotoEntry>> query_photos(Catalog& catalog, const Source& source, const Filter& filter,

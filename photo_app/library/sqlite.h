@@ -173,6 +173,15 @@ Result<std::vector<T>> collect_rows(Statement& stmt, Read&& read) {
   }
 }
 
+// Reads one typed column into a field, or leaves the reading function with
+// its error: LF_READ(entry.id, row.integer(0));
+#define LF_READ(field, expr)                            \
+  do {                                                  \
+    auto lf_value = (expr);                             \
+    if (!lf_value) return base::fail(lf_value.error()); \
+    field = std::move(*lf_value);                       \
+  } while (0)
+
 // The integer in the first column of the first row, or none without rows.
 Result<std::optional<std::int64_t>> first_integer(Statement& stmt);
 

@@ -65,6 +65,7 @@ TEST_F(OpenTest, ANewPackageGetsFoldersAndAVersion2Catalog) {
   EXPECT_EQ(scalar(c.db(), "PRAGMA synchronous"), "1");
   EXPECT_EQ(scalar(c.db(), "PRAGMA foreign_keys"), "1");
   EXPECT_TRUE(list_backups(pkg()).empty()) << "nothing to back up yet";
+  EXPECT_EQ(scalar(c.db(), "PRAGMA page_size"), "16384");
 }
 
 TEST_F(OpenTest, AnOlderCatalogIsBackedUpBeforeTheUpgrade) {
@@ -76,6 +77,7 @@ TEST_F(OpenTest, AnOlderCatalogIsBackedUpBeforeTheUpgrade) {
   auto old = testing::connect(backups[0]);
   EXPECT_EQ(*read_user_version(*old), 1) << "the backup is the catalog as it was";
   EXPECT_EQ(count(*old, "SELECT COUNT(*) FROM photos"), 1);
+  EXPECT_EQ(scalar(c.db(), "PRAGMA page_size"), "4096") << "a catalog with content keeps its pages";
 }
 
 TEST_F(OpenTest, AnEmptyVersion0FileIsUpgraded) {
@@ -112,6 +114,8 @@ TEST_F(OpenTest, JobsOpenOnlyTheCurrentVersion) {
   ASSERT_FALSE(v1.ok());
   EXPECT_EQ(v1.error().kind, LibraryError::Kind::TooNew);
   EXPECT_EQ(v1.error().version, 1);
+
+  EXPECT_EQ(scalar(*testing::connect(file()), "PRAGMA journal_mode"), "delete") << "left as it was";
 
   TempDir other;
   auto none = open_catalog(other.path(), kQuick);
