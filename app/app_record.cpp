@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "json/utf8.h"
+#include "shell/scramble.h"
 
 // LF_WEB_ADDRESS and LF_UPDATE_ADDRESS are settings of the build.
 
@@ -15,36 +16,24 @@ namespace {
 
 constexpr std::uint64_t kAddressSeed = 0x6d2b79f5a1c3e817ULL;
 
-constexpr std::uint8_t next_mask(std::uint64_t& state) {
-  state ^= state >> 12;
-  state ^= state << 25;
-  state ^= state >> 27;
-  return static_cast<std::uint8_t>((state * 0x2545F4914F6CDD1DULL) >> 56);
-}
-
-template <std::size_t N>
-struct Scrambled {
-  std::array<std::uint8_t, N> bytes{};
-};
-
 // The address is kept scrambled in the program, so that it is not lying in
 // the binary as plain text for anyone to patch or harvest.
 template <std::size_t N>
-constexpr Scrambled<N - 1> scramble(const char (&text)[N]) {
-  Scrambled<N - 1> out;
+constexpr std::array<std::uint8_t, N - 1> scramble(const char (&text)[N]) {
+  std::array<std::uint8_t, N - 1> out{};
   std::uint64_t state = kAddressSeed;
-  for (std::size_t i = 0; i + 1 < N; ++i)
-    out.bytes[i] = static_cast<std::uint8_t>(static_cast<std::uint8_t>(text[i]) ^ next_mask(state));
+  for (std::size_t i = 0; i < out.size(); ++i)
+    out[i] = static_cast<std::uint8_t>(static_cast<std::uint8_t>(text[i]) ^ shell::next_scramble_mask(state));
   return out;
 }
 
 constexpr auto kUpdateAddress = scramble(LF_UPDATE_ADDRESS);
 
 std::string update_address() {
-  std::string text(kUpdateAddress.bytes.size(), '\0');
+  std::string text(kUpdateAddress.size(), '\0');
   std::uint64_t state = kAddressSeed;
   for (std::size_t i = 0; i < text.size(); ++i)
-    text[i] = static_cast<char>(kUpdateAddress.bytes[i] ^ next_mask(state));
+    text[i] = static_cast<char>(kUpdateAddress[i] ^ shell::next_scramble_mask(state));
   if (!json::utf8_valid(text)) return {};
   return text;
 }

@@ -20,6 +20,4 @@ const AppInfo& app_info() {
   return *app;
 }
 
-bool app_is_set() { return g_app.load(std::memory_order_acquire) != nullptr; }
-
 }  // namespace shell

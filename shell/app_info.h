@@ -25,7 +25,4 @@ void set_app(const AppInfo& info);
 // The stored record. Asking before set_app ran is a programming error.
 const AppInfo& app_info();
 
-// Whether set_app ran (for code that may run before it, such as the crash note).
-bool app_is_set();
-
 }  // namespace shell

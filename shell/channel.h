@@ -3,7 +3,6 @@
 // is bounded (sends beyond the capacity are refused at once) or unbounded; a
 // send never waits. It closes when every sender or its receiver is gone.
 
-#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -105,14 +104,6 @@ class Receiver {
     if (!state_) return std::nullopt;
     std::unique_lock guard(state_->lock);
     state_->ready.wait(guard, [&] { return !state_->items.empty() || state_->senders == 0; });
-    return take(guard);
-  }
-
-  template <class Rep, class Period>
-  std::optional<T> recv_for(std::chrono::duration<Rep, Period> timeout) {
-    if (!state_) return std::nullopt;
-    std::unique_lock guard(state_->lock);
-    state_->ready.wait_for(guard, timeout, [&] { return !state_->items.empty() || state_->senders == 0; });
     return take(guard);
   }
 

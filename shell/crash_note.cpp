@@ -13,11 +13,11 @@
 #include <cstring>
 #include <exception>
 #include <source_location>
-#include <typeinfo>
 
 #include "base/check.h"
 #include "shell/app_info.h"
 #include "shell/data_dir.h"
+#include "shell/scramble.h"
 #include "shell/write_fully.h"
 
 // Everything reachable from the signal handler below is async-signal-safe:
@@ -28,7 +28,6 @@ namespace {
 
 constexpr unsigned char kScrambleKey = 0x5b;
 constexpr std::uint64_t kScrambleSeed = 0x8f3c6a1d92e4b705ULL;
-constexpr std::uint64_t kXorshiftMultiplier = 0x2545F4914F6CDD1DULL;
 constexpr std::string_view kVersionWord = "1.2.1 ";
 
 // Writes into storage it does not own, so that the signal path can use a
@@ -53,14 +52,8 @@ class NoteWriter {
     static constexpr char kHex[] = "0123456789abcdef";
     std::uint64_t state = kScrambleSeed;
     for (std::size_t i = 0; i < location.size(); ++i) {
-      unsigned char mask = kScrambleKey;
-      if (i > 0) {
-        state ^= state >> 12;
-        state ^= state << 25;
-        state ^= state >> 27;
-        mask = static_cast<unsigned char>((state * kXorshiftMultiplier) >> 56);
-      }
-      unsigned char byte = static_cast<unsigned char>(location[i]) ^ mask;
+      const unsigned char mask = i == 0 ? kScrambleKey : next_scramble_mask(state);
+      const unsigned char byte = static_cast<unsigned char>(location[i]) ^ mask;
       put(kHex[byte >> 4]);
       put(kHex[byte & 15]);
     }
@@ -112,6 +105,7 @@ void write_note_file(const char* folder, std::string_view note) {
 
 char g_note_storage[64 * 1024];
 char g_location_storage[4096];
+// Used only by the first failing thread.
 NoteWriter g_note(g_note_storage, sizeof g_note_storage);
 NoteWriter g_location(g_location_storage, sizeof g_location_storage);
 char g_note_folder[4096];
@@ -131,30 +125,34 @@ bool first_failure() {
   return false;  // a second failure on the failing thread, such as its abort
 }
 
-void note_failure(std::string_view location, std::string_view message) {
-  if (!first_failure() || g_note_folder[0] == '\0') return;
+// Call only after first_failure() said yes.
+void write_note(std::string_view location, std::string_view message) {
+  if (g_note_folder[0] == '\0') return;
   compose_note(g_note, static_cast<long>(::getpid()), location, message);
   write_note_file(g_note_folder, g_note.view());
 }
 
+void note_failure(std::string_view location, std::string_view message) {
+  if (first_failure()) write_note(location, message);
+}
+
 void on_check_failed(std::string_view message, const std::source_location& where) {
+  if (!first_failure()) return;
   g_location.clear();
   g_location.append(where.file_name());
   g_location.put(':');
   g_location.append_decimal(where.line());
   g_location.put(':');
   g_location.append_decimal(where.column());
-  note_failure(g_location.view(), message);
+  write_note(g_location.view(), message);
   // base::check_failed aborts next; the SIGABRT hook sees this thread owns the
   // failure and writes no second note.
 }
 
 void on_terminate() {
+  // Without an exception (a plain std::terminate) there is no text either.
   std::string_view message = kNonStringPayload;
-  std::exception_ptr current = std::current_exception();
-  if (!current) {
-    message = "terminate called without an active exception";
-  } else {
+  if (std::exception_ptr current = std::current_exception()) {
     try {
       std::rethrow_exception(current);
     } catch (const std::exception& error) {

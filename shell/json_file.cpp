@@ -73,7 +73,9 @@ base::Status save_json_file(const std::filesystem::path& target, const json::Val
 }
 
 std::optional<std::string> read_text_file(const std::filesystem::path& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Not blocking: a FIFO in a file's place must not hang the reader (it is
+  // refused below like any other file that is not regular).
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {

@@ -3,6 +3,8 @@
 // 2 French, 3 Spanish, 4 Hungarian, 5 Slovak, 6 Romanian. Set at start-up and
 // when the user picks another language; read by every text lookup.
 
+#include <string_view>
+
 namespace shell {
 
 inline constexpr int kLanguageCount = 7;
@@ -10,5 +12,10 @@ inline constexpr int kLanguageCount = 7;
 int language_index();
 // Values outside 0..6 are ignored.
 void set_language_index(int index);
+
+// The name of the language with this two-letter code, in the current
+// language: "hu", "ro", "de", "fr" and "es" name their languages; every other
+// code, and a text that is not two bytes long, names English.
+std::string_view language_label(std::string_view code);
 
 }  // namespace shell

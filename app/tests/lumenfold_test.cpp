@@ -62,6 +62,16 @@ std::string read_all(int fd) {
   return text;
 }
 
+// Polls, so that a loaded machine only makes the test slower.
+bool wait_for_file(const std::filesystem::path& path) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!std::filesystem::exists(path)) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
 TEST(Program, BridgeModeWithoutADisplay) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--mcp"}, std::vector<std::string>{"--mcp", "--other", "photo.jpg"}}) {
@@ -87,12 +97,12 @@ TEST(Program, EverythingElseStartsTheWindowApplication) {
     // One of them starts with standard output closed.
     runs.push_back(start(args, homes.back()->root(), true, /*close_stdout=*/args.size() == 1));
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   for (std::size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(cases[i].empty() ? "no argument" : cases[i][0]);
+    // Only the window application opens a log; the bridge would have ended.
+    EXPECT_TRUE(wait_for_file(homes[i]->data_dir() / "logs/app.log"));
     int status = 0;
     EXPECT_EQ(::waitpid(runs[i].pid, &status, WNOHANG), 0) << "still running";
-    EXPECT_TRUE(std::filesystem::exists(homes[i]->data_dir() / "logs/app.log"));
     ::kill(runs[i].pid, SIGTERM);
     ::waitpid(runs[i].pid, nullptr, 0);
     ::close(runs[i].stderr_fd);

@@ -3,6 +3,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -14,11 +15,19 @@ namespace {
 
 const shell::AppInfo kApp{.short_name = "photo", .display_name = "Orvek Lumenfold", .bundle_id = "app.orvek.photo"};
 
-// Logging goes to a scratch data folder, standard error to /dev/null.
+std::string g_scratch;
+
+// Logging goes to a scratch data folder (removed at exit), standard error to
+// /dev/null.
 void set_up_logging() {
   static bool done = [] {
-    char pattern[] = "/tmp/lf-bench-XXXXXX";
-    ::setenv("XDG_DATA_HOME", ::mkdtemp(pattern), 1);
+    g_scratch = (std::filesystem::temp_directory_path() / "lf-bench-XXXXXX").string();
+    if (::mkdtemp(g_scratch.data()) == nullptr) std::abort();
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(g_scratch, ignored);
+    });
+    ::setenv("XDG_DATA_HOME", g_scratch.c_str(), 1);
     ::unsetenv("VELDRIN_LOG");
     shell::set_app(kApp);
     int null = ::open("/dev/null", O_WRONLY);

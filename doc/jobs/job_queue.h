@@ -92,12 +92,6 @@ struct SpawnedJob {
   ResultReceiver<R> result;
 };
 
-// Registers a job with the next id and runs it on a detached thread named
-// "job: <label>". A thread that cannot be started is logged; the job then
-// stays Running and its result channel closes without a message.
-template <class R, class Body>
-SpawnedJob<R> spawn_job(JobQueue& queue, std::string label, Body body);
-
 namespace detail {
 
 JobRef register_job(JobQueue& queue, std::string label);
@@ -108,6 +102,10 @@ bool start_job_thread(const std::string& name, std::function<void()> run);
 
 }  // namespace detail
 
+// Registers a job with the next id and runs it on a detached thread named
+// "job: <label>"; the body gets the job, a progress sender and the result
+// sender. A thread that cannot be started is logged; the job then stays
+// Running and its result channel closes without a message.
 template <class R, class Body>
 SpawnedJob<R> spawn_job(JobQueue& queue, std::string label, Body body) {
   const std::string thread_name = "job: " + label;

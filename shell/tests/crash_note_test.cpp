@@ -82,7 +82,7 @@ TEST(CrashNote, WrittenByAFailingChildProcess) {
       {"other payload", [] { throw 42; }, std::string(kNonStringPayload), false},
       {"thread exception", [] { std::thread([] { throw std::logic_error("in a worker"); }).join(); },
        "in a worker", false},
-      {"terminate", [] { std::terminate(); }, "terminate called without an active exception", false},
+      {"terminate", [] { std::terminate(); }, std::string(kNonStringPayload), false},
       {"segfault", [] { *static_cast<volatile int*>(forbidden_page()) = 1; }, "fatal signal SIGSEGV (invalid memory access)", false},
   };
   for (const auto& failure : failures) {
@@ -102,18 +102,23 @@ TEST(CrashNote, WrittenByAFailingChildProcess) {
   }
 }
 
-TEST(CrashNote, CheckFailureRecordsItsPlace) {
+// Four threads fail the same check at once: one whole note, with its place.
+TEST(CrashNote, CheckFailureRecordsItsPlaceOnceAcrossThreads) {
   TempHome home;
+  const std::vector<std::string> messages = {"first", "second failure", "third", "the fourth one"};
   const std::source_location where = std::source_location::current();
   run_in_child([&] {
     install_crash_note();
-    base::check_failed("broken", where);
+    std::vector<std::thread> threads;
+    for (const std::string& message : messages)
+      threads.emplace_back([&] { base::check_failed(message, where); });
+    for (auto& thread : threads) thread.join();
   });
   auto lines = lines_of(read_file(home.data_dir() / "last-panic.txt"));
   ASSERT_EQ(lines.size(), 3u);
-  const std::string place =
-      std::string(where.file_name()) + ":" + std::to_string(where.line()) + ":" + std::to_string(where.column());
-  EXPECT_EQ(lines[1], scramble_location(place));
+  EXPECT_EQ(lines[1], scramble_location(std::string(where.file_name()) + ":" + std::to_string(where.line()) + ":" +
+                                        std::to_string(where.column())));
+  EXPECT_NE(std::find(messages.begin(), messages.end(), lines[2]), messages.end()) << lines[2];
 }
 
 TEST(CrashNote, ReplacesAnEarlierNote) {

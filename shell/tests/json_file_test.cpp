@@ -34,6 +34,9 @@ TEST(RecentFile, PathThatIsNotUtf8FailsAndKeepsTheOldFile) {
   const std::string before = read_file(home.data_dir() / "recent.json");
   EXPECT_FALSE(save_recent_files({"/bad\xff.lumfold"}, home.data_dir()).ok());
   EXPECT_EQ(read_file(home.data_dir() / "recent.json"), before);
+  const auto temporary = temporary_path_for(home.data_dir() / "recent.json");
+  EXPECT_TRUE(std::filesystem::exists(temporary)) << "created before the text was made";
+  EXPECT_EQ(read_file(temporary), "");
 }
 
 TEST(SaveJsonFile, CreatesFoldersAndReplacesWhole) {
@@ -78,10 +81,12 @@ TEST(SaveJsonFile, OverlappingSavesOfDifferentFilesNeverMix) {
   }
 }
 
-TEST(ReadTextFile, MissingOrFolderGivesNothing) {
+TEST(ReadTextFile, OnlyRegularFilesGiveText) {
   TempHome home;
   EXPECT_FALSE(read_text_file(home.root() / "missing").has_value());
   EXPECT_FALSE(read_text_file(home.root()).has_value());
+  ASSERT_EQ(::mkfifo((home.root() / "fifo").c_str(), 0600), 0);
+  EXPECT_FALSE(read_text_file(home.root() / "fifo").has_value()) << "and does not wait for a writer";
   testing::write_file(home.root() / "f", std::string("a\0b", 3));
   EXPECT_EQ(read_text_file(home.root() / "f"), std::string("a\0b", 3));
 }

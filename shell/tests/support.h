@@ -9,8 +9,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "shell/app_info.h"
 
@@ -28,24 +31,43 @@ inline const AppInfo& test_app() {
   return app;
 }
 
-// A fresh HOME with XDG_DATA_HOME unset, removed afterwards.
+// A fresh HOME with XDG_DATA_HOME and VELDRIN_LOG unset, for one test; the
+// folder is removed and the variables restored afterwards.
 class TempHome {
  public:
   TempHome() {
     std::string pattern = (std::filesystem::temp_directory_path() / "lf-shell-XXXXXX").string();
-    root_ = ::mkdtemp(pattern.data());
+    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    root_ = pattern;
     ::setenv("HOME", root_.c_str(), 1);
     ::unsetenv("XDG_DATA_HOME");
+    ::unsetenv("VELDRIN_LOG");
     set_app(test_app());
   }
   ~TempHome() {
     std::error_code ignored;
     std::filesystem::remove_all(root_, ignored);
+    for (auto& [name, value] : saved_) {
+      if (value)
+        ::setenv(name, value->c_str(), 1);
+      else
+        ::unsetenv(name);
+    }
   }
+  TempHome(const TempHome&) = delete;
+  TempHome& operator=(const TempHome&) = delete;
+
   const std::filesystem::path& root() const { return root_; }
   std::filesystem::path data_dir() const { return root_ / ".local/share/app.orvek.photo"; }
 
  private:
+  static std::optional<std::string> get(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::optional<std::string>(value) : std::nullopt;
+  }
+
+  std::vector<std::pair<const char*, std::optional<std::string>>> saved_ = {
+      {"HOME", get("HOME")}, {"XDG_DATA_HOME", get("XDG_DATA_HOME")}, {"VELDRIN_LOG", get("VELDRIN_LOG")}};
   std::filesystem::path root_;
 };
 
