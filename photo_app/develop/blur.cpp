@@ -130,7 +130,29 @@ bool gaussian_blur_copies(float sigma) {
   return radii.r[0] == 0 && radii.r[1] == 0 && radii.r[2] == 0;
 }
 
-Plane gaussian_blur(std::span<const float> plane, uint32_t width, uint32_t height, float sigma) {
+Plane PlanePool::take(size_t n) {
+  for (auto it = free_.begin(); it != free_.end(); ++it)
+    if (it->capacity() >= n) {
+      Plane p = std::move(*it);
+      free_.erase(it);
+      p.resize(n);
+      return p;
+    }
+  return Plane(n);
+}
+
+void PlanePool::give(Plane&& plane) {
+  if (plane.capacity() > 0) free_.push_back(std::move(plane));
+}
+
+Plane take_plane(PlanePool* pool, size_t n) { return pool ? pool->take(n) : Plane(n); }
+
+void give_plane(PlanePool* pool, Plane&& plane) {
+  if (pool) pool->give(std::move(plane));
+}
+
+Plane gaussian_blur(std::span<const float> plane, uint32_t width, uint32_t height, float sigma,
+                    PlanePool* pool) {
   if (width == 0 || height == 0 || !(sigma >= 0.3f)) return Plane(plane.begin(), plane.end());
   const BoxRadii radii = gaussian_box_radii(sigma);
   // A box of radius 0 copies its input, so such passes are skipped; the other
@@ -142,7 +164,7 @@ Plane gaussian_blur(std::span<const float> plane, uint32_t width, uint32_t heigh
   auto pass = [&](uint32_t radius, bool columns) {
     if (radius == 0) return;
     Plane& target = last == &a ? b : a;
-    if (target.size() != n) target.resize(n);
+    if (target.size() != n) target = take_plane(pool, n);
     if (columns)
       box_blur_columns(current, target, width, height, radius);
     else
@@ -153,6 +175,7 @@ Plane gaussian_blur(std::span<const float> plane, uint32_t width, uint32_t heigh
   for (uint32_t r : radii.r) pass(std::min(r, width), false);
   for (uint32_t r : radii.r) pass(std::min(r, height), true);
   if (!last) return Plane(plane.begin(), plane.end());
+  give_plane(pool, std::move(last == &a ? b : a));
   return std::move(*last);
 }
 
@@ -175,8 +198,9 @@ void store_channel(imaging::FloatImage& image, int channel, std::span<const floa
 }
 
 imaging::FloatImage gaussian_blur(const imaging::FloatImage& image, float sigma) {
-  imaging::FloatImage out = image;
-  if (image.empty() || !(sigma >= 0.3f)) return out;
+  if (image.empty() || !(sigma >= 0.3f)) return image;
+  // Every channel is stored below, so the output starts unset.
+  imaging::FloatImage out(image.width, image.height);
   for (int c = 0; c < 3; ++c) {
     Plane p = extract_channel(image, c);
     store_channel(out, c, gaussian_blur(p, image.width, image.height, sigma));

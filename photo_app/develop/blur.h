@@ -13,34 +13,33 @@
 
 namespace photo_app::develop {
 
-// Leaves new elements uninitialised when no value is given, so a plane sized
-// for a stage costs no zero-fill pass; the parallel loop that fills it is what
-// first touches its pages. Every user writes each element before reading it.
-template <class T>
-struct UninitializedAllocator : std::allocator<T> {
-  template <class U>
-  struct rebind {
-    using other = UninitializedAllocator<U>;
-  };
-  UninitializedAllocator() = default;
-  template <class U>
-  UninitializedAllocator(const UninitializedAllocator<U>&) noexcept {}
-  template <class U>
-  void construct(U* p) noexcept {
-    ::new (static_cast<void*>(p)) U;
-  }
-  template <class U, class... Args>
-  void construct(U* p, Args&&... args) {
-    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-  }
+// One float per pixel, row by row. Sized without a zero-fill (see
+// imaging::DefaultInitAllocator): every user writes each element before
+// reading it.
+using Plane = imaging::PixelBuffer;
+
+// Planes one stage of a render hands back for the render's later stages, so
+// those touch no fresh pages. Owned by one render and never shared.
+class PlanePool {
+ public:
+  // A plane of n elements whose values are unset.
+  Plane take(size_t n);
+  void give(Plane&& plane);
+
+ private:
+  std::vector<Plane> free_;
 };
 
-// One float per pixel, row by row.
-using Plane = std::vector<float, UninitializedAllocator<float>>;
+// pool->take(n), or a new plane without a pool.
+Plane take_plane(PlanePool* pool, size_t n);
+// Hands the plane back to the pool, if there is one.
+void give_plane(PlanePool* pool, Plane&& plane);
 
 // Blurs a width × height plane with standard deviation sigma (pixels). An empty
-// plane or sigma below 0.3 gives a copy.
-Plane gaussian_blur(std::span<const float> plane, uint32_t width, uint32_t height, float sigma);
+// plane or sigma below 0.3 gives a copy. Working planes come from and go back
+// to pool when one is given.
+Plane gaussian_blur(std::span<const float> plane, uint32_t width, uint32_t height, float sigma,
+                    PlanePool* pool = nullptr);
 
 // True when gaussian_blur with this sigma gives back its input unchanged (too
 // small a sigma, or boxes that all have radius 0).

@@ -58,8 +58,8 @@ float mask_weight_at(const masks::ResolvedArea& area, double x, double y) {
 }
 
 Plane mask_weight_plane(const Geometry& geometry, const masks::ResolvedArea& area, bool invert, float strength,
-                        uint32_t width, uint32_t height) {
-  Plane plane(size_t(width) * height);
+                        uint32_t width, uint32_t height, PlanePool* pool) {
+  Plane plane = take_plane(pool, size_t(width) * height);
   const OutputMapper map(geometry);
   std::visit(
       [&](const auto& a) {

@@ -17,6 +17,6 @@ float mask_weight_at(const masks::ResolvedArea& area, double x, double y);
 // One weight per output pixel: the area's weight at the pixel's source
 // position (0 where it has none), inverted when asked, times strength.
 Plane mask_weight_plane(const Geometry& geometry, const masks::ResolvedArea& area, bool invert, float strength,
-                        uint32_t width, uint32_t height);
+                        uint32_t width, uint32_t height, PlanePool* pool = nullptr);
 
 }  // namespace photo_app::develop

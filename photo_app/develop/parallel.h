@@ -5,10 +5,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <type_traits>
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
+
+#include "photo_app/imaging/float_image.h"
 
 namespace photo_app::develop {
 
@@ -35,6 +38,20 @@ void with_flag(bool flag, Fn&& fn) {
     fn(std::true_type{});
   else
     fn(std::false_type{});
+}
+
+// Copies source into target row by row in parallel, keeping target's buffer
+// when it already has the size, so a copy made again within one render
+// touches no new pages.
+inline void copy_image_into(const imaging::FloatImage& source, imaging::FloatImage& target) {
+  if (target.pixels.size() != source.pixels.size()) target.pixels = imaging::PixelBuffer(source.pixels.size());
+  target.width = source.width;
+  target.height = source.height;
+  const size_t row = size_t(source.width) * 3;
+  parallel_rows(source.height, [&](size_t y) {
+    const float* in = source.pixels.data() + y * row;
+    std::copy(in, in + row, target.pixels.data() + y * row);
+  });
 }
 
 }  // namespace photo_app::develop

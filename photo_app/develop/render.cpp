@@ -6,6 +6,7 @@
 
 #include "base/check.h"
 #include "photo_app/develop/mask_weights.h"
+#include "photo_app/develop/parallel.h"
 #include "photo_app/develop/resample.h"
 #include "photo_app/develop/transfer_tables.h"
 #include "photo_app/develop/stages/color.h"
@@ -177,6 +178,7 @@ std::optional<imaging::FloatImage> render_photo(const SourceImage& source, const
   imaging::FloatImage image = warp_image(*src, geometry, size.width, size.height, warp);
   src.reset();
   const double diagonal = std::hypot(double(size.width), double(size.height));
+  PlanePool planes;  // scratch planes of this render's stages
 
   if (cancelled()) return std::nullopt;  // checkpoint 2
 
@@ -193,7 +195,7 @@ std::optional<imaging::FloatImage> render_photo(const SourceImage& source, const
     if (cancelled()) return std::nullopt;
   }
   if (s.highlights != 0 || s.shadows != 0) {
-    apply_highlights_shadows(image, s.highlights, s.shadows, diagonal, tables);
+    apply_highlights_shadows(image, s.highlights, s.shadows, diagonal, tables, &planes);
     if (cancelled()) return std::nullopt;
   }
   apply_texture_clarity(image, s.texture, s.clarity, diagonal, tables);
@@ -216,15 +218,17 @@ std::optional<imaging::FloatImage> render_photo(const SourceImage& source, const
 
   if (cancelled()) return std::nullopt;  // checkpoint 4
 
+  imaging::FloatImage adjusted;  // reused by every mask of this render
   for (const settings::Mask& mask : s.masks) {
     if (!mask.visible || !(mask.amount > 0) || local_neutral(mask.adjust)) continue;
     // Areas live on the full-size source, whatever the loaded size.
     const masks::ResolvedArea area = masks::resolve_area(mask.area, source.full_width, source.full_height);
-    const Plane weights =
-        mask_weight_plane(geometry, area, mask.invert, mask.amount / 100.0f, size.width, size.height);
-    imaging::FloatImage adjusted = image;
+    Plane weights =
+        mask_weight_plane(geometry, area, mask.invert, mask.amount / 100.0f, size.width, size.height, &planes);
+    copy_image_into(image, adjusted);
     adjust_mask_copy(adjusted, mask.adjust, size.scale, diagonal, tables);
     mix_by_weight(image, adjusted, weights);
+    planes.give(std::move(weights));
     if (cancelled()) return std::nullopt;
   }
 
@@ -234,7 +238,7 @@ std::optional<imaging::FloatImage> render_photo(const SourceImage& source, const
   }
   if (s.detail.sharpen > 0) {
     apply_sharpen(image, s.detail.sharpen, float(s.detail.radius * std::max(size.scale, 0.35)), s.detail.masking,
-                  tables);
+                  tables, &planes);
     if (cancelled()) return std::nullopt;
   }
   if (s.lens.purple > 0 || s.lens.green > 0) {

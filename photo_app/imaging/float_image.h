@@ -5,17 +5,57 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace photo_app::imaging {
 
+// An allocator whose value-less construct() default-initialises, so a vector
+// of floats sized by count is not zero-filled: the stage that writes it first
+// touches its pages, on the worker that uses them.
+template <class T>
+struct DefaultInitAllocator : std::allocator<T> {
+  using value_type = T;
+  template <class U>
+  struct rebind {
+    using other = DefaultInitAllocator<U>;
+  };
+  DefaultInitAllocator() noexcept = default;
+  template <class U>
+  DefaultInitAllocator(const DefaultInitAllocator<U>&) noexcept {}
+
+  template <class U>
+  void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+};
+
+template <class T, class U>
+bool operator==(const DefaultInitAllocator<T>&, const DefaultInitAllocator<U>&) noexcept {
+  return true;
+}
+
+using PixelBuffer = std::vector<float, DefaultInitAllocator<float>>;
+
 struct FloatImage {
-  std::vector<float> pixels;  // width * height * 3
+  PixelBuffer pixels;  // width * height * 3
   uint32_t width = 0;
   uint32_t height = 0;
 
+  enum Fill { kZeroed };
+
   FloatImage() = default;
-  FloatImage(uint32_t w, uint32_t h) : pixels(size_t(w) * h * 3, 0.0f), width(w), height(h) {}
+  // Values are left unset: the caller writes every sample.
+  FloatImage(uint32_t w, uint32_t h) : pixels(size_t(w) * h * 3), width(w), height(h) {}
+  // Every sample starts at 0.
+  FloatImage(uint32_t w, uint32_t h, Fill) : pixels(size_t(w) * h * 3, 0.0f), width(w), height(h) {}
 
   float* row(uint32_t y) { return pixels.data() + size_t(y) * width * 3; }
   const float* row(uint32_t y) const { return pixels.data() + size_t(y) * width * 3; }

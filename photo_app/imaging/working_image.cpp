@@ -102,7 +102,7 @@ LoadResult<ConversionPlan> ConversionPlan::make(const PixelImage& px, const std:
 
 FloatImage make_float_image(uint32_t width, uint32_t height) {
   FloatImage image;
-  image.pixels = zeroed_vector<float>(size_t(width) * height * 3);
+  image.pixels = zeroed_vector<float, DefaultInitAllocator<float>>(size_t(width) * height * 3);
   image.width = width;
   image.height = height;
   return image;

@@ -46,21 +46,28 @@ void merge_detail_run(const float* encoded_luma, const float* blue_diff, const f
   }
 }
 
-DetailPlanes split_detail_planes(const imaging::FloatImage& image, const TransferTables& tables) {
+DetailPlanes split_detail_planes(const imaging::FloatImage& image, const TransferTables& tables,
+                                 PlanePool* pool) {
   const uint32_t w = image.width, h = image.height;
   DetailPlanes d;
   d.width = w;
   d.height = h;
   const size_t n = size_t(w) * h;
-  d.encoded_luma.resize(n);
-  d.blue_diff.resize(n);
-  d.red_diff.resize(n);
+  d.encoded_luma = take_plane(pool, n);
+  d.blue_diff = take_plane(pool, n);
+  d.red_diff = take_plane(pool, n);
   parallel_rows(h, [&](size_t y) {
     const size_t o = y * w;
     split_detail_run(image.row(uint32_t(y)), w, tables, d.encoded_luma.data() + o, d.blue_diff.data() + o,
                      d.red_diff.data() + o);
   });
   return d;
+}
+
+void give_detail_planes(PlanePool* pool, DetailPlanes&& planes) {
+  give_plane(pool, std::move(planes.encoded_luma));
+  give_plane(pool, std::move(planes.blue_diff));
+  give_plane(pool, std::move(planes.red_diff));
 }
 
 void merge_detail_planes(const DetailPlanes& d, imaging::FloatImage& image, const TransferTables& tables) {

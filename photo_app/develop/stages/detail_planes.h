@@ -25,7 +25,10 @@ void split_detail_run(const float* pixels, size_t n, const TransferTables& table
 void merge_detail_run(const float* encoded_luma, const float* blue_diff, const float* red_diff, size_t n,
                       float* pixels, const TransferTables& tables);
 
-DetailPlanes split_detail_planes(const imaging::FloatImage& image, const TransferTables& tables);
+DetailPlanes split_detail_planes(const imaging::FloatImage& image, const TransferTables& tables,
+                                 PlanePool* pool = nullptr);
+// Hands the three planes back to the pool, if there is one.
+void give_detail_planes(PlanePool* pool, DetailPlanes&& planes);
 
 // Rebuilds the pixels of an image of the planes' size; every value ends in 0..1.
 void merge_detail_planes(const DetailPlanes& planes, imaging::FloatImage& image, const TransferTables& tables);

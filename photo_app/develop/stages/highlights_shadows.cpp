@@ -12,11 +12,11 @@
 namespace photo_app::develop {
 
 void apply_highlights_shadows(imaging::FloatImage& image, float highlights, float shadows, double diagonal,
-                              const TransferTables& tables) {
+                              const TransferTables& tables, PlanePool* pool) {
   const uint32_t w = image.width, h = image.height;
   if (w == 0 || h == 0) return;
-  Plane l = log_luminance_plane(image);
-  Plane lb = gaussian_blur(l, w, h, float(std::max(0.015 * diagonal, 1.0)));
+  Plane l = log_luminance_plane(image, pool);
+  Plane lb = gaussian_blur(l, w, h, float(std::max(0.015 * diagonal, 1.0)), pool);
   const float sh = shadows / 100.0f, hi = highlights / 100.0f;
   parallel_rows(h, [&](size_t y) {
     constexpr uint32_t kRun = 256;
@@ -39,6 +39,8 @@ void apply_highlights_shadows(imaging::FloatImage& image, float highlights, floa
       }
     }
   });
+  give_plane(pool, std::move(l));
+  give_plane(pool, std::move(lb));
 }
 
 }  // namespace photo_app::develop

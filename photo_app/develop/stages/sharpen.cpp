@@ -10,7 +10,7 @@
 namespace photo_app::develop {
 
 void apply_sharpen(imaging::FloatImage& image, float amount, float radius, float masking,
-                   const TransferTables& tables) {
+                   const TransferTables& tables, PlanePool* pool) {
   const uint32_t w = image.width, h = image.height;
   if (w == 0 || h == 0) return;
   const float sigma = std::max(radius, 0.35f);
@@ -34,12 +34,12 @@ void apply_sharpen(imaging::FloatImage& image, float amount, float radius, float
     });
     return;
   }
-  DetailPlanes d = split_detail_planes(image, tables);
+  DetailPlanes d = split_detail_planes(image, tables, pool);
   Plane& luma = d.encoded_luma;
-  Plane blurred = gaussian_blur(luma, w, h, sigma);
+  Plane blurred = gaussian_blur(luma, w, h, sigma, pool);
   Plane edge_blur;
   const float threshold = masking / 100.0f * 0.05f;
-  if (masked) edge_blur = gaussian_blur(luma, w, h, std::max(2.0f * radius, 1.0f));
+  if (masked) edge_blur = gaussian_blur(luma, w, h, std::max(2.0f * radius, 1.0f), pool);
   parallel_rows(h, [&](size_t y) {
     const size_t o = y * w;
     for (uint32_t i = 0; i < w; ++i) {
@@ -53,6 +53,9 @@ void apply_sharpen(imaging::FloatImage& image, float amount, float radius, float
     }
   });
   merge_detail_planes(d, image, tables);
+  give_plane(pool, std::move(blurred));
+  give_plane(pool, std::move(edge_blur));
+  give_detail_planes(pool, std::move(d));
 }
 
 }  // namespace photo_app::develop

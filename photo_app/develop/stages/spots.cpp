@@ -93,7 +93,8 @@ void apply_spot(imaging::FloatImage& image, const imaging::FloatImage& snapshot,
 }
 
 imaging::FloatImage apply_spots(const imaging::FloatImage& source, std::span<const settings::Spot> spots) {
-  imaging::FloatImage work = source;
+  imaging::FloatImage work;
+  copy_image_into(source, work);
   for (const settings::Spot& v : spots) {
     const SpotParams s = spot_params(work, v);
     const Box box = spot_box(work, s);

@@ -6,9 +6,9 @@
 
 namespace photo_app::develop {
 
-Plane log_luminance_plane(const imaging::FloatImage& image) {
+Plane log_luminance_plane(const imaging::FloatImage& image, PlanePool* pool) {
   const uint32_t w = image.width;
-  Plane l(size_t(w) * image.height);
+  Plane l = take_plane(pool, size_t(w) * image.height);
   parallel_rows(image.height, [&](size_t y) {
     const float* p = image.row(uint32_t(y));
     float* out = l.data() + y * w;

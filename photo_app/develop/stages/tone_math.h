@@ -28,7 +28,7 @@ inline float decode_extended(const TransferTables& t, float v) {
 }
 
 // l = log2(luminance + 1e-4) per pixel.
-Plane log_luminance_plane(const imaging::FloatImage& image);
+Plane log_luminance_plane(const imaging::FloatImage& image, PlanePool* pool = nullptr);
 
 // Multiplies a pixel by 2^clamp(gain, −3, 3) unless the gain is 0.
 inline void apply_stop_gain(float* px, float gain) {

@@ -97,9 +97,13 @@ imaging::FloatImage warp_image(const imaging::FloatImage& source, const Geometry
   if (!fringe && v == 0.0f && pixel_aligned(source, g, width, height)) {
     // Sampling at the pixel centres reproduces each pixel; bicubic still cuts
     // negative values.
-    imaging::FloatImage out = source;
+    imaging::FloatImage out;
+    copy_image_into(source, out);
     if (params.bicubic)
-      for (float& x : out.pixels) x = std::max(x, 0.0f);
+      parallel_rows(out.height, [&](size_t y) {
+        float* row = out.row(uint32_t(y));
+        for (size_t k = 0; k < size_t(out.width) * 3; ++k) row[k] = std::max(row[k], 0.0f);
+      });
     return out;
   }
   imaging::FloatImage out(width, height);

@@ -100,7 +100,7 @@ TEST(RenderPhoto, ReducesTheLoadByAWholeFactorBeforeSampling) {
 }
 
 TEST(RenderPhoto, RotationShowsGreyOutsideThePhoto) {
-  imaging::FloatImage black(200, 100);
+  imaging::FloatImage black(200, 100, imaging::FloatImage::kZeroed);
   Settings s = settings::default_settings();
   s.transform.rotate = 30;
   auto out = render_photo(source_of(black), s, RenderOptions{});
@@ -209,7 +209,7 @@ TEST(SanitizedSettings, ReturnsAClampedCopy) {
 TEST(RenderPhoto, SameBytesWhateverTheThreadCount) {
   auto src = source_of(testing::generated_photo(640, 427));
   const Settings s = testing::every_stage_edit();
-  std::vector<float> one, many;
+  imaging::PixelBuffer one, many;
   {
     tbb::task_arena arena(1);
     arena.execute([&] { one = render_photo(src, s, long_edge(500))->pixels; });
@@ -225,8 +225,8 @@ TEST(RenderPhoto, SameBytesWhateverTheThreadCount) {
 TEST(RenderPhoto, ConcurrentRendersShareNothing) {
   auto src = source_of(testing::generated_photo(200, 150));
   const Settings s = testing::every_stage_edit();
-  const std::vector<float> alone = render_photo(src, s, long_edge(160))->pixels;
-  std::vector<std::vector<float>> results(4);
+  const imaging::PixelBuffer alone = render_photo(src, s, long_edge(160))->pixels;
+  std::vector<imaging::PixelBuffer> results(4);
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t)
     threads.emplace_back([&, t] { results[t] = render_photo(src, s, long_edge(160))->pixels; });

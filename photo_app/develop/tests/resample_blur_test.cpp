@@ -148,7 +148,7 @@ TEST(SampleBicubic, KeepsConstantsAndCutsOnlyUndershoot) {
     for (float v : sample_float_bicubic(flat, x, 2.2)) EXPECT_NEAR(v, 0.4f, 1e-6);
 
   // Hard edge 0 | 1 along x: Catmull-Rom rings on both sides.
-  imaging::FloatImage edge(8, 1);
+  imaging::FloatImage edge(8, 1, imaging::FloatImage::kZeroed);
   for (uint32_t x = 4; x < 8; ++x) edge.row(0)[3 * x] = 1.0f;
   float below = sample_float_bicubic(edge, 3.25, 0.5)[0];  // t = 0.75 on the dark side
   float above = sample_float_bicubic(edge, 4.75, 0.5)[0];  // t = 0.25 on the bright side

@@ -25,7 +25,7 @@ imaging::FloatImage noisy(uint32_t w, uint32_t h, float base, float spread) {
   });
 }
 
-float max_abs_diff(const std::vector<float>& a, const std::vector<float>& b) {
+float max_abs_diff(const imaging::PixelBuffer& a, const imaging::PixelBuffer& b) {
   float m = 0;
   for (size_t k = 0; k < a.size(); ++k) m = std::max(m, std::fabs(a[k] - b[k]));
   return m;
