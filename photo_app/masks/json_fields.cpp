@@ -1,5 +1,7 @@
 #include "photo_app/masks/json_fields.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <limits>
 
@@ -213,7 +215,7 @@ base::Status read_points(json::Reader& r, std::vector<Point>& out) {
     if (!*more) return {};
     Point p;
     if (auto s = read_point(r, p); !s) return s;
-    out.push_back(p);
+    if (out.size() < kPointReadLimit) out.push_back(p);
   }
 }
 
@@ -221,11 +223,11 @@ base::Status read_points(json::Value& v, std::vector<Point>& out) {
   json::Array* a = v.if_array();
   if (!a) return base::fail(found("a sequence", token_of(v)));
   out.clear();
-  out.reserve(a->size());
+  out.reserve(std::min(a->size(), kPointReadLimit));
   for (auto& element : *a) {
     Point p;
     if (auto s = read_point(element, p); !s) return s;
-    out.push_back(p);
+    if (out.size() < kPointReadLimit) out.push_back(p);
   }
   return {};
 }

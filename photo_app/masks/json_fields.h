@@ -4,6 +4,7 @@
 // (failures carry the line and column) and from a parsed value, which it takes
 // over (strings are moved out; failures carry no position).
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -38,7 +39,12 @@ base::Status read_text(json::Value& value, std::string& out);
 base::Status read_point(json::Reader& reader, Point& out);
 base::Status read_point(json::Value& value, Point& out);
 
-// An array of points of any length.
+// A read stores at most this many points of one list (four times the longest
+// list sanitizing keeps, a stroke's 4096) and only checks the rest, so a
+// damaged text cannot grow a list without bound.
+inline constexpr std::size_t kPointReadLimit = 4 * 4096;
+
+// An array of points of any length; the first kPointReadLimit are stored.
 base::Status read_points(json::Reader& reader, std::vector<Point>& out);
 base::Status read_points(json::Value& value, std::vector<Point>& out);
 

@@ -13,6 +13,7 @@
 #include "shell/ai/bridge.h"
 #include "shell/crash_note.h"
 #include "shell/log.h"
+#include "ui/icons/icon_assets.h"
 
 namespace shell::app {
 namespace {
@@ -66,6 +67,7 @@ int run_window_application(int argc, char** argv, const AppInfo& app) {
   static int qt_argc = 1;
   static char* qt_argv[] = {argv[0], nullptr};
   QApplication application(qt_argc, qt_argv);
+  ui::icons::install_asset_source();
   QApplication::setApplicationName(QString::fromUtf8(app.display_name.data(), app.display_name.size()));
   QGuiApplication::setDesktopFileName(QString::fromUtf8(app.bundle_id.data(), app.bundle_id.size()));
   application.installEventFilter(new OpenUrlForwarder(std::move(open_files.sender), &application));

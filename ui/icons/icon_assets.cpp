@@ -71,6 +71,8 @@ std::vector<std::string> IconAssets::list(std::string_view prefix) {
   return paths;
 }
 
+void install_asset_source() { init_icon_resources(); }
+
 std::string icon_path(std::string_view name_or_path) {
   if (name_or_path.substr(0, kPrefix.size()) == kPrefix) return std::string(name_or_path);
   return std::string(kPrefix).append(name_or_path).append(kSuffix);

@@ -28,6 +28,11 @@ class IconAssets {
   static std::vector<std::string> list(std::string_view prefix);
 };
 
+// Links both icon sets into the program and registers them with Qt's
+// resources. The entry calls it when it creates the UI application, so every
+// window finds the program's own icons whichever control first draws one.
+void install_asset_source();
+
 // "icons/" + name + ".svg" for a bare icon name; a path is left unchanged.
 std::string icon_path(std::string_view name_or_path);
 

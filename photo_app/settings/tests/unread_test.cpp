@@ -238,6 +238,31 @@ TEST(SettingsFromJson, HugeListsReadTheSameAsTheirKeptPart) {
   EXPECT_EQ(set_aside(t, "masks")->as_array().size(), 1u);
 }
 
+TEST(SettingsFromJson, HugePointListsReadTheSameAsTheirKeptPart) {
+  auto points = [](int count) {
+    std::string list = "[";
+    for (int i = 0; i < count; ++i) list += (i ? ",[" : "[") + std::to_string(i % 100) + "e-2,0.5]";
+    return list + "]";
+  };
+  const std::string text = R"({"curve":{"rgb":)" + points(40000) +
+                           R"(},"masks":[{"id":1,"area":{"kind":"brush","strokes":[{"points":)" + points(40000) +
+                           "}]}}]}";
+  const Settings s = settings_from_json(text);
+  EXPECT_EQ(s.curve.rgb.size(), kMaxCurvePoints);
+  ASSERT_EQ(s.masks.size(), 1u);
+  const auto* brush = std::get_if<Area::Brush>(&s.masks[0].area.value);
+  ASSERT_NE(brush, nullptr);
+  ASSERT_EQ(brush->strokes.size(), 1u);
+  EXPECT_EQ(brush->strokes[0].points.size(), kMaxStrokePoints);
+  EXPECT_EQ(brush->strokes[0].points[4095].x, 0.95f);
+  // A broken point far beyond what is stored still makes the list unreadable.
+  std::string broken = text;
+  broken.insert(broken.find("]},\"masks\""), R"(,[1])");
+  const Settings t = settings_from_json(broken);
+  EXPECT_EQ(t.curve.rgb, default_settings().curve.rgb);
+  EXPECT_FALSE(t.unread.empty());
+}
+
 }  // namespace
 }  // namespace photo_app::settings
 
