@@ -11,6 +11,7 @@
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 
+#include "photo_app/develop/fresh_buffer.h"
 #include "photo_app/imaging/float_image.h"
 
 namespace photo_app::develop {
@@ -30,6 +31,23 @@ void parallel_rows(size_t height, Fn&& fn) {
   parallel_rows(size_t(0), height, fn);
 }
 
+// Longest run of pixels the per-pixel stages work on at once: a run's
+// working values stay in the first-level cache.
+inline constexpr uint32_t kPixelRun = 256;
+
+// Calls fn(pixels, n, y, x0) for runs of n <= kPixelRun pixels starting at
+// column x0 of row y, covering the image; rows run in parallel. Per-pixel
+// stages that follow one another share one such pass, so the image goes
+// through memory once for all of them.
+template <class Fn>
+void parallel_runs(imaging::FloatImage& image, Fn&& fn) {
+  const uint32_t w = image.width;
+  parallel_rows(image.height, [&](size_t y) {
+    float* row = image.row(uint32_t(y));
+    for (uint32_t x0 = 0; x0 < w; x0 += kPixelRun) fn(row + 3 * size_t(x0), std::min(kPixelRun, w - x0), y, x0);
+  });
+}
+
 // Calls fn with std::true_type or std::false_type as flag says, so a stage can
 // compile its pixel loop once per setting instead of testing it per pixel.
 template <class Fn>
@@ -44,7 +62,7 @@ void with_flag(bool flag, Fn&& fn) {
 // when it already has the size, so a copy made again within one render
 // touches no new pages.
 inline void copy_image_into(const imaging::FloatImage& source, imaging::FloatImage& target) {
-  if (target.pixels.size() != source.pixels.size()) target.pixels = imaging::PixelBuffer(source.pixels.size());
+  if (target.pixels.size() != source.pixels.size()) target.pixels = fresh_buffer(source.pixels.size());
   target.width = source.width;
   target.height = source.height;
   const size_t row = size_t(source.width) * 3;

@@ -142,6 +142,8 @@ OutputSize compute_output_size(const Geometry& g, const RenderOptions& options) 
 // Besides the four fixed checkpoints and the one after each applied mask, the
 // render asks again after every stage that ran when another stage follows
 // before the next checkpoint, so a superseded preview stops within one stage.
+// Of the per-pixel stages that share one pass, those before checkpoint 4 are
+// asked about, in the same order, before that pass runs.
 std::optional<imaging::FloatImage> render_photo(const SourceImage& source, const Settings& settings,
                                                 const RenderOptions& options, const void* context,
                                                 CancelCheck is_cancelled) {
@@ -194,33 +196,64 @@ std::optional<imaging::FloatImage> render_photo(const SourceImage& source, const
     apply_dehaze(image, s.dehaze, diagonal, tables);
     if (cancelled()) return std::nullopt;
   }
+  // Highlights and shadows work out their planes from the image as it is
+  // here; changing the pixels can wait for the per-pixel pass below unless
+  // texture and clarity, which read the changed image, come in between.
+  std::optional<HighlightsShadows> highlights_shadows;
   if (s.highlights != 0 || s.shadows != 0) {
-    apply_highlights_shadows(image, s.highlights, s.shadows, diagonal, tables, &planes);
+    highlights_shadows.emplace(image, s.highlights, s.shadows, diagonal, tables, &planes);
+    if (s.texture != 0.0f || s.clarity != 0.0f) {
+      parallel_runs(image, [&](float* px, uint32_t n, size_t y, uint32_t x0) {
+        highlights_shadows->apply_run(px, n, y, x0);
+      });
+      highlights_shadows->release(&planes);
+      highlights_shadows.reset();
+    }
     if (cancelled()) return std::nullopt;
   }
   apply_texture_clarity(image, s.texture, s.clarity, diagonal, tables);
 
   if (cancelled()) return std::nullopt;  // checkpoint 3
 
-  {
-    const ToneLut master = build_master_table(tone_params(s));
-    ChannelTables channels;
-    channels[0] = build_channel_table(curve_points(s.curve.red));
-    channels[1] = build_channel_table(curve_points(s.curve.green));
-    channels[2] = build_channel_table(curve_points(s.curve.blue));
-    apply_tone_curve(image, master, channels, tables);
+  const ToneLut master = build_master_table(tone_params(s));
+  ChannelTables channels;
+  channels[0] = build_channel_table(curve_points(s.curve.red));
+  channels[1] = build_channel_table(curve_points(s.curve.green));
+  channels[2] = build_channel_table(curve_points(s.curve.blue));
+  const ToneCurvePass tone(master, channels, tables);
+
+  const ColorParams color_params = color_inputs(s);
+  std::optional<ColorPass> color;
+  if (color_stage_active(color_params)) {
+    if (cancelled()) return std::nullopt;
+    color.emplace(color_params, tables);
   }
 
-  if (const ColorParams color = color_inputs(s); color_stage_active(color)) {
-    if (cancelled()) return std::nullopt;
-    apply_color(image, color, tables);
-  }
+  auto mask_applies = [](const settings::Mask& mask) {
+    return mask.visible && mask.amount > 0 && !local_neutral(mask.adjust);
+  };
+  const float sharpen_radius = float(s.detail.radius * std::max(size.scale, 0.35));
+  // Sharpening of small previews changes each pixel on its own; with nothing
+  // between it and the colour stage it joins their pass.
+  const bool sharpen_in_pass = s.detail.sharpen > 0 && !std::any_of(s.masks.begin(), s.masks.end(), mask_applies) &&
+                               !(s.detail.noise > 0 || s.detail.color_noise > 0) &&
+                               sharpen_is_per_pixel(sharpen_radius, s.detail.masking);
+
+  // The per-pixel stages from highlights and shadows to sharpening, in their
+  // order, one run of pixels at a time: one trip through memory for all.
+  parallel_runs(image, [&](float* px, uint32_t n, size_t y, uint32_t x0) {
+    if (highlights_shadows) highlights_shadows->apply_run(px, n, y, x0);
+    tone.apply_run(px, n);
+    if (color) color->apply_run(px, n);
+    if (sharpen_in_pass) sharpen_run_per_pixel(px, n, s.detail.sharpen, tables);
+  });
+  if (highlights_shadows) highlights_shadows->release(&planes);
 
   if (cancelled()) return std::nullopt;  // checkpoint 4
 
   imaging::FloatImage adjusted;  // reused by every mask of this render
   for (const settings::Mask& mask : s.masks) {
-    if (!mask.visible || !(mask.amount > 0) || local_neutral(mask.adjust)) continue;
+    if (!mask_applies(mask)) continue;
     // Areas live on the full-size source, whatever the loaded size.
     const masks::ResolvedArea area = masks::resolve_area(mask.area, source.full_width, source.full_height);
     Plane weights =
@@ -237,8 +270,7 @@ std::optional<imaging::FloatImage> render_photo(const SourceImage& source, const
     if (cancelled()) return std::nullopt;
   }
   if (s.detail.sharpen > 0) {
-    apply_sharpen(image, s.detail.sharpen, float(s.detail.radius * std::max(size.scale, 0.35)), s.detail.masking,
-                  tables, &planes);
+    if (!sharpen_in_pass) apply_sharpen(image, s.detail.sharpen, sharpen_radius, s.detail.masking, tables, &planes);
     if (cancelled()) return std::nullopt;
   }
   if (s.lens.purple > 0 || s.lens.green > 0) {

@@ -5,24 +5,18 @@
 #include <cstdint>
 #include <vector>
 
-#include <sys/mman.h>
-
+#include "photo_app/imaging/huge_pages.h"
 #include "photo_app/imaging/image.h"
 
 namespace photo_app::imaging {
 
 // A zero-filled vector whose large buffer is backed by huge pages where the
-// system allows it: a full-size picture's first touch then costs a few
-// hundred page faults instead of tens of thousands.
+// system allows it.
 template <class T, class Alloc = std::allocator<T>>
 std::vector<T, Alloc> zeroed_vector(size_t count) {
   std::vector<T, Alloc> v;
   v.reserve(count);
-  if (count * sizeof(T) >= (size_t(4) << 20)) {
-    const uintptr_t start = (reinterpret_cast<uintptr_t>(v.data()) + 4095) & ~uintptr_t(4095);
-    const uintptr_t end = reinterpret_cast<uintptr_t>(v.data() + count) & ~uintptr_t(4095);
-    if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
-  }
+  advise_huge_pages(v.data(), count * sizeof(T));
   v.resize(count, T());
   return v;
 }

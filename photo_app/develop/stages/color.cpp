@@ -15,8 +15,6 @@ bool any_nonzero(const std::array<float, 8>& v) {
   return std::any_of(v.begin(), v.end(), [](float x) { return x != 0.0f; });
 }
 
-constexpr uint32_t kColorRun = 256;
-
 // Centre hues of the eight bands; red closes the circle at 360.
 constexpr float kBandCentres[9] = {0, 30, 60, 120, 180, 240, 270, 300, 360};
 
@@ -58,100 +56,112 @@ std::array<float, 3> wheel_tint(const GradingWheel& wheel) {
   return {(q[0] - y) * f, (q[1] - y) * f, (q[2] - y) * f};
 }
 
-void apply_color(imaging::FloatImage& image, const ColorParams& p, const TransferTables& tables) {
-  const float P = 1.0f + p.saturation / 100.0f;
-  const float V = p.vibrance / 100.0f;
-  const float T = p.shadow_tint / 100.0f;
-  const bool saturate = P != 1.0f || V != 0.0f;
-  const bool mixer = any_nonzero(p.hsl_hue) || any_nonzero(p.hsl_saturation) || any_nonzero(p.hsl_luminance);
-  const bool grading = grading_active(p);
-  const float pivot = 0.5f - 0.25f * p.balance / 100.0f;
-  const float width = 0.1f + 0.4f * p.blending / 100.0f;
-  const auto ts = wheel_tint(p.shadows), tm = wheel_tint(p.midtones), th = wheel_tint(p.highlights),
-             tg = wheel_tint(p.global);
-  const bool need_bands = mixer || p.black_white;
-  const bool need_hue = need_bands || V > 0.0f;
-  const uint32_t w = image.width;
+ColorPass::ColorPass(const ColorParams& p, const TransferTables& tables)
+    : p_(p),
+      tables_(tables),
+      P_(1.0f + p.saturation / 100.0f),
+      V_(p.vibrance / 100.0f),
+      T_(p.shadow_tint / 100.0f),
+      mixer_(any_nonzero(p.hsl_hue) || any_nonzero(p.hsl_saturation) || any_nonzero(p.hsl_luminance)),
+      grading_(grading_active(p)),
+      pivot_(0.5f - 0.25f * p.balance / 100.0f),
+      width_(0.1f + 0.4f * p.blending / 100.0f),
+      ts_(wheel_tint(p.shadows)),
+      tm_(wheel_tint(p.midtones)),
+      th_(wheel_tint(p.highlights)),
+      tg_(wheel_tint(p.global)) {
+  saturate_ = P_ != 1.0f || V_ != 0.0f;
+  need_bands_ = mixer_ || p.black_white;
+  need_hue_ = need_bands_ || V_ > 0.0f;
+  rest_ = need_bands_ || grading_ || T_ != 0.0f;
+}
 
-  // The common edits use only the saturation controls: the choices below are
-  // fixed per render, so each gets its own loop without the unused branches.
-  auto run = [&](auto saturate_tag, auto hue_tag, auto rest_tag) {
-    constexpr bool kSaturate = decltype(saturate_tag)::value;
-    constexpr bool kHue = decltype(hue_tag)::value;
-    constexpr bool kRest = decltype(rest_tag)::value;
-    parallel_rows(image.height, [&](size_t y) {
-      float* row = image.row(uint32_t(y));
-      // Runs of pixels are encoded and decoded in bulk around the per-pixel work.
-      float run_buffer[3 * kColorRun];
-      for (uint32_t i0 = 0; i0 < w; i0 += kColorRun) {
-        const uint32_t n = std::min(kColorRun, w - i0);
-        encode_extended_run(tables, row + 3 * size_t(i0), run_buffer, 3 * size_t(n));
-        float* px = run_buffer;
-        for (uint32_t i = 0; i < n; ++i, px += 3) {
-          std::array<float, 3> c{px[0], px[1], px[2]};
-          const float mx = std::max(c[0], std::max(c[1], c[2]));
-          const float chroma = mx - std::min(c[0], std::min(c[1], c[2]));
-          // Hue serves the skin test of vibrance and the band weights only.
-          const float hue = (!kHue || chroma <= 1e-6f) ? 0.0f : 60.0f * hue_sextant(c[0], c[1], c[2], chroma);
+template <bool kSaturate, bool kHue, bool kRest>
+void ColorPass::run(float* pixels, uint32_t n) const {
+  const ColorParams& p = p_;
+  const TransferTables& tables = tables_;
+  const float P = P_, V = V_, T = T_;
+  const bool mixer = mixer_, grading = grading_, need_bands = need_bands_;
+  const float pivot = pivot_, width = width_;
+  const auto &ts = ts_, &tm = tm_, &th = th_, &tg = tg_;
+  // The run is encoded and decoded in bulk around the per-pixel work.
+  float run_buffer[3 * kPixelRun];
+  encode_extended_run(tables, pixels, run_buffer, 3 * size_t(n));
+  float* px = run_buffer;
+  for (uint32_t i = 0; i < n; ++i, px += 3) {
+    std::array<float, 3> c{px[0], px[1], px[2]};
+    const float mx = std::max(c[0], std::max(c[1], c[2]));
+    const float chroma = mx - std::min(c[0], std::min(c[1], c[2]));
+    // Hue serves the skin test of vibrance and the band weights only.
+    const float hue = (!kHue || chroma <= 1e-6f) ? 0.0f : 60.0f * hue_sextant(c[0], c[1], c[2], chroma);
 
-          if (kSaturate) {
-            float lum = luminance(c[0], c[1], c[2]);
-            float f = (V > 0.0f && hue >= 15.0f && hue < 55.0f) ? 0.5f : 1.0f;
-            float o = 1.0f + f * (1.0f - chroma) * (1.0f - chroma) * V;
-            const float k = P * o;
-            for (float& x : c) x = lum + (x - lum) * k;
-          }
+    if (kSaturate) {
+      float lum = luminance(c[0], c[1], c[2]);
+      float f = (V > 0.0f && hue >= 15.0f && hue < 55.0f) ? 0.5f : 1.0f;
+      float o = 1.0f + f * (1.0f - chroma) * (1.0f - chroma) * V;
+      const float k = P * o;
+      for (float& x : c) x = lum + (x - lum) * k;
+    }
 
-          if constexpr (kRest) {
-            int band = 0;
-            float t = 0.0f;
-            if (need_bands) band_weights(hue, band, t);
-            const float chroma_weight = std::min(2.0f * chroma, 1.0f);
+    if constexpr (kRest) {
+      int band = 0;
+      float t = 0.0f;
+      if (need_bands) band_weights(hue, band, t);
+      const float chroma_weight = std::min(2.0f * chroma, 1.0f);
 
-            if (mixer && chroma > 1e-4f) {
-              c = rotate_hue(c, band_sum(p.hsl_hue, band, t) / 100.0f * 30.0f);
-              float lum = luminance(c[0], c[1], c[2]);
-              float s = 1.0f + band_sum(p.hsl_saturation, band, t) / 100.0f;
-              for (float& x : c) x = lum + (x - lum) * s;
-              float gain = std::exp2(chroma_weight * 0.8f * band_sum(p.hsl_luminance, band, t) / 100.0f);
-              for (float& x : c) x *= gain;
-            }
-
-            if (p.black_white) {
-              float lin = luminance(decode_srgb(tables, c[0]), decode_srgb(tables, c[1]), decode_srgb(tables, c[2]));
-              float grey = std::min(lin * std::exp2(chroma_weight * 1.2f * band_sum(p.bw_mix, band, t) / 100.0f), 1.0f);
-              c[0] = c[1] = c[2] = encode_srgb(tables, grey);
-            }
-
-            if (grading) {
-              float lum = clamp01(luminance(c[0], c[1], c[2]));
-              float x = std::clamp((lum - (pivot - width)) / (2.0f * width), 0.0f, 1.0f);
-              float wh = smooth_step(x), ws = 1.0f - wh;
-              float wm = std::clamp(1.0f - std::fabs(lum - pivot) / (width + 0.25f), 0.0f, 1.0f);
-              float F =
-                  1.0f +
-                  0.4f * (ws * p.shadows.luminance + wm * p.midtones.luminance + wh * p.highlights.luminance) / 100.0f +
-                  0.4f * p.global.luminance / 100.0f;
-              for (int k = 0; k < 3; ++k) c[k] = (c[k] + ws * ts[k] + wm * tm[k] + wh * th[k] + tg[k]) * F;
-            }
-
-            if (T != 0.0f) {
-              float v = std::clamp(luminance(c[0], c[1], c[2]) / 0.45f, 0.0f, 1.0f);
-              c[1] += (1.0f - smooth_step(v)) * (-0.05f * T);
-            }
-          }
-
-          px[0] = c[0];
-          px[1] = c[1];
-          px[2] = c[2];
-        }
-        lookup_transfer_run(tables.decode, run_buffer, row + 3 * size_t(i0), 3 * size_t(n));
+      if (mixer && chroma > 1e-4f) {
+        c = rotate_hue(c, band_sum(p.hsl_hue, band, t) / 100.0f * 30.0f);
+        float lum = luminance(c[0], c[1], c[2]);
+        float s = 1.0f + band_sum(p.hsl_saturation, band, t) / 100.0f;
+        for (float& x : c) x = lum + (x - lum) * s;
+        float gain = std::exp2(chroma_weight * 0.8f * band_sum(p.hsl_luminance, band, t) / 100.0f);
+        for (float& x : c) x *= gain;
       }
+
+      if (p.black_white) {
+        float lin = luminance(decode_srgb(tables, c[0]), decode_srgb(tables, c[1]), decode_srgb(tables, c[2]));
+        float grey = std::min(lin * std::exp2(chroma_weight * 1.2f * band_sum(p.bw_mix, band, t) / 100.0f), 1.0f);
+        c[0] = c[1] = c[2] = encode_srgb(tables, grey);
+      }
+
+      if (grading) {
+        float lum = clamp01(luminance(c[0], c[1], c[2]));
+        float x = std::clamp((lum - (pivot - width)) / (2.0f * width), 0.0f, 1.0f);
+        float wh = smooth_step(x), ws = 1.0f - wh;
+        float wm = std::clamp(1.0f - std::fabs(lum - pivot) / (width + 0.25f), 0.0f, 1.0f);
+        float F =
+            1.0f +
+            0.4f * (ws * p.shadows.luminance + wm * p.midtones.luminance + wh * p.highlights.luminance) / 100.0f +
+            0.4f * p.global.luminance / 100.0f;
+        for (int k = 0; k < 3; ++k) c[k] = (c[k] + ws * ts[k] + wm * tm[k] + wh * th[k] + tg[k]) * F;
+      }
+
+      if (T != 0.0f) {
+        float v = std::clamp(luminance(c[0], c[1], c[2]) / 0.45f, 0.0f, 1.0f);
+        c[1] += (1.0f - smooth_step(v)) * (-0.05f * T);
+      }
+    }
+
+    px[0] = c[0];
+    px[1] = c[1];
+    px[2] = c[2];
+  }
+  lookup_transfer_run(tables.decode, run_buffer, pixels, 3 * size_t(n));
+}
+
+void ColorPass::apply_run(float* px, uint32_t n) const {
+  // The common edits use only the saturation controls: the choices are fixed
+  // per render, so each gets its own loop without the unused branches.
+  with_flag(saturate_, [&](auto s) {
+    with_flag(need_hue_, [&](auto h) {
+      with_flag(rest_, [&](auto r) { run<decltype(s)::value, decltype(h)::value, decltype(r)::value>(px, n); });
     });
-  };
-  const bool rest = need_bands || grading || T != 0.0f;
-  with_flag(saturate,
-            [&](auto s) { with_flag(need_hue, [&](auto h) { with_flag(rest, [&](auto r) { run(s, h, r); }); }); });
+  });
+}
+
+void apply_color(imaging::FloatImage& image, const ColorParams& p, const TransferTables& tables) {
+  const ColorPass pass(p, tables);
+  parallel_runs(image, [&](float* px, uint32_t n, size_t, uint32_t) { pass.apply_run(px, n); });
 }
 
 }  // namespace photo_app::develop

@@ -4,6 +4,7 @@
 // and the calibration shadow tint. Leaves linear values clamped to 0..1.
 
 #include <array>
+#include <cstdint>
 
 #include "photo_app/develop/transfer_tables.h"
 #include "photo_app/imaging/float_image.h"
@@ -35,5 +36,25 @@ bool color_stage_active(const ColorParams& params);
 std::array<float, 3> wheel_tint(const GradingWheel& wheel);
 
 void apply_color(imaging::FloatImage& image, const ColorParams& params, const TransferTables& tables);
+
+// The stage for runs of pixels, so a render can run it in one pass with the
+// per-pixel stages around it. Keeps references to its arguments.
+class ColorPass {
+ public:
+  ColorPass(const ColorParams& params, const TransferTables& tables);
+  void apply_run(float* px, uint32_t n) const;
+
+ private:
+  template <bool kSaturate, bool kHue, bool kRest>
+  void run(float* px, uint32_t n) const;
+
+  const ColorParams& p_;
+  const TransferTables& tables_;
+  float P_, V_, T_;
+  bool mixer_, grading_;
+  float pivot_, width_;
+  std::array<float, 3> ts_, tm_, th_, tg_;
+  bool saturate_ = false, need_bands_ = false, need_hue_ = false, rest_ = false;
+};
 
 }  // namespace photo_app::develop

@@ -9,6 +9,20 @@
 
 namespace photo_app::develop {
 
+bool sharpen_is_per_pixel(float radius, float masking) {
+  return !(masking > 0.0f) && gaussian_blur_copies(std::max(radius, 0.35f));
+}
+
+void sharpen_run_per_pixel(float* px, uint32_t n, float amount, const TransferTables& tables) {
+  const float gain = amount / 100.0f * 1.2f;
+  float luma[kPixelRun], blue[kPixelRun], red[kPixelRun];
+  split_detail_run(px, n, tables, luma, blue, red);
+  // The general formula with the luma as its own blur and no mask, so
+  // infinite or NaN samples come out as they would there.
+  for (uint32_t i = 0; i < n; ++i) luma[i] = luma[i] + (luma[i] - luma[i]) * gain * 1.0f;
+  merge_detail_run(luma, blue, red, n, px, tables);
+}
+
 void apply_sharpen(imaging::FloatImage& image, float amount, float radius, float masking,
                    const TransferTables& tables, PlanePool* pool) {
   const uint32_t w = image.width, h = image.height;
@@ -16,22 +30,10 @@ void apply_sharpen(imaging::FloatImage& image, float amount, float radius, float
   const float sigma = std::max(radius, 0.35f);
   const bool masked = masking > 0.0f;
   const float gain = amount / 100.0f * 1.2f;
-  if (!masked && gaussian_blur_copies(sigma)) {
+  if (sharpen_is_per_pixel(radius, masking)) {
     // Small previews: the blur would hand back the luma itself, so the planes
     // are split, sharpened and merged pixel by pixel without being stored.
-    parallel_rows(h, [&](size_t y) {
-      constexpr uint32_t kRun = 256;
-      float luma[kRun], blue[kRun], red[kRun];
-      float* row = image.row(uint32_t(y));
-      for (uint32_t i0 = 0; i0 < w; i0 += kRun) {
-        const uint32_t n = std::min(kRun, w - i0);
-        split_detail_run(row + 3 * size_t(i0), n, tables, luma, blue, red);
-        // The general formula with the luma as its own blur and no mask, so
-        // infinite or NaN samples come out as they would there.
-        for (uint32_t i = 0; i < n; ++i) luma[i] = luma[i] + (luma[i] - luma[i]) * gain * 1.0f;
-        merge_detail_run(luma, blue, red, n, row + 3 * size_t(i0), tables);
-      }
-    });
+    parallel_runs(image, [&](float* px, uint32_t n, size_t, uint32_t) { sharpen_run_per_pixel(px, n, amount, tables); });
     return;
   }
   DetailPlanes d = split_detail_planes(image, tables, pool);

@@ -143,57 +143,85 @@ std::optional<ToneLut> build_channel_table(std::span<const CurvePoint> points) {
 }
 
 namespace {
-constexpr uint32_t kToneRun = 256;
+
+// lookup_tone over a run, for a table that is not the identity: both sides of
+// its test are worked out and one is selected, so the loop vectorises. The
+// operations are lookup_tone's; u is capped at 1024 only where v >= 1 throws
+// it away, so the index stays inside the table.
+__attribute__((target_clones("avx2", "default"))) void lookup_tone_run(const ToneLut& lut, const float* in,
+                                                                      float* out, uint32_t n) {
+  const auto& t = lut.entries;
+  const float top_slope = std::max(0.0f, (t[1024] - t[1023]) * 1024.0f);
+  for (uint32_t k = 0; k < n; ++k) {
+    const float v = in[k];
+    const float above = t[1024] + top_slope * (v - 1.0f);
+    const float u = std::min((v > 0.0f ? v : 0.0f) * 1024.0f, 1024.0f);  // NaN reads as 0, as fmax gives
+    const int i = std::min(int(u), 1023);
+    const float below = t[i] + (t[i + 1] - t[i]) * (u - float(i));
+    out[k] = v >= 1.0f ? above : below;
+  }
+}
+
 }  // namespace
+
+ToneCurvePass::ToneCurvePass(const ToneLut& master, const ChannelTables& channels, const TransferTables& tables)
+    : master_(master),
+      channels_(channels),
+      tables_(tables),
+      use_master_(!master.identity),
+      any_channel_(channels[0] || channels[1] || channels[2]) {}
+
+template <bool kMaster, bool kChannels>
+void ToneCurvePass::run(float* p, uint32_t n) const {
+  const ToneLut& master = master_;
+  const ChannelTables& channels = channels_;
+  const TransferTables& tables = tables_;
+  // The master curve's look-ups go over the run in bulk.
+  float lum[kPixelRun], encoded[kPixelRun], decoded[kPixelRun];
+  if constexpr (kMaster) {
+    for (uint32_t i = 0; i < n; ++i) lum[i] = luminance(p[3 * i], p[3 * i + 1], p[3 * i + 2]);
+    encode_extended_run(tables, lum, encoded, n);
+    lookup_tone_run(master, encoded, encoded, n);
+    for (uint32_t i = 0; i < n; ++i) encoded[i] = std::max(encoded[i], 0.0f);
+    decode_extended_run(tables, encoded, decoded, n);
+  }
+  for (uint32_t i = 0; i < n; ++i, p += 3) {
+    float r = p[0], g = p[1], b = p[2];
+    if constexpr (kMaster) {
+      if (lum[i] > 1e-6f) {
+        float f = decoded[i] / lum[i];
+        r *= f;
+        g *= f;
+        b *= f;
+      }
+    }
+    pull_into_range(r, g, b);
+    p[0] = r;
+    p[1] = g;
+    p[2] = b;
+    if constexpr (kChannels) {
+      for (int c = 0; c < 3; ++c) {
+        if (!channels[c]) continue;
+        float v = clamp01(lookup_tone(*channels[c], encode_extended(tables, p[c])));
+        p[c] = decode_srgb(tables, v);
+      }
+    }
+  }
+}
+
+void ToneCurvePass::apply_run(float* px, uint32_t n) const {
+  // Master and channel curves are fixed per render: one loop per combination,
+  // chosen once per run.
+  if (use_master_)
+    any_channel_ ? run<true, true>(px, n) : run<true, false>(px, n);
+  else
+    any_channel_ ? run<false, true>(px, n) : run<false, false>(px, n);
+}
 
 void apply_tone_curve(imaging::FloatImage& image, const ToneLut& master, const ChannelTables& channels,
                       const TransferTables& tables) {
-  const uint32_t w = image.width;
-  const bool use_master = !master.identity;
-  const bool any_channel = channels[0] || channels[1] || channels[2];
-  // Master and channel curves are fixed per render: one loop per combination.
-  auto run = [&](auto master_tag, auto channel_tag) {
-    constexpr bool kMaster = decltype(master_tag)::value;
-    constexpr bool kChannels = decltype(channel_tag)::value;
-    parallel_rows(image.height, [&](size_t y) {
-      float* row = image.row(uint32_t(y));
-      // The master curve's look-ups go over runs of pixels in bulk.
-      float lum[kToneRun], encoded[kToneRun], decoded[kToneRun];
-      for (uint32_t i0 = 0; i0 < w; i0 += kToneRun) {
-        const uint32_t n = std::min(kToneRun, w - i0);
-        float* p = row + 3 * size_t(i0);
-        if constexpr (kMaster) {
-          for (uint32_t i = 0; i < n; ++i) lum[i] = luminance(p[3 * i], p[3 * i + 1], p[3 * i + 2]);
-          encode_extended_run(tables, lum, encoded, n);
-          for (uint32_t i = 0; i < n; ++i) encoded[i] = std::max(lookup_tone(master, encoded[i]), 0.0f);
-          decode_extended_run(tables, encoded, decoded, n);
-        }
-        for (uint32_t i = 0; i < n; ++i, p += 3) {
-          float r = p[0], g = p[1], b = p[2];
-          if constexpr (kMaster) {
-            if (lum[i] > 1e-6f) {
-              float f = decoded[i] / lum[i];
-              r *= f;
-              g *= f;
-              b *= f;
-            }
-          }
-          pull_into_range(r, g, b);
-          p[0] = r;
-          p[1] = g;
-          p[2] = b;
-          if constexpr (kChannels) {
-            for (int c = 0; c < 3; ++c) {
-              if (!channels[c]) continue;
-              float v = clamp01(lookup_tone(*channels[c], encode_extended(tables, p[c])));
-              p[c] = decode_srgb(tables, v);
-            }
-          }
-        }
-      }
-    });
-  };
-  with_flag(use_master, [&](auto m) { with_flag(any_channel, [&](auto c) { run(m, c); }); });
+  const ToneCurvePass pass(master, channels, tables);
+  parallel_runs(image, [&](float* px, uint32_t n, size_t, uint32_t) { pass.apply_run(px, n); });
 }
 
 }  // namespace photo_app::develop

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
@@ -66,6 +67,23 @@ ToneLut build_master_table(const ToneCurveParams& params);
 std::optional<ToneLut> build_channel_table(std::span<const CurvePoint> points);
 
 using ChannelTables = std::array<std::optional<ToneLut>, 3>;  // red, green, blue
+
+// The tone stage for runs of pixels, so a render can run it in one pass with
+// the per-pixel stages around it. Keeps references to its arguments.
+class ToneCurvePass {
+ public:
+  ToneCurvePass(const ToneLut& master, const ChannelTables& channels, const TransferTables& tables);
+  void apply_run(float* px, uint32_t n) const;
+
+ private:
+  template <bool kMaster, bool kChannels>
+  void run(float* px, uint32_t n) const;
+
+  const ToneLut& master_;
+  const ChannelTables& channels_;
+  const TransferTables& tables_;
+  bool use_master_, any_channel_;
+};
 
 // Runs on every render: even with an identity master and no channel tables it
 // brings over-bright pixels into range.

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <vector>
 
+#include "base/check.h"
 #include "photo_app/develop/blur.h"
+#include "photo_app/develop/fresh_buffer.h"
 #include "photo_app/develop/parallel.h"
 #include "photo_app/develop/pixel_math.h"
 #include "photo_app/develop/resample.h"
@@ -106,7 +108,7 @@ imaging::FloatImage warp_image(const imaging::FloatImage& source, const Geometry
       });
     return out;
   }
-  imaging::FloatImage out(width, height);
+  imaging::FloatImage out = fresh_image(width, height);
   const double full_w = g.source_width, full_h = g.source_height;
   const double p = double(source.width) / full_w;
   const double scx = source.width / 2.0, scy = source.height / 2.0;
@@ -117,6 +119,14 @@ imaging::FloatImage warp_image(const imaging::FloatImage& source, const Geometry
   const OutputMapper map(g);
   // The per-pixel choices are fixed for the whole pass: each combination gets
   // its own loop, so the inner loop carries no tests for switched-off parts.
+  auto vignette_pixel = [&](Rgb& c, double x, double y) {
+    float r = float(std::hypot(x - fcx, y - fcy) / half_diagonal);
+    float h = smooth_step(std::clamp((r - m) / (1.05f - m), 0.0f, 1.0f));
+    float f = std::exp2(h * h * v);
+    c[0] *= f;
+    c[1] *= f;
+    c[2] *= f;
+  };
   auto fill = [&](auto bicubic_tag, auto fringe_tag, auto vignette_tag) {
     constexpr bool kBicubic = decltype(bicubic_tag)::value;
     constexpr bool kFringe = decltype(fringe_tag)::value;
@@ -127,6 +137,31 @@ imaging::FloatImage warp_image(const imaging::FloatImage& source, const Geometry
       else
         return sample_float_bilinear(source, x, y);
     };
+    // The general loop below for a row whose source y is start.y throughout:
+    // the same tests and the same sampling arithmetic.
+    auto fill_level_row = [&](float* row, Point start, double step_x) {
+      const double sy = start.y;
+      if (!std::isfinite(sy) || sy < -0.5 || sy > full_h + 0.5) {
+        std::fill(row, row + 3 * size_t(width), kWarpBackground);
+        return;
+      }
+      base::check(!source.empty(), "sampling an empty image");
+      const double qy = sy * p;
+      const BilinearRows rows = bilinear_rows(source, qy);
+      for (uint32_t i = 0; i < width; ++i) {
+        float* px = row + 3 * i;
+        const double sx = start.x + double(i) * step_x;
+        if (!std::isfinite(sx) || sx < -0.5 || sx > full_w + 0.5) {
+          px[0] = px[1] = px[2] = kWarpBackground;
+          continue;
+        }
+        Rgb c = sample_bilinear_on(source, rows, sx * p);
+        if constexpr (kVignette) vignette_pixel(c, sx, sy);
+        px[0] = c[0];
+        px[1] = c[1];
+        px[2] = c[2];
+      }
+    };
     parallel_rows(height, [&](size_t j) {
       float* row = out.row(uint32_t(j));
       const double vy = (double(j) + 0.5) / height;
@@ -135,6 +170,14 @@ imaging::FloatImage warp_image(const imaging::FloatImage& source, const Geometry
       if (affine) {
         const Point next = map(1.5 / width, vy);
         step = {next.x - start.x, next.y - start.y};
+      }
+      if constexpr (!kBicubic && !kFringe) {
+        // Unturned previews: every pixel of the row samples at the same y, so
+        // the rows and the vertical weight are worked out once per row.
+        if (affine && step.y == 0.0) {
+          fill_level_row(row, start, step.x);
+          return;
+        }
       }
       for (uint32_t i = 0; i < width; ++i) {
         float* px = row + 3 * i;
@@ -152,14 +195,7 @@ imaging::FloatImage warp_image(const imaging::FloatImage& source, const Geometry
           c[0] = sample(scx + (qx - scx) * fr, scy + (qy - scy) * fr)[0];
           c[2] = sample(scx + (qx - scx) * fb, scy + (qy - scy) * fb)[2];
         }
-        if constexpr (kVignette) {
-          float r = float(std::hypot(s.x - fcx, s.y - fcy) / half_diagonal);
-          float h = smooth_step(std::clamp((r - m) / (1.05f - m), 0.0f, 1.0f));
-          float f = std::exp2(h * h * v);
-          c[0] *= f;
-          c[1] *= f;
-          c[2] *= f;
-        }
+        if constexpr (kVignette) vignette_pixel(c, s.x, s.y);
         px[0] = c[0];
         px[1] = c[1];
         px[2] = c[2];

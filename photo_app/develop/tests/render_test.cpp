@@ -8,7 +8,14 @@
 
 #include "photo_app/develop/render.h"
 #include "photo_app/develop/resample.h"
+#include "photo_app/develop/stages/color.h"
+#include "photo_app/develop/stages/highlights_shadows.h"
+#include "photo_app/develop/stages/sharpen.h"
+#include "photo_app/develop/stages/tone_curve.h"
+#include "photo_app/develop/stages/warp.h"
+#include "photo_app/develop/stages/white_balance.h"
 #include "photo_app/develop/tests/fixtures.h"
+#include "photo_app/develop/transfer_tables.h"
 
 namespace photo_app::develop {
 namespace {
@@ -220,6 +227,35 @@ TEST(RenderPhoto, SameBytesWhateverTheThreadCount) {
   }
   ASSERT_EQ(one.size(), many.size());
   EXPECT_EQ(0, std::memcmp(one.data(), many.data(), one.size() * sizeof(float)));
+}
+
+TEST(RenderPhoto, OnePixelPassEqualsTheStagesOneByOne) {
+  // The typical edit at half size runs highlights and shadows, the curve,
+  // colour and sharpening in one pass over the image; each stage on its own,
+  // in order, must give the same floats.
+  const uint32_t w = 240, h = 160, ow = w / 2, oh = h / 2;
+  auto src = source_of(testing::generated_photo(w, h));
+  const Settings s = testing::typical_edit();
+  auto fused = render_photo(src, s, long_edge(ow));
+  ASSERT_TRUE(fused);
+
+  const Geometry g = build_geometry(s, w, h, false);
+  const TransferTables t = build_transfer_tables();
+  imaging::FloatImage img = warp_image(*src.image, g, ow, oh, WarpParams{});
+  apply_color_matrix(img, build_color_matrix(0, 0, s.exposure, Calibration{}));
+  apply_highlights_shadows(img, s.highlights, s.shadows, std::hypot(double(ow), double(oh)), t);
+  ToneCurveParams tone;
+  tone.contrast = s.contrast;
+  tone.rgb = s.curve.rgb;
+  apply_tone_curve(img, build_master_table(tone), ChannelTables{}, t);
+  ColorParams color;
+  color.vibrance = s.vibrance;
+  color.saturation = s.saturation;
+  apply_color(img, color, t);
+  const float radius = s.detail.radius * 0.5f;
+  ASSERT_TRUE(sharpen_is_per_pixel(radius, s.detail.masking));
+  apply_sharpen(img, s.detail.sharpen, radius, s.detail.masking, t);
+  EXPECT_EQ(fused->pixels, img.pixels);
 }
 
 TEST(RenderPhoto, ConcurrentRendersShareNothing) {
