@@ -12,6 +12,18 @@ function(lf_library name)
   endif()
 endfunction()
 
+# lf_sanitizer_defaults(TARGET)
+# In a sanitizer build, gives the executable the leak suppressions for system
+# libraries (cmake/support/lsan.supp) without any environment set.
+function(lf_sanitizer_defaults name)
+  if(NOT LF_SANITIZE)
+    return()
+  endif()
+  target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/support/sanitizer_options.cpp)
+  set_property(SOURCE ${PROJECT_SOURCE_DIR}/cmake/support/sanitizer_options.cpp TARGET_DIRECTORY ${name} APPEND PROPERTY
+    COMPILE_DEFINITIONS "LF_LSAN_SUPPRESSIONS=\"${PROJECT_SOURCE_DIR}/cmake/support/lsan.supp\"")
+endfunction()
+
 # lf_tests(NAME SOURCES ... [DEPS ...] [DEFINITIONS ...])
 # One GoogleTest executable registered with CTest. Qt code under test runs on
 # the offscreen platform (cmake/support/offscreen_tests.cpp), so tests need no
@@ -27,6 +39,7 @@ function(lf_tests name)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  lf_sanitizer_defaults(${name})
   # Test names carry their executable's name, so `ctest -R ui_` picks a subsystem.
   gtest_discover_tests(${name}
     TEST_PREFIX "${name}."

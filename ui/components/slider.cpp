@@ -316,7 +316,8 @@ void SliderWidget::open_entry() {
   entry_->setCursorPosition(entry_->text().size());
   entry_->deselect();
   entry_->installEventFilter(this);
-  static_cast<QHBoxLayout*>(top_row_->layout())->replaceWidget(value_, entry_);
+  // The layout hands back the item it held for the label; it is ours to free.
+  delete top_row_->layout()->replaceWidget(value_, entry_);
   value_->hide();
   entry_->show();
   entry_->setFocus(Qt::OtherFocusReason);
@@ -328,7 +329,7 @@ void SliderWidget::close_entry(bool evaluate) {
   entry_ = nullptr;
   entry->removeEventFilter(this);
   const std::string text = entry->text().toStdString();
-  static_cast<QHBoxLayout*>(top_row_->layout())->replaceWidget(entry, value_);
+  delete top_row_->layout()->replaceWidget(entry, value_);
   value_->show();
   entry->hide();
   entry->deleteLater();
