@@ -131,13 +131,13 @@ std::optional<Rules> parse_rules(std::string_view text) {
 sqlite::Result<Album> read_album(const sqlite::Row& row) {
   Album album;
   std::int64_t smart = 0;
-  std::string rules;
   LF_READ(album.id, row.integer(0));
   LF_READ(album.name, row.text(1));
   LF_READ(smart, row.integer(2));
-  LF_READ(rules, row.text(3));
   album.smart = smart != 0;
-  album.rules = rules_from_json(rules);
+  // Rules that cannot be read, whatever is stored there, are the default rules.
+  auto rules = row.text(3);
+  album.rules = rules ? rules_from_json(*rules) : Rules{};
   return album;
 }
 

@@ -1,19 +1,22 @@
 #include "photo_app/library/clock.h"
 
+#include <cstdio>
 #include <ctime>
+#include <optional>
 
 namespace photo_app::library {
 
 namespace {
 
-std::string format_local(std::int64_t seconds, const char* format) {
+std::optional<std::tm> local_time(std::int64_t seconds) {
   std::time_t t = static_cast<std::time_t>(seconds);
-  if (static_cast<std::int64_t>(t) != seconds) return {};
+  if (static_cast<std::int64_t>(t) != seconds) return std::nullopt;
   std::tm local{};
-  if (!localtime_r(&t, &local)) return {};
-  char buffer[64];
-  std::size_t n = std::strftime(buffer, sizeof buffer, format, &local);
-  return std::string(buffer, n);
+  if (!localtime_r(&t, &local)) return std::nullopt;
+  // Four-digit years only: the fixed width keeps text order as time order.
+  const long year = long(local.tm_year) + 1900;
+  if (year < 0 || year > 9999) return std::nullopt;
+  return local;
 }
 
 }  // namespace
@@ -26,15 +29,22 @@ std::int64_t unix_seconds(std::chrono::system_clock::time_point moment) {
 std::int64_t unix_now() { return unix_seconds(std::chrono::system_clock::now()); }
 
 std::string local_time_string(std::int64_t seconds, std::uint32_t) {
-  // Years past 9999 would break the fixed width that keeps text order as time order.
-  std::string text = format_local(seconds, "%Y-%m-%dT%H:%M:%S");
-  return text.size() == 19 ? text : std::string();
+  const auto t = local_time(seconds);
+  if (!t) return {};
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d", t->tm_year + 1900, t->tm_mon + 1, t->tm_mday,
+                t->tm_hour, t->tm_min, t->tm_sec);
+  return buffer;
 }
 
 std::string backup_stamp(std::chrono::system_clock::time_point moment) {
   auto s = std::chrono::floor<std::chrono::seconds>(moment.time_since_epoch()).count();
-  std::string text = format_local(static_cast<std::int64_t>(s), "%Y%m%d-%H%M%S");
-  return text.size() == 15 ? text : std::string("0");
+  const auto t = local_time(static_cast<std::int64_t>(s));
+  if (!t) return "0";
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%04d%02d%02d-%02d%02d%02d", t->tm_year + 1900, t->tm_mon + 1, t->tm_mday,
+                t->tm_hour, t->tm_min, t->tm_sec);
+  return buffer;
 }
 
 }  // namespace photo_app::library

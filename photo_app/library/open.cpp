@@ -90,7 +90,11 @@ Status purge_removed_photos(Catalog& catalog) {
 }
 
 Status retry_unreadable_thumbs(Catalog& catalog) {
-  auto stmt = catalog.db().prepare("UPDATE photos SET thumb = '' WHERE thumb = ?1");
+  // A token of another shape (from a package made elsewhere) names no preview
+  // this system would touch; clearing it lets the thumbnail job make one.
+  auto stmt = catalog.db().prepare(
+      "UPDATE photos SET thumb = '' WHERE thumb = ?1 OR (thumb <> '' AND NOT (length(thumb) = 12 AND "
+      "thumb NOT GLOB '*[^0-9a-f]*'))");
   if (!stmt) return base::fail(stmt.error());
   if (auto b = stmt->bind(1, kUnreadableThumb); !b) return base::fail(b.error());
   if (auto r = stmt->run(); !r) return base::fail(r.error());

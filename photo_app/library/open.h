@@ -25,6 +25,8 @@ sqlite::Result<std::string> quick_check(sqlite::Connection& conn);
 LibraryError classify_open_error(const sqlite::Error& error);
 sqlite::Status configure_connection(sqlite::Connection& conn, std::chrono::milliseconds busy_timeout);
 Status purge_removed_photos(Catalog& catalog);
+// Unreadable previews, and tokens of a shape this system never writes, are
+// cleared so that the thumbnail job makes them again.
 Status retry_unreadable_thumbs(Catalog& catalog);
 
 }  // namespace photo_app::library

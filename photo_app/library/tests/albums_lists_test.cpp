@@ -110,6 +110,14 @@ TEST_F(AlbumTest, SmartAlbums) {
     EXPECT_EQ(shown(*smart), c.expected) << rules_to_json(rules);
   }
   EXPECT_TRUE(save_smart_rules(catalog, 999, Rules{}).ok()) << "an unknown id changes nothing";
+
+  // Rules stored in a form no text reader takes are the default rules.
+  exec(db(), "UPDATE collections SET rules = x'7b7d' WHERE id = " + std::to_string(*smart));
+  auto loaded = load_album(catalog, *smart);
+  ASSERT_TRUE(loaded.ok()) << loaded.error().message;
+  ASSERT_TRUE(*loaded);
+  EXPECT_EQ(rules_to_json((*loaded)->rules), rules_to_json(Rules{}));
+  EXPECT_EQ(shown(*smart), (std::vector<std::int64_t>{a, b}));
 }
 
 TEST_F(AlbumTest, AlbumsAreListedByNameWithoutCase) {

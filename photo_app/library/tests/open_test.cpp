@@ -137,7 +137,10 @@ TEST_F(OpenTest, RemovedPhotosArePurgedWithTheirPreviews) {
          " (1, 1, '/p/a', 'a', '0123456789ab', 1),"
          " (2, 1, '/p/a', 'a', '', 0),"
          " (3, 1, '/p/c', 'c', '../../catalog', 1),"
-         " (4, 1, '/p/d', 'd', 'unreadable', 0);"
+         " (4, 1, '/p/d', 'd', 'unreadable', 0),"
+         " (5, 1, '/p/e', 'e', '../x', 0),"
+         " (6, 1, '/p/f', 'f', '0123456789AB', 0),"
+         " (7, 1, '/p/g', 'g', 'fedcba987654', 0);"
          "UPDATE photos SET copy_of = 1 WHERE id = 2;"
          "INSERT INTO keywords (id, name) VALUES (1, 'gone'), (2, 'kept');"
          "INSERT INTO photo_keywords VALUES (1, 1), (2, 2);");
@@ -146,12 +149,14 @@ TEST_F(OpenTest, RemovedPhotosArePurgedWithTheirPreviews) {
   // A hostile token must not reach this file.
   write_file(pkg() / "previews/03/../../catalog", "keep me");
   Catalog c = open_ok();
-  EXPECT_EQ(scalar(c.db(), "SELECT group_concat(id) FROM photos ORDER BY id"), "2,4");
+  EXPECT_EQ(scalar(c.db(), "SELECT group_concat(id) FROM photos ORDER BY id"), "2,4,5,6,7");
   EXPECT_EQ(scalar(c.db(), "SELECT copy_of FROM photos WHERE id = 2"), "NULL");
   EXPECT_EQ(scalar(c.db(), "SELECT group_concat(name) FROM keywords"), "kept");
   EXPECT_FALSE(fs::exists(pkg() / "previews/01/1-0123456789ab.jpg"));
   EXPECT_EQ(read_file(pkg() / "catalog"), "keep me");
   EXPECT_EQ(scalar(c.db(), "SELECT thumb FROM photos WHERE id = 4"), "") << "unreadable previews are tried again";
+  // Tokens of another shape are made again; ours stay.
+  EXPECT_EQ(scalar(c.db(), "SELECT group_concat(thumb, '|') FROM photos WHERE id >= 5 ORDER BY id"), "||fedcba987654");
 }
 
 TEST_F(OpenTest, ADamagedCatalogIsReportedAsDamage) {

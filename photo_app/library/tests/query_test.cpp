@@ -202,6 +202,8 @@ TEST(LocalTimeString, Form) {
   ::tzset();
   EXPECT_EQ(local_time_string(1710003900, 5), "2024-03-09T17:05:00");
   EXPECT_EQ(local_time_string(std::numeric_limits<std::int64_t>::max(), 0), "");
+  // Early years keep four digits.
+  EXPECT_EQ(local_time_string(-30610310400, 0), "0999-12-31T00:00:00");
   ::unsetenv("TZ");
   ::tzset();
 }
