@@ -131,6 +131,28 @@ std::optional<ColorSpaceRef> system_generic_cmyk() {
   return space;
 }
 
+std::optional<std::vector<uint8_t>> rgb_profile_icc(const RgbPrimaries& primaries, const TransferCurve& curve,
+                                                    const std::string& description) {
+  for (const auto* xy : {&primaries.red, &primaries.green, &primaries.blue, &primaries.white})
+    if (!((*xy)[1] > 0.0) || !((*xy)[0] >= 0.0) || (*xy)[0] + (*xy)[1] > 1.0) return std::nullopt;
+  const cmsCIExyY white = {primaries.white[0], primaries.white[1], 1.0};
+  const cmsCIExyYTRIPLE rgb = {{primaries.red[0], primaries.red[1], 1.0},
+                               {primaries.green[0], primaries.green[1], 1.0},
+                               {primaries.blue[0], primaries.blue[1], 1.0}};
+  const cmsFloat64Number params[5] = {curve.gamma, curve.a, curve.b, curve.c, curve.d};
+  cmsToneCurve* tone = cmsBuildParametricToneCurve(nullptr, 4, params);
+  if (!tone) return std::nullopt;
+  cmsToneCurve* curves[3] = {tone, tone, tone};
+  cmsHPROFILE profile = cmsCreateRGBProfile(&white, &rgb, curves);
+  cmsFreeToneCurve(tone);
+  if (!profile) return std::nullopt;
+  set_description(profile, description.c_str());
+  auto bytes = encode_profile(profile);
+  cmsCloseProfile(profile);
+  if (!bytes) return std::nullopt;
+  return **bytes;
+}
+
 bool profile_data_is_rgb(const ColorSpace& space) {
   return space.kind() == SpaceKind::Profile && space.profile() &&
          cmsGetColorSpace(static_cast<cmsHPROFILE>(space.profile())) == cmsSigRgbData;

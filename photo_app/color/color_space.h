@@ -82,6 +82,25 @@ inline base::Result<ColorSpaceRef> from_icc(const std::vector<uint8_t>& bytes) {
   return from_icc(bytes.data(), bytes.size());
 }
 
+// An RGB space by its CIE 1931 xy chromaticities.
+struct RgbPrimaries {
+  std::array<double, 2> red, green, blue, white;
+};
+// A decoding curve, encoded value V to linear L, in the engine's parametric
+// form 4: L = (a V + b)^gamma for V >= d, L = c V below d.
+struct TransferCurve {
+  double gamma = 1, a = 1, b = 0, c = 0, d = 0;
+  bool operator==(const TransferCurve&) const = default;
+};
+inline constexpr RgbPrimaries kSrgbPrimaries = {{0.640, 0.330}, {0.300, 0.600}, {0.150, 0.060}, {0.3127, 0.3290}};
+inline constexpr TransferCurve kSrgbCurve = {2.4, 1.0 / 1.055, 0.055 / 1.055, 1.0 / 12.92, 0.04045};
+
+// The ICC bytes of a matrix/curve RGB profile with these primaries and the
+// same curve on all three channels, described by `description`; nothing when
+// the engine refuses them (primaries that span no colour space).
+std::optional<std::vector<uint8_t>> rgb_profile_icc(const RgbPrimaries& primaries, const TransferCurve& curve,
+                                                    const std::string& description);
+
 // Whether a profile-kind space's data colour space is RGB (the model says RGB
 // for every profile that is neither grey nor CMYK).
 bool profile_data_is_rgb(const ColorSpace& space);

@@ -11,6 +11,7 @@ namespace photo_app::imaging {
 namespace {
 
 uint32_t le16(const uint8_t* p) { return uint32_t(p[0] | p[1] << 8); }
+uint32_t le24(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16; }
 uint32_t le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 
 ImageError damaged(const char* text) { return ImageError::damaged(text); }
@@ -162,7 +163,9 @@ ImageResult<DecodedImage> decode_bmp(const uint8_t* data, size_t size, const Loa
           p[0] = s[x * 3 + 2], p[1] = s[x * 3 + 1], p[2] = s[x * 3];
           continue;
         }
-        uint32_t v = bpp == 16 ? le16(s + x * 2) : bpp == 24 ? (le32(s + x * 3) & 0xffffff) : le32(s + x * 4);
+        // Exactly the pixel's bytes: a 24-bit pixel at the end of the file has
+        // no fourth byte after it.
+        uint32_t v = bpp == 16 ? le16(s + x * 2) : bpp == 24 ? le24(s + x * 3) : le32(s + x * 4);
         p[0] = mr.get(v), p[1] = mg.get(v), p[2] = mb.get(v);
         if (alpha) p[3] = ma.get(v);
       }

@@ -8,7 +8,10 @@
 #include <libheif/heif.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "photo_app/color/color_space.h"
 #include "photo_app/imaging/samples.h"
@@ -30,23 +33,83 @@ ImageError no_codec() { return ImageError::no_system_codec("HEIF"); }
 // libheif's own side limit when the file states no size.
 constexpr int64_t kUnstatedSideLimit = 16384;
 
-}  // namespace
+namespace color = photo_app::color;
 
-void unpremultiply_u8(uint8_t* p, size_t pixels) {
-  for (size_t i = 0; i < pixels; ++i, p += 4) {
-    unsigned a = p[3];
-    if (a == 0 || a == 255) continue;
-    for (int c = 0; c < 3; ++c) p[c] = uint8_t(std::min(255u, (p[c] * 255u + a / 2) / a));
+// Chromaticities of the ColourPrimaries codes of ITU-T H.273. The CIE XYZ
+// primaries of SMPTE ST 428-1 (code 10) put blue at y = 0, which no
+// matrix/curve profile holds.
+std::optional<color::RgbPrimaries> nclx_primaries(int code) {
+  constexpr std::array<double, 2> d65 = {0.3127, 0.3290}, illuminant_c = {0.310, 0.316};
+  switch (code) {
+    case heif_color_primaries_ITU_R_BT_709_5:
+    case heif_color_primaries_unspecified: return color::kSrgbPrimaries;
+    case heif_color_primaries_ITU_R_BT_470_6_System_M:
+      return color::RgbPrimaries{{0.67, 0.33}, {0.21, 0.71}, {0.14, 0.08}, illuminant_c};
+    case heif_color_primaries_ITU_R_BT_470_6_System_B_G:
+      return color::RgbPrimaries{{0.64, 0.33}, {0.29, 0.60}, {0.15, 0.06}, d65};
+    case heif_color_primaries_ITU_R_BT_601_6:
+    case heif_color_primaries_SMPTE_240M:
+      return color::RgbPrimaries{{0.630, 0.340}, {0.310, 0.595}, {0.155, 0.070}, d65};
+    case heif_color_primaries_generic_film:
+      return color::RgbPrimaries{{0.681, 0.319}, {0.243, 0.692}, {0.145, 0.049}, illuminant_c};
+    case heif_color_primaries_ITU_R_BT_2020_2_and_2100_0:
+      return color::RgbPrimaries{{0.708, 0.292}, {0.170, 0.797}, {0.131, 0.046}, d65};
+    case heif_color_primaries_SMPTE_RP_431_2:
+      return color::RgbPrimaries{{0.680, 0.320}, {0.265, 0.690}, {0.150, 0.060}, {0.314, 0.351}};
+    case heif_color_primaries_SMPTE_EG_432_1:
+      return color::RgbPrimaries{{0.680, 0.320}, {0.265, 0.690}, {0.150, 0.060}, d65};
+    case heif_color_primaries_EBU_Tech_3213_E:
+      return color::RgbPrimaries{{0.630, 0.340}, {0.295, 0.605}, {0.155, 0.077}, d65};
+    default: return std::nullopt;
   }
 }
 
-void unpremultiply_u16(uint16_t* p, size_t pixels) {
-  for (size_t i = 0; i < pixels; ++i, p += 4) {
-    if (p[3] == 0 || p[3] == 65535) continue;
-    float alpha = p[3] / 65535.0f;
-    for (int c = 0; c < 3; ++c)
-      p[c] = uint16_t(std::clamp((p[c] / 65535.0f / alpha) * 65535.0f + 0.5f, 0.0f, 65535.0f));
+// The inverse of a camera curve V = alpha L^0.45 - (alpha - 1) above beta,
+// V = slope L below it.
+color::TransferCurve camera_curve(double alpha, double beta, double slope) {
+  return {1.0 / 0.45, 1.0 / alpha, (alpha - 1.0) / alpha, 1.0 / slope, slope * beta};
+}
+
+// Decoding curves of the SDR TransferCharacteristics codes of H.273. The
+// extended-range curves (IEC 61966-2-4, BT.1361) match BT.709 over 0..1.
+// Unspecified is taken as sRGB, as a still picture's usual curve. The
+// logarithmic curves and the HDR ones (PQ, HLG, ST 428) have no answer here.
+std::optional<color::TransferCurve> nclx_transfer(int code) {
+  switch (code) {
+    case heif_transfer_characteristic_ITU_R_BT_709_5:
+    case heif_transfer_characteristic_ITU_R_BT_601_6:
+    case heif_transfer_characteristic_IEC_61966_2_4:
+    case heif_transfer_characteristic_ITU_R_BT_1361: return camera_curve(1.099, 0.018, 4.5);
+    case heif_transfer_characteristic_ITU_R_BT_2020_2_10bit:
+    case heif_transfer_characteristic_ITU_R_BT_2020_2_12bit: return camera_curve(1.09929682680944, 0.018053968510807, 4.5);
+    case heif_transfer_characteristic_SMPTE_240M: return camera_curve(1.1115, 0.0228, 4.0);
+    case heif_transfer_characteristic_ITU_R_BT_470_6_System_M: return color::TransferCurve{2.2, 1, 0, 0, 0};
+    case heif_transfer_characteristic_ITU_R_BT_470_6_System_B_G: return color::TransferCurve{2.8, 1, 0, 0, 0};
+    case heif_transfer_characteristic_linear: return color::TransferCurve{1, 1, 0, 0, 0};
+    case heif_transfer_characteristic_IEC_61966_2_1:
+    case heif_transfer_characteristic_unspecified: return color::kSrgbCurve;
+    default: return std::nullopt;
   }
+}
+
+}  // namespace
+
+std::optional<Bytes> nclx_icc(int primaries, int transfer) {
+  const auto rgb = nclx_primaries(primaries);
+  const auto curve = nclx_transfer(transfer);
+  const bool srgb_curve = curve == color::kSrgbCurve;
+  // Display P3 with the sRGB curve is the built-in space itself.
+  const bool p3 = primaries == heif_color_primaries_SMPTE_EG_432_1;
+  if (p3 && (!curve || srgb_curve)) {
+    // An HDR curve has no SDR answer: the P3 primaries keep the sRGB curve.
+    if (const auto& icc = color::display_p3()->icc()) return *icc;
+    return std::nullopt;
+  }
+  if (!rgb || !curve) return std::nullopt;  // taken as sRGB
+  if (srgb_curve && (primaries == heif_color_primaries_ITU_R_BT_709_5 || primaries == heif_color_primaries_unspecified))
+    return std::nullopt;
+  const std::string name = "HEIF colour " + std::to_string(primaries) + "/" + std::to_string(transfer);
+  return color::rgb_profile_icc(*rgb, *curve, name);
 }
 
 ImageResult<DecodedImage> decode_heif(const uint8_t* data, size_t size, const LoadLimits& limits) {
@@ -123,8 +186,8 @@ ImageResult<DecodedImage> decode_heif(const uint8_t* data, size_t size, const Lo
   }
   out.pixels.samples = std::move(alloc.value());
 
-  // Colour: an RGB ICC profile is kept; nclx primaries of Display P3 get that
-  // profile's bytes; anything else is taken as sRGB.
+  // Colour: an RGB ICC profile is kept; an nclx description becomes a profile
+  // of its own primaries and curve (see nclx_icc).
   switch (heif_image_handle_get_color_profile_type(handle.get())) {
     case heif_color_profile_type_prof:
     case heif_color_profile_type_rICC: {
@@ -142,8 +205,7 @@ ImageResult<DecodedImage> decode_heif(const uint8_t* data, size_t size, const Lo
     case heif_color_profile_type_nclx: {
       heif_color_profile_nclx* nclx = nullptr;
       if (heif_image_handle_get_nclx_color_profile(handle.get(), &nclx).code == heif_error_Ok && nclx) {
-        if (nclx->color_primaries == heif_color_primaries_SMPTE_EG_432_1)
-          if (const auto& icc = photo_app::color::display_p3()->icc()) out.icc = *icc;
+        out.icc = nclx_icc(nclx->color_primaries, nclx->transfer_characteristics);
         heif_nclx_color_profile_free(nclx);
       }
       break;

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "photo_app/imaging/image.h"
 
@@ -10,8 +11,9 @@ namespace photo_app::imaging {
 
 ImageResult<DecodedImage> decode_heif(const uint8_t* data, size_t size, const LoadLimits& limits);
 
-// Straight alpha from premultiplied, only where 0 < alpha < full.
-void unpremultiply_u8(uint8_t* rgba, size_t pixels);
-void unpremultiply_u16(uint16_t* rgba, size_t pixels);
+// The ICC bytes of the RGB space an nclx colour description (ITU-T H.273
+// primaries and transfer codes) names, or nothing for sRGB and for what no
+// profile describes here.
+std::optional<Bytes> nclx_icc(int primaries, int transfer);
 
 }  // namespace photo_app::imaging

@@ -105,4 +105,21 @@ size_t samples_to_f32(const Samples& samples, size_t start, float* out, size_t c
   return n;
 }
 
+void unpremultiply_u8(uint8_t* p, size_t pixels) {
+  for (size_t i = 0; i < pixels; ++i, p += 4) {
+    unsigned a = p[3];
+    if (a == 0 || a == 255) continue;
+    for (int c = 0; c < 3; ++c) p[c] = uint8_t(std::min(255u, (p[c] * 255u + a / 2) / a));
+  }
+}
+
+void unpremultiply_u16(uint16_t* p, size_t pixels) {
+  for (size_t i = 0; i < pixels; ++i, p += 4) {
+    if (p[3] == 0 || p[3] == 65535) continue;
+    float alpha = p[3] / 65535.0f;
+    for (int c = 0; c < 3; ++c)
+      p[c] = uint16_t(std::clamp((p[c] / 65535.0f / alpha) * 65535.0f + 0.5f, 0.0f, 65535.0f));
+  }
+}
+
 }  // namespace photo_app::imaging

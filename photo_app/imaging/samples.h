@@ -32,6 +32,10 @@ void write_sample(Samples& samples, size_t index, float value);
 // returns how many were written.
 size_t samples_to_f32(const Samples& samples, size_t start, float* out, size_t count);
 
+// Straight alpha from premultiplied RGBA, only where 0 < alpha < full.
+void unpremultiply_u8(uint8_t* rgba, size_t pixels);
+void unpremultiply_u16(uint16_t* rgba, size_t pixels);
+
 float half_to_float(uint16_t bits);
 uint16_t float_to_half(float value);
 

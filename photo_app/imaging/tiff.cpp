@@ -39,7 +39,15 @@ toff_t mem_seek(thandle_t h, toff_t off, int whence) {
 }
 int mem_close(thandle_t) { return 0; }
 toff_t mem_size(thandle_t h) { return static_cast<Memory*>(h)->size; }
-int mem_map(thandle_t, void**, toff_t*) { return 0; }
+// The bytes are already in memory, so libtiff reads them as a mapped file.
+// Unmapped, its RGBA reader refuses separate-plane tiles: it asks each
+// plane's tile for the bytes of all planes.
+int mem_map(thandle_t h, void** base, toff_t* size) {
+  auto* m = static_cast<Memory*>(h);
+  *base = const_cast<uint8_t*>(m->data);
+  *size = m->size;
+  return 1;
+}
 void mem_unmap(thandle_t, void*, toff_t) {}
 
 int on_error(TIFF*, void* user, const char*, const char* fmt, va_list ap) {
@@ -174,7 +182,7 @@ ImageResult<DecodedImage> decode_tiff(const uint8_t* data, size_t size, const Lo
   TIFFOpenOptionsSetErrorHandlerExtR(opts, on_error, &mem);
   TIFFOpenOptionsSetWarningHandlerExtR(opts, on_warning, &mem);
   TIFFOpenOptionsSetMaxSingleMemAlloc(opts, tmsize_t(std::min<uint64_t>(limits.max_alloc, INT64_MAX)));
-  std::unique_ptr<TIFF, TiffCloser> tif(TIFFClientOpenExt("memory", "rm", &mem, mem_read, mem_write, mem_seek,
+  std::unique_ptr<TIFF, TiffCloser> tif(TIFFClientOpenExt("memory", "r", &mem, mem_read, mem_write, mem_seek,
                                                           mem_close, mem_size, mem_map, mem_unmap, opts));
   TIFFOpenOptionsFree(opts);
   auto damaged = [&](const char* fallback) {
@@ -225,7 +233,11 @@ ImageResult<DecodedImage> decode_tiff(const uint8_t* data, size_t size, const Lo
   if (photometric == PHOTOMETRIC_YCBCR && compression != COMPRESSION_JPEG) native = false;
   if (native && planar == PLANARCONFIG_SEPARATE && TIFFIsTiled(t)) native = false;
 
-  const bool alpha = native ? spp > colour : true;
+  // Only a first extra sample declared as alpha is alpha; others (a saved
+  // selection, or no declaration at all) are skipped.
+  const bool alpha_sample = extra_count > 0 && extra_types &&
+                            (extra_types[0] == EXTRASAMPLE_ASSOCALPHA || extra_types[0] == EXTRASAMPLE_UNASSALPHA);
+  const bool alpha = native ? spp > colour && alpha_sample : true;
   const size_t channels = native ? colour + (alpha ? 1 : 0) : 4;
   const size_t bytes = native ? bytes_per_sample(kind) : 1;
   if (auto ok = check_size(w, h, channels * bytes, limits); !ok) return base::fail(ok.error());
@@ -272,8 +284,12 @@ ImageResult<DecodedImage> decode_tiff(const uint8_t* data, size_t size, const Lo
     for (size_t i = 0; i < raster.size(); ++i) {
       uint32_t p = raster[i];
       px[i * 4] = uint8_t(TIFFGetR(p)), px[i * 4 + 1] = uint8_t(TIFFGetG(p)), px[i * 4 + 2] = uint8_t(TIFFGetB(p));
-      px[i * 4 + 3] = uint8_t(TIFFGetA(p));
+      px[i * 4 + 3] = alpha_sample ? uint8_t(TIFFGetA(p)) : 255;
     }
+    // The reader premultiplies unassociated alpha and passes associated alpha
+    // as stored, so its colours are premultiplied either way. An undeclared
+    // extra sample it takes as associated alpha leaves the colours as stored.
+    if (alpha_sample) unpremultiply_u8(px.data(), raster.size());
     out.pixels.samples = std::move(alloc.value());
     return finish_codec_image(std::move(out), limits);
   }

@@ -120,5 +120,101 @@ TEST(ColorTransforms, ProfileToSrgb) {
   for (float v : rgb) EXPECT_NEAR(v, 1.0f, 0.02f);
 }
 
+// Linear RGB to XYZ for CIE xy primaries, white at Y = 1.
+std::array<std::array<double, 3>, 3> rgb_to_xyz(const RgbPrimaries& p) {
+  const std::array<double, 2> xy[3] = {p.red, p.green, p.blue};
+  double m[3][3];
+  for (int c = 0; c < 3; ++c)
+    m[0][c] = xy[c][0] / xy[c][1], m[1][c] = 1.0, m[2][c] = (1.0 - xy[c][0] - xy[c][1]) / xy[c][1];
+  const double w[3] = {p.white[0] / p.white[1], 1.0, (1.0 - p.white[0] - p.white[1]) / p.white[1]};
+  auto det3 = [](double a[3][3]) {
+    return a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) - a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
+           a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
+  };
+  // The primaries' weights that sum to the white (Cramer's rule).
+  double s[3];
+  for (int c = 0; c < 3; ++c) {
+    double a[3][3];
+    for (int r = 0; r < 3; ++r)
+      for (int k = 0; k < 3; ++k) a[r][k] = k == c ? w[r] : m[r][k];
+    s[c] = det3(a) / det3(m);
+  }
+  std::array<std::array<double, 3>, 3> out{};
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) out[r][c] = m[r][c] * s[c];
+  return out;
+}
+
+std::array<double, 3> solve3(std::array<std::array<double, 3>, 3> m, std::array<double, 3> v) {
+  for (int i = 0; i < 3; ++i)
+    for (int r = i + 1; r < 3; ++r) {
+      double f = m[r][i] / m[i][i];
+      for (int c = 0; c < 3; ++c) m[r][c] -= f * m[i][c];
+      v[r] -= f * v[i];
+    }
+  std::array<double, 3> x{};
+  for (int i = 2; i >= 0; --i) {
+    double sum = v[i];
+    for (int c = i + 1; c < 3; ++c) sum -= m[i][c] * x[c];
+    x[i] = sum / m[i][i];
+  }
+  return x;
+}
+
+double srgb_encode(double l) { return l <= 0.0031308 ? 12.92 * l : 1.055 * std::pow(l, 1 / 2.4) - 0.055; }
+
+TEST(ColorRgbProfiles, PrimariesAndCurveConvertToSrgb) {
+  // Both spaces have the D65 white, so their XYZ meet without adaptation.
+  const RgbPrimaries bt2020 = {{0.708, 0.292}, {0.170, 0.797}, {0.131, 0.046}, {0.3127, 0.3290}};
+  const RgbPrimaries p3 = {{0.680, 0.320}, {0.265, 0.690}, {0.150, 0.060}, {0.3127, 0.3290}};
+  struct Case {
+    const char* what;
+    RgbPrimaries primaries;
+    TransferCurve curve;
+    double (*decode)(double);
+  };
+  const Case cases[] = {
+      {"sRGB", kSrgbPrimaries, kSrgbCurve,
+       [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); }},
+      {"BT.2020, gamma 2.2", bt2020, {2.2, 1, 0, 0, 0}, [](double v) { return std::pow(v, 2.2); }},
+      {"P3, linear", p3, {1, 1, 0, 0, 0}, [](double v) { return v; }},
+      {"BT.709 curve", kSrgbPrimaries, {1 / 0.45, 1 / 1.099, 0.099 / 1.099, 1 / 4.5, 0.081},
+       [](double v) { return v < 0.081 ? v / 4.5 : std::pow((v + 0.099) / 1.099, 1 / 0.45); }},
+  };
+  const std::array<double, 3> colours[] = {{0.5, 0.5, 0.5}, {0.6, 0.45, 0.3}, {0.05, 0.2, 0.1}};
+  const auto to_srgb = rgb_to_xyz(kSrgbPrimaries);
+  for (const Case& c : cases) {
+    auto icc = rgb_profile_icc(c.primaries, c.curve, c.what);
+    ASSERT_TRUE(icc) << c.what;
+    auto space = from_icc(*icc);
+    ASSERT_TRUE(space) << c.what;
+    EXPECT_EQ((*space)->name(), c.what);
+    EXPECT_TRUE(profile_data_is_rgb(**space)) << c.what;
+    auto t = make_transform(*space, srgb());
+    ASSERT_TRUE(t) << c.what;
+    const auto to_xyz = rgb_to_xyz(c.primaries);
+    for (const auto& v : colours) {
+      std::array<double, 3> xyz{};
+      for (int r = 0; r < 3; ++r)
+        for (int k = 0; k < 3; ++k) xyz[r] += to_xyz[r][k] * c.decode(v[k]);
+      const auto linear = solve3(to_srgb, xyz);
+      const float in[3] = {float(v[0]), float(v[1]), float(v[2])};
+      float out[3];
+      ASSERT_TRUE(t->apply(in, out, 1)) << c.what;
+      for (int k = 0; k < 3; ++k) EXPECT_NEAR(out[k], srgb_encode(linear[k]), 2e-3) << c.what << " channel " << k;
+    }
+  }
+}
+
+TEST(ColorRgbProfiles, RefusesPrimariesThatSpanNoSpace) {
+  const TransferCurve linear{1, 1, 0, 0, 0};
+  const RgbPrimaries flat_blue = {{0.64, 0.33}, {0.30, 0.60}, {0.15, 0.0}, {0.3127, 0.3290}};
+  const RgbPrimaries one_point = {{0.3, 0.3}, {0.3, 0.3}, {0.3, 0.3}, {0.3127, 0.3290}};
+  const RgbPrimaries outside = {{0.9, 0.3}, {0.30, 0.60}, {0.15, 0.06}, {0.3127, 0.3290}};
+  EXPECT_FALSE(rgb_profile_icc(flat_blue, linear, "flat"));
+  EXPECT_FALSE(rgb_profile_icc(one_point, linear, "point"));
+  EXPECT_FALSE(rgb_profile_icc(outside, linear, "outside"));
+}
+
 }  // namespace
 }  // namespace photo_app::color
