@@ -22,6 +22,11 @@ VariantColors variant_colors(ButtonVariant variant, const Palette& p) {
   return {};
 }
 
+std::vector<BoxShadow> secondary_shadows(bool dark) {
+  if (dark) return {{with_alpha(hex_color(0xffffff), 0.06f), 0, 0, 0, 1}};
+  return {{with_alpha(hex_color(0), 0.06f), 0, 1, 2, 0}, {with_alpha(hex_color(0), 0.05f), 0, 0, 0, 1}};
+}
+
 ButtonWidget::ButtonWidget(QWidget* parent) : ClickBox(parent) {
   set_accessible_role(this, QAccessible::Button);
   connect(&theme(), &Theme::changed, this, [this] { restyle(); });
@@ -59,11 +64,8 @@ void ButtonWidget::restyle() {
   const float pad = record_.size_ == ButtonSize::Small ? 10 : record_.size_ == ButtonSize::Medium ? 12 : 16;
   spec.padding_left = spec.padding_right = pad;
   spec.height = record_.size_ == ButtonSize::Small ? 28 : record_.size_ == ButtonSize::Medium ? 32 : 40;
-  if (record_.variant_ == ButtonVariant::Secondary) {
-    // Its shadows stand in for a border; kept inside the button's rect.
-    spec.hairline = pal.dark ? with_alpha(hex_color(0xffffff), 0.06f) : with_alpha(hex_color(0), 0.05f);
-    if (!pal.dark) spec.lower_edge = with_alpha(hex_color(0), 0.06f);
-  }
+  // Its shadows stand in for a border.
+  if (record_.variant_ == ButtonVariant::Secondary) spec.shadows = secondary_shadows(pal.dark);
   spec.align = Qt::AlignCenter;
   spec.interactive = !record_.disabled_;
   spec.focusable = true;

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ui/components/click_box.h"
 #include "ui/components/helpers.h"
@@ -42,6 +43,9 @@ struct VariantColors {
   Hsla background, text, hover, pressed;
 };
 VariantColors variant_colors(ButtonVariant variant, const Palette& palette);
+// The shadows of a Secondary button that stand in for its border: a hairline
+// ring, and in the light palette a soft drop beneath it.
+std::vector<BoxShadow> secondary_shadows(bool dark);
 
 class ButtonWidget : public ClickBox {
  public:

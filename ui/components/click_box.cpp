@@ -35,10 +35,64 @@ void make_tab_stop(QWidget* widget, float ring_radius, int role) {
   set_accessible_role(widget, role);
 }
 
+// Paints a box's outer shadows from beneath it, as a sibling in the box's
+// parent that reaches as far as the shadows do.
+class ClickBox::ShadowLayer : public QWidget {
+ public:
+  ShadowLayer(ClickBox* box, QWidget* parent) : QWidget(parent), box_(box) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    if (!box_->revealed()) return;
+    QPainter p(this);
+    p.setOpacity(box_->spec_.opacity);
+    paint_box_shadows(p, QRectF(box_->geometry().translated(-pos())), box_->spec_.radius, box_->spec_.shadows);
+  }
+
+ private:
+  ClickBox* box_;
+};
+
 ClickBox::ClickBox(QWidget* parent) : QWidget(parent) {
   install_control_support();
   setAttribute(Qt::WA_Hover);
   setFocusPolicy(Qt::NoFocus);
+}
+
+ClickBox::~ClickBox() { delete shadow_layer_.data(); }
+
+void ClickBox::sync_shadow_layer() {
+  QWidget* parent = parentWidget();
+  if (spec_.shadows.empty() || !parent) {
+    delete shadow_layer_.data();
+    return;
+  }
+  if (!shadow_layer_) shadow_layer_ = new ShadowLayer(this, parent);
+  else if (shadow_layer_->parentWidget() != parent) shadow_layer_->setParent(parent);
+  const int reach = static_cast<int>(std::ceil(shadow_extent(spec_.shadows))) + 1;
+  shadow_layer_->setGeometry(geometry().adjusted(-reach, -reach, reach, reach));
+  shadow_layer_->stackUnder(this);
+  shadow_layer_->setVisible(!isHidden());
+  shadow_layer_->update();
+}
+
+bool ClickBox::event(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent:
+    case QEvent::ParentChange:
+    case QEvent::ZOrderChange:
+      if (shadow_layer_ || !spec_.shadows.empty()) sync_shadow_layer();
+      break;
+    default:
+      break;
+  }
+  return QWidget::event(event);
 }
 
 void ClickBox::apply(ClickBoxSpec spec) {
@@ -63,6 +117,7 @@ void ClickBox::apply(ClickBoxSpec spec) {
   setFixedHeight(spec_.height);
   if (geometry_changed) updateGeometry();
   sync_label_child();
+  sync_shadow_layer();
   update();
 }
 
@@ -181,16 +236,6 @@ void ClickBox::paintEvent(QPaintEvent*) {
     p.setBrush(to_qcolor(*bg));
     p.drawRoundedRect(box, spec_.radius, spec_.radius);
   }
-  if (spec_.lower_edge) {
-    p.setPen(QPen(to_qcolor(*spec_.lower_edge), 1));
-    p.drawLine(QPointF(spec_.radius, height() - 0.5), QPointF(width() - spec_.radius, height() - 0.5));
-  }
-  if (spec_.hairline) {
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(to_qcolor(*spec_.hairline), 1));
-    const float r = std::max(0.0f, spec_.radius - 0.5f);
-    p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), r, r);
-  }
 
   const QColor fg = to_qcolor(current_text_color());
   const Placement at = place();
@@ -227,7 +272,9 @@ void ClickBox::mousePressEvent(QMouseEvent* event) {
     on_press();
     if (!self) return;
   }
-  if (!spec_.interactive) return;
+  // Without listeners the press belongs to what lies beneath (a drag area,
+  // a section header); hover and the tooltip stay the box's own.
+  if (!spec_.interactive) return event->ignore();
   pressed_ = true;
   update();
 }

@@ -5,7 +5,9 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include <QPointer>
 #include <QWidget>
 
 #include "ui/components/paint.h"
@@ -21,10 +23,9 @@ struct ClickBoxSpec {
   std::optional<Hsla> hover_text_color;
   std::optional<Hsla> icon_color;  // absent: the text colour
   float radius = 6;
-  // A 1 px ring drawn just inside the box, and a soft line along its lower
-  // edge: the box's shadows, kept within its own rect.
-  std::optional<Hsla> hairline;
-  std::optional<Hsla> lower_edge;
+  // Outer shadows of the box, the first on top. They lie outside the box, so
+  // a layer beneath it in the parent draws them; the box keeps its size.
+  std::vector<BoxShadow> shadows;
   float opacity = 1;
   // Content, laid out in a row
   std::string icon;  // icon path or name; empty for none
@@ -62,6 +63,7 @@ void make_tab_stop(QWidget* widget, float ring_radius, int role);
 class ClickBox : public QWidget {
  public:
   explicit ClickBox(QWidget* parent = nullptr);
+  ~ClickBox() override;
   void apply(ClickBoxSpec spec);
   const ClickBoxSpec& spec() const { return spec_; }
   QSize sizeHint() const override;
@@ -79,6 +81,7 @@ class ClickBox : public QWidget {
   void mouseReleaseEvent(QMouseEvent*) override;
   void keyPressEvent(QKeyEvent*) override;
   void resizeEvent(QResizeEvent*) override;
+  bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -88,6 +91,9 @@ class ClickBox : public QWidget {
   };
   Placement place() const;
   void sync_label_child();
+  void sync_shadow_layer();
+  class ShadowLayer;
+  QPointer<QWidget> shadow_layer_;
   class LabelChild;
   QWidget* label_child_ = nullptr;
   ClickBoxSpec spec_;

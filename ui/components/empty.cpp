@@ -1,6 +1,5 @@
 #include "ui/components/empty.h"
 
-#include <QLabel>
 #include <QPainter>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -9,6 +8,7 @@
 #include "ui/components/paint.h"
 #include "ui/components/text_style.h"
 #include "ui/components/theme.h"
+#include "ui/components/wrapped_text.h"
 
 namespace ui::components::empty {
 namespace {
@@ -30,11 +30,9 @@ class Badge : public QWidget {
   }
 };
 
-QLabel* wrapped_label(QWidget* parent) {
-  auto* label = new QLabel(parent);
-  label->setTextFormat(Qt::PlainText);
-  label->setWordWrap(true);
-  label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+WrappedTextWidget* wrapped_label(QWidget* parent) {
+  auto* label = new WrappedTextWidget(parent);
+  label->set_alignment(Qt::AlignHCenter | Qt::AlignTop);
   return label;
 }
 
@@ -48,7 +46,11 @@ void set_text_color(QWidget* w, Hsla c) {
 
 EmptyStateWidget::EmptyStateWidget(QWidget* parent) : QWidget(parent) {
   install_control_support();
-  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+  // As high as its wrapped texts need at its width; room beyond that stays
+  // empty below the content.
+  QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  policy.setHeightForWidth(true);
+  setSizePolicy(policy);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(20, 28, 20, 28);
   column->setSpacing(8);
@@ -56,7 +58,9 @@ EmptyStateWidget::EmptyStateWidget(QWidget* parent) : QWidget(parent) {
   title_ = wrapped_label(this);
   message_ = wrapped_label(this);
   message_->setMaximumWidth(320);
-  message_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  QSizePolicy message_policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  message_policy.setHeightForWidth(true);
+  message_->setSizePolicy(message_policy);
   action_box_ = new QWidget(this);
   auto* action_layout = new QVBoxLayout(action_box_);
   action_layout->setContentsMargins(0, 6, 0, 0);
@@ -73,6 +77,7 @@ EmptyStateWidget::EmptyStateWidget(QWidget* parent) : QWidget(parent) {
   message_row->addStretch(1);
   column->addLayout(message_row);
   column->addWidget(action_box_, 0, Qt::AlignHCenter);
+  column->addStretch(1);
   connect(&theme(), &Theme::changed, this, [this] { restyle(); });
 }
 
@@ -86,11 +91,11 @@ void EmptyStateWidget::restyle() {
   setObjectName(QString::fromStdString(record_.id));
   static_cast<Badge*>(badge_)->icon = record_.icon;
   badge_->update();
-  title_->setText(QString::fromStdString(record_.title));
-  title_->setFont(font_for(HEADING, font()));
+  title_->set_text(QString::fromStdString(record_.title));
+  title_->set_text_style(HEADING);
   set_text_color(title_, pal.text);
-  message_->setText(QString::fromStdString(record_.message));
-  message_->setFont(font_for(BODY, font()));
+  message_->set_text(QString::fromStdString(record_.message));
+  message_->set_text_style(BODY);
   set_text_color(message_, pal.text_secondary);
   action_box_->setVisible(record_.action_.has_value());
   if (record_.action_) {

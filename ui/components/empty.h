@@ -10,7 +10,9 @@
 
 #include "ui/components/helpers.h"
 
-class QLabel;
+namespace ui::components {
+class WrappedTextWidget;
+}
 
 namespace ui::components::button {
 class ButtonWidget;
@@ -44,8 +46,8 @@ class EmptyStateWidget : public QWidget {
   void restyle();
   EmptyState record_;
   QWidget* badge_ = nullptr;
-  QLabel* title_ = nullptr;
-  QLabel* message_ = nullptr;
+  WrappedTextWidget* title_ = nullptr;
+  WrappedTextWidget* message_ = nullptr;
   QWidget* action_box_ = nullptr;
   button::ButtonWidget* button_ = nullptr;
 };

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
 #include <QVBoxLayout>
 
 #include "ui/components/click_box.h"
@@ -111,11 +112,40 @@ Popover::Popover(std::string id, QWidget* content, QWidget* parent) : QWidget(pa
   setPalette(pal);
 }
 
+QRect Popover::panel_rect() const { return rect().adjusted(kPanelMargin, kPanelMargin, -kPanelMargin, -kPanelMargin); }
+
+void Popover::mousePressEvent(QMouseEvent* event) {
+  const QPoint at = event->position().toPoint();
+  if (windowType() != Qt::Popup || panel_rect().contains(at)) return QWidget::mousePressEvent(event);
+  event->accept();
+  // Qt closes a popup only for presses outside its window; the shadow margin
+  // is outside the panel too.
+  const QPoint global = event->globalPosition().toPoint();
+  const bool on_trigger =
+      trigger_ && trigger_->isVisible() && trigger_->rect().contains(trigger_->mapFromGlobal(global));
+  // Qt hands a press outside a closing popup on to the widget beneath; on
+  // the trigger that would open the popover again.
+  if (on_trigger) setAttribute(Qt::WA_NoMouseReplay);
+  const bool in_margin = rect().contains(at);
+  QPointer<Popover> self(this);
+  close();
+  if (!in_margin || on_trigger) return;
+  // In the margin the press belongs to what shows through it, as it would
+  // outside the window.
+  QWidget* under = QApplication::widgetAt(global);
+  QWindow* window = under ? under->window()->windowHandle() : nullptr;
+  if (!window || under->window() == self.data()) return;
+  const QPointF local = window->mapFromGlobal(event->globalPosition());
+  QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseButtonPress, local, local, event->globalPosition(),
+                                                      event->button(), event->buttons(), event->modifiers(),
+                                                      event->pointingDevice()));
+}
+
 void Popover::paintEvent(QPaintEvent*) {
   const Palette& pal = current_palette();
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  const QRectF panel = QRectF(rect()).adjusted(kPanelMargin, kPanelMargin, -kPanelMargin, -kPanelMargin);
+  const QRectF panel = panel_rect();
   paint_box_shadows(p, panel, 8, popover_shadows(pal.dark));
   p.setPen(Qt::NoPen);
   p.setBrush(to_qcolor(pal.surface_raised));
@@ -127,6 +157,7 @@ Popover* open_popover(QWidget* trigger, const std::string& id, const ContentBuil
   auto closer = [id] { close_popover(id); };
   QWidget* content = build(closer);
   auto* popover = new Popover(id, content, trigger->window());
+  popover->set_trigger(trigger);
   popover->adjustSize();
   QPoint at = trigger->mapToGlobal(QPoint(0, trigger->height() + 4)) - QPoint(kPanelMargin, kPanelMargin);
   if (const QScreen* screen = trigger->screen()) {
@@ -150,7 +181,9 @@ void close_popover(const std::string& id) {
 Popover* open_popover_of(const std::string& id) {
   auto& open = open_popovers();
   auto it = open.find(id);
-  return it == open.end() ? nullptr : it->second.data();
+  // Closed by Qt (a press outside) but not deleted yet: no longer open.
+  if (it == open.end() || !it->second || !it->second->isVisible()) return nullptr;
+  return it->second.data();
 }
 
 namespace {
@@ -167,20 +200,44 @@ class TriggerFilter : public QObject {
 
  protected:
   bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::MouseButtonRelease && element_->isEnabled()) {
-      QPointer<QWidget> element(element_);
-      std::string id = id_;
-      ContentBuilder build = build_;
-      // After the element's own release handling.
-      QMetaObject::invokeMethod(element_, [element, id, build] {
-        if (element) open_popover(element, id, build);
-      }, Qt::QueuedConnection);
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick: {
+        armed_ = false;
+        if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) break;
+        // Where the open popover lets a press through to its trigger, the
+        // press closes it and its release opens nothing.
+        if (open_popover_of(id_)) {
+          close_popover(id_);
+          break;
+        }
+        armed_ = element_->isEnabled();
+        break;
+      }
+      case QEvent::MouseButtonRelease: {
+        const auto* release = static_cast<QMouseEvent*>(event);
+        if (release->button() != Qt::LeftButton) break;
+        const bool click = armed_ && element_->isEnabled() && element_->rect().contains(release->position().toPoint());
+        armed_ = false;
+        if (!click) break;
+        QPointer<QWidget> element(element_);
+        std::string id = id_;
+        ContentBuilder build = build_;
+        // After the element's own release handling.
+        QMetaObject::invokeMethod(element_, [element, id, build] {
+          if (element) open_popover(element, id, build);
+        }, Qt::QueuedConnection);
+        break;
+      }
+      default:
+        break;
     }
     return false;
   }
 
  private:
   QWidget* element_;
+  bool armed_ = false;  // a left press on the element, waiting for its release
 };
 
 }  // namespace

@@ -59,12 +59,19 @@ class Popover : public QWidget {
  public:
   Popover(std::string id, QWidget* content, QWidget* parent);
   QWidget* content() const { return content_; }
+  // The element it was opened from: a press on it closes the popover and
+  // goes no further.
+  void set_trigger(QWidget* trigger) { trigger_ = trigger; }
+  // The visible panel; the rest of the window holds its shadows.
+  QRect panel_rect() const;
 
  protected:
   void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent* event) override;
 
  private:
   QWidget* content_;
+  QPointer<QWidget> trigger_;
 };
 
 // Builds the content whenever the popover opens; `close` closes it.
@@ -75,10 +82,13 @@ using ContentBuilder = std::function<QWidget*(std::function<void()> close)>;
 Popover* open_popover(QWidget* trigger, const std::string& id, const ContentBuilder& build);
 // Closes the open popover of that id, if any.
 void close_popover(const std::string& id);
+// The popover of that id while it is shown, else nullptr.
 Popover* open_popover_of(const std::string& id);
 
-// The opener of a drop-down: clicks on `element` open the popover `id` with
-// a menu from `build`; each item closes the popover before its handler runs.
+// The opener of a drop-down: a left click on `element` (press and release on
+// it) opens the popover `id` with a menu from `build`, a press on it while
+// the popover is open closes it; each item closes the popover before its
+// handler runs.
 struct Trigger {
   QWidget* element = nullptr;
   bool selected = false;

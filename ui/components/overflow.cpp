@@ -1,6 +1,8 @@
 #include "ui/components/overflow.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <QLayout>
 #include <QMouseEvent>
@@ -39,21 +41,37 @@ class WrapPanel : public QWidget {
   }
 
  private:
+  // Wrapping rows with 8 px padding and gaps; each row is centred across the
+  // panel and its items on the row's middle.
   QSize arrange(int width) {
-    int x = 8, y = 8, line_h = 0, used_w = 0;
+    constexpr int kPad = 8, kGap = 8;
+    struct Line {
+      std::vector<QWidget*> items;
+      int width = 0, height = 0;
+    };
+    std::vector<Line> lines(1);
     for (QWidget* c : children_) {
       const QSize s = c->sizeHint();
-      if (x > 8 && x + s.width() + 8 > width) {
-        x = 8;
-        y += line_h + 8;
-        line_h = 0;
-      }
-      c->setGeometry(x, y, s.width(), s.height());
-      x += s.width() + 8;
-      used_w = std::max(used_w, x);
-      line_h = std::max(line_h, s.height());
+      Line* line = &lines.back();
+      if (!line->items.empty() && kPad + line->width + kGap + s.width() + kPad > width) line = &lines.emplace_back();
+      line->width += (line->items.empty() ? 0 : kGap) + s.width();
+      line->height = std::max(line->height, s.height());
+      line->items.push_back(c);
     }
-    return {std::min(width, used_w), y + line_h + 8};
+    int inner = 0;
+    for (const Line& line : lines) inner = std::max(inner, line.width);
+    inner = std::min(inner, std::max(0, width - 2 * kPad));
+    int y = kPad;
+    for (const Line& line : lines) {
+      int x = kPad + std::max(0, (inner - line.width) / 2);
+      for (QWidget* c : line.items) {
+        const QSize s = c->sizeHint();
+        c->setGeometry(x, y + (line.height - s.height()) / 2, s.width(), s.height());
+        x += s.width() + kGap;
+      }
+      y += line.height + kGap;
+    }
+    return {inner + 2 * kPad, y - kGap + kPad};
   }
   std::vector<QWidget*> children_;
   int max_width_;
@@ -231,11 +249,11 @@ void OverflowRowWidget::relayout() {
   group_w = static_cast<float>(x) + (show_more ? kMoreWidth : -record_.gap_);
   group_w = std::max(0.0f, group_w);
   const int gw = static_cast<int>(std::ceil(group_w));
-  int tail_w = 0;
-  if (record_.tail_) tail_w = std::max(0, width() - gw - (gw > 0 ? static_cast<int>(record_.gap_) : 0));
+  // The gap is the group's own: the tail follows the group directly.
+  const int tail_w = record_.tail_ ? std::max(0, width() - gw) : 0;
   const int gx = record_.align_start_ ? 0 : std::max(0, width() - gw - tail_w);
   group_->setGeometry(gx, 0, gw, h);
-  if (record_.tail_) record_.tail_->setGeometry(record_.align_start_ ? gx + gw + (gw > 0 ? static_cast<int>(record_.gap_) : 0) : width() - tail_w, 0, tail_w, h);
+  if (record_.tail_) record_.tail_->setGeometry(record_.align_start_ ? gx + gw : width() - tail_w, 0, tail_w, h);
   laying_out_ = false;
 }
 

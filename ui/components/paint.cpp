@@ -94,7 +94,8 @@ void paint_box_shadows(QPainter& painter, const QRectF& box, float radius, std::
   outside.addRect(box.adjusted(-200, -200, 200, 200));
   QPainterPath inner;
   inner.addRoundedRect(box, radius, radius);
-  painter.setClipPath(outside.subtracted(inner));
+  // Within any clip the caller set (the focus ring's viewport).
+  painter.setClipPath(outside.subtracted(inner), Qt::IntersectClip);
   for (auto it = shadows.rbegin(); it != shadows.rend(); ++it) {
     const BoxShadow& s = *it;
     const QRectF r = box.adjusted(-s.spread, -s.spread, s.spread, s.spread).translated(s.dx, s.dy);

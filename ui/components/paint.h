@@ -22,6 +22,7 @@ QColor to_qcolor(Hsla c);
 struct BoxShadow {
   Hsla color;
   float dx = 0, dy = 0, blur = 0, spread = 0;
+  friend bool operator==(const BoxShadow&, const BoxShadow&) = default;
 };
 
 // Outer shadows of a rounded box, the first drawn on top, as CSS does.

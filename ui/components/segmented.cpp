@@ -67,10 +67,9 @@ void SegmentedWidget::restyle() {
     spec.hover_text_color = pal.text;
     if (selected) {
       spec.background = pal.segment_selected;
-      if (!pal.dark) {
-        spec.hairline = with_alpha(hex_color(0), 0.05f);
-        spec.lower_edge = with_alpha(hex_color(0), 0.06f);
-      }
+      // The pill's soft drop and ring, in the light palette only.
+      if (!pal.dark)
+        spec.shadows = {{with_alpha(hex_color(0), 0.06f), 0, 1, 2, 0}, {with_alpha(hex_color(0), 0.05f), 0, 0, 0, 1}};
     }
     spec.radius = 6;
     if (seg.icon) spec.icon = *seg.icon;

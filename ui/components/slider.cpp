@@ -25,6 +25,10 @@
 namespace ui::components::slider {
 namespace {
 constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
+// The row is as high as its tallest box: Reset and the value text (22 px),
+// or the value entry while it is open (24 px).
+constexpr int kTopRowHeight = 22;
+constexpr int kEditingTopRowHeight = 24;
 
 float fraction(const Slider& s, double v) {
   if (!(s.min < s.max)) return (std::isnan(s.min) || std::isnan(s.max)) ? NAN : 0.0f;
@@ -206,7 +210,7 @@ SliderWidget::SliderWidget(QWidget* parent) : QWidget(parent) {
   row->addWidget(label_, 1);
   row->addWidget(reset_);
   row->addWidget(value_);
-  top_row_->setFixedHeight(24);
+  top_row_->setFixedHeight(kTopRowHeight);
   track_ = new SliderTrack(this);
   column->addWidget(top_row_);
   column->addWidget(track_);
@@ -319,6 +323,7 @@ void SliderWidget::open_entry() {
   // The layout hands back the item it held for the label; it is ours to free.
   delete top_row_->layout()->replaceWidget(value_, entry_);
   value_->hide();
+  top_row_->setFixedHeight(kEditingTopRowHeight);
   entry_->show();
   entry_->setFocus(Qt::OtherFocusReason);
 }
@@ -331,6 +336,7 @@ void SliderWidget::close_entry(bool evaluate) {
   const std::string text = entry->text().toStdString();
   delete top_row_->layout()->replaceWidget(entry, value_);
   value_->show();
+  top_row_->setFixedHeight(kTopRowHeight);
   entry->hide();
   entry->deleteLater();
   if (evaluate) {

@@ -9,7 +9,6 @@
 #include <cmath>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QThread>
 #include <QTimer>
@@ -22,6 +21,7 @@
 #include "ui/components/paint.h"
 #include "ui/components/text_style.h"
 #include "ui/components/theme.h"
+#include "ui/components/wrapped_text.h"
 
 namespace ui::components {
 namespace {
@@ -142,11 +142,12 @@ class ToastOverlay : public QObject {
     auto* row = new QHBoxLayout(box_);
     row->setSpacing(12);
     icon_ = new AlertIcon(box_);
-    text_ = new QLabel(box_);
-    text_->setTextFormat(Qt::PlainText);
-    text_->setWordWrap(true);
+    text_ = new WrappedTextWidget(box_);
+    text_->set_alignment(Qt::AlignLeft | Qt::AlignVCenter);
     text_->setContentsMargins(0, 4, 0, 4);
-    text_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    QSizePolicy text_policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    text_policy.setHeightForWidth(true);
+    text_->setSizePolicy(text_policy);
     action_ = new ClickBox(box_);
     action_->setObjectName(QStringLiteral("toast-action"));
     set_accessible_role(action_, QAccessible::Button);
@@ -191,8 +192,8 @@ class ToastOverlay : public QObject {
     box->kept = m.keep;
     box_->layout()->setContentsMargins(m.keep ? 12 : 14, 8, 8, 8);
     icon_->setVisible(m.keep);
-    text_->setText(QString::fromStdString(m.text));
-    text_->setFont(font_for(BODY, box_->font()));
+    text_->set_text(QString::fromStdString(m.text));
+    text_->set_text_style(BODY);
     QPalette text_palette = text_->palette();
     text_palette.setColor(QPalette::WindowText, to_qcolor(pal.toast_text));
     text_->setPalette(text_palette);
@@ -270,6 +271,8 @@ class ToastOverlay : public QObject {
     shadow->update();
     shadow_->raise();
     box_->raise();
+    // Over the content, but under the ring of its own focused buttons.
+    raise_focus_ring(window_);
   }
 
  protected:
@@ -283,7 +286,7 @@ class ToastOverlay : public QObject {
   QWidget* shadow_;
   QWidget* box_;
   QWidget* icon_;
-  QLabel* text_;
+  WrappedTextWidget* text_;
   ClickBox* action_;
   ClickBox* close_;
   QGraphicsOpacityEffect* effect_;

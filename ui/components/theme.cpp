@@ -1,5 +1,6 @@
 #include "ui/components/theme.h"
 
+#include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -87,12 +88,22 @@ class FocusRingOverlay : public QWidget {
     rect.translate(target->mapTo(parentWidget(), QPoint(0, 0)));
     const float radius = target->property("lf_ring_radius").toFloat();
     QPainter painter(this);
-    // Kept within what shows of the control's parent (a scrolled panel).
-    if (QWidget* parent = target->parentWidget(); parent && parent != parentWidget()) {
-      const QRect visible = parent->visibleRegion().boundingRect();
-      painter.setClipRect(QRect(parent->mapTo(parentWidget(), visible.topLeft()), visible.size()));
-    }
+    painter.setClipRect(ring_clip(target));
     paint_focus_ring(painter, rect, radius, current_palette());
+  }
+
+ private:
+  // The ring may reach past the control's parent (a header, a track, a
+  // footer row hug their controls), but not past the viewport of a scrolled
+  // panel holding it: there it would float over the panel's frame.
+  QRect ring_clip(const QWidget* target) const {
+    QWidget* window = parentWidget();
+    QRect clip = window->rect();
+    for (const QWidget* w = target->parentWidget(); w && w != window; w = w->parentWidget()) {
+      const auto* area = qobject_cast<const QAbstractScrollArea*>(w->parentWidget());
+      if (area && area->viewport() == w) clip &= QRect(w->mapTo(window, QPoint(0, 0)), w->size());
+    }
+    return clip;
   }
 };
 
@@ -212,5 +223,9 @@ void enable_focus_ring(QWidget* widget, float radius) {
 }
 
 void set_accessible_role(QWidget* widget, int role) { widget->setProperty("lf_role", role); }
+
+void raise_focus_ring(QWidget* window) {
+  if (auto* overlay = overlay_of(window, false)) overlay->raise();
+}
 
 }  // namespace ui::components

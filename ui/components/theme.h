@@ -61,5 +61,8 @@ bool focus_visible(const QWidget* widget);
 void enable_focus_ring(QWidget* widget, float radius);
 // Accessibility role of a painted control (a QAccessible::Role value).
 void set_accessible_role(QWidget* widget, int role);
+// Puts the window's focus-ring overlay back on top, for overlays that raise
+// themselves over the window's content (the toast).
+void raise_focus_ring(QWidget* window);
 
 }  // namespace ui::components

@@ -9,7 +9,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
-#include <QTextLayout>
 
 #include "ui/components/keystroke.h"
 #include "ui/components/messages.h"
@@ -17,6 +16,7 @@
 #include "ui/components/placeholders.h"
 #include "ui/components/text_style.h"
 #include "ui/components/theme.h"
+#include "ui/components/wrapped_text.h"
 
 namespace ui::components {
 
@@ -30,40 +30,10 @@ namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
-// Wrapped height of a text at a width, with the line height of its style.
+// Wrapped height of a text at a width, with the line height of its style;
+// an empty text keeps one line.
 int wrapped_height(const QString& text, const QFont& font, float width, float line_height) {
-  QTextLayout layout(text, font);
-  QTextOption option;
-  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  layout.setTextOption(option);
-  layout.beginLayout();
-  int lines = 0;
-  while (true) {
-    QTextLine line = layout.createLine();
-    if (!line.isValid()) break;
-    line.setLineWidth(width);
-    ++lines;
-  }
-  layout.endLayout();
-  return static_cast<int>(std::max(1, lines) * line_height);
-}
-
-void draw_wrapped(QPainter& p, const QString& text, const QFont& font, const QRectF& box, float line_height) {
-  QTextLayout layout(text, font);
-  QTextOption option;
-  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  layout.setTextOption(option);
-  layout.beginLayout();
-  float y = box.top();
-  while (true) {
-    QTextLine line = layout.createLine();
-    if (!line.isValid()) break;
-    line.setLineWidth(box.width());
-    line.setPosition(QPointF(0, y + (line_height - line.height()) / 2));
-    y += line_height;
-  }
-  layout.endLayout();
-  layout.draw(&p, QPointF(box.left(), 0));
+  return static_cast<int>(std::max(1, wrapped_line_count(text, font, width)) * line_height);
 }
 
 }  // namespace
@@ -123,7 +93,7 @@ void TipView::paintEvent(QPaintEvent*) {
   const int title_h = wrapped_height(q(tip_.title), title_font, std::max(title_w, 1.0f), TITLE.line_height);
   const int row_h = std::max(title_h, tip_.keys ? 18 : 0);
   p.setPen(to_qcolor(pal.text));
-  draw_wrapped(p, q(tip_.title), title_font, QRectF(x, y + (row_h - title_h) / 2.0f, title_w, title_h), TITLE.line_height);
+  draw_wrapped_text(p, q(tip_.title), title_font, QRectF(x, y + (row_h - title_h) / 2.0f, title_w, title_h), TITLE.line_height);
   if (tip_.keys) paint_kbd(p, QPointF(x + title_w + 8, y + (row_h - 18) / 2.0f), keys, nullptr, pal, font());
   y += row_h;
   const QFont small_font = font_for(SMALL, font());
@@ -131,14 +101,14 @@ void TipView::paintEvent(QPaintEvent*) {
     y += 3;
     p.setPen(to_qcolor(pal.text_secondary));
     const int h = wrapped_height(q(*tip_.detail), small_font, inner, SMALL.line_height);
-    draw_wrapped(p, q(*tip_.detail), small_font, QRectF(x, y, inner, h), SMALL.line_height);
+    draw_wrapped_text(p, q(*tip_.detail), small_font, QRectF(x, y, inner, h), SMALL.line_height);
     y += h;
   }
   if (tip_.alias) {
     y += 4;
     p.setPen(to_qcolor(pal.text_tertiary));
     const int h = wrapped_height(q(alias_line_), small_font, inner, SMALL.line_height);
-    draw_wrapped(p, q(alias_line_), small_font, QRectF(x, y, inner, h), SMALL.line_height);
+    draw_wrapped_text(p, q(alias_line_), small_font, QRectF(x, y, inner, h), SMALL.line_height);
   }
 }
 
@@ -202,21 +172,33 @@ std::optional<Tip> attached_tip(const QWidget* widget) {
   return std::nullopt;
 }
 
+QPoint tip_window_position(const QSize& window_size, const QPoint& pointer) {
+  constexpr int kMargin = tooltip::TipView::kMargin;
+  // The card's top left: 4 px right of the pointer and 18 px below it.
+  QPoint top_left = pointer + QPoint(-kMargin + 4, -kMargin + 18);
+  const QScreen* screen = QGuiApplication::screenAt(pointer);
+  if (!screen) return top_left;
+  const QRect area = screen->availableGeometry();
+  top_left.setX(std::min(top_left.x(), area.right() - window_size.width()));
+  const int card_height = window_size.height() - 2 * kMargin;
+  if (top_left.y() + kMargin + card_height > area.bottom() + 1) {
+    // No room below: above the pointer, its lower edge 6 px over it, rather
+    // than pushed up under the pointer.
+    top_left.setY(std::max(area.top() - kMargin, pointer.y() - 6 - card_height - kMargin));
+  }
+  return top_left;
+}
+
 void show_tip(const Tip& tip, const QPoint& global_pos) {
   hide_tip();
   auto* view = Tip::new_view(tip);
-  view->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
+  // The window reaches past the card by its shadow margin and may lie under
+  // the pointer: it never takes the pointer, so the control keeps it.
+  view->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowTransparentForInput);
+  view->setAttribute(Qt::WA_TransparentForMouseEvents);
   view->setAttribute(Qt::WA_ShowWithoutActivating);
   view->setAttribute(Qt::WA_DeleteOnClose);
-  // Below and to the right of the pointer, kept on the screen.
-  QPoint top_left = global_pos + QPoint(-tooltip::TipView::kMargin + 4, -tooltip::TipView::kMargin + 18);
-  if (const QScreen* screen = QGuiApplication::screenAt(global_pos)) {
-    const QRect area = screen->availableGeometry();
-    const QSize size = view->size();
-    top_left.setX(std::min(top_left.x(), area.right() - size.width()));
-    top_left.setY(std::min(top_left.y(), area.bottom() - size.height()));
-  }
-  view->move(top_left);
+  view->move(tip_window_position(view->size(), global_pos));
   view->show();
   g_shown = view;
 }

@@ -63,6 +63,9 @@ tooltip::TipView* tip_tooltip(const Tip& tip, QWidget* parent = nullptr);
 void attach_tip(QWidget* widget, std::optional<Tip> tip);
 // The tip currently attached to a widget, if any.
 std::optional<Tip> attached_tip(const QWidget* widget);
+// Where show_tip puts the tip window (margin included) for a pointer: the
+// card below and right of the pointer, above it where the screen ends.
+QPoint tip_window_position(const QSize& window_size, const QPoint& pointer);
 // Opens and closes the one tooltip window of the application.
 void show_tip(const Tip& tip, const QPoint& global_pos);
 void hide_tip();

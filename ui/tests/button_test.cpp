@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -88,9 +90,10 @@ TEST(Button, ThemeSwitchRestylesOnTheNextDraw) {
   EXPECT_EQ(b->spec().background, dark_palette().surface_raised);
   theme().set_dark(false);
   EXPECT_EQ(b->spec().background, light_palette().surface_raised);
-  EXPECT_TRUE(b->spec().lower_edge.has_value());  // light: the soft drop
+  EXPECT_EQ(b->spec().shadows, secondary_shadows(false));  // light: the soft drop and the ring
+  EXPECT_EQ(b->spec().shadows.size(), 2u);
   theme().set_dark(true);
-  EXPECT_FALSE(b->spec().lower_edge.has_value());  // dark: the hairline alone
+  EXPECT_EQ(b->spec().shadows.size(), 1u);  // dark: the hairline alone
 }
 
 TEST(Button, HeightsBySize) {
@@ -254,6 +257,33 @@ TEST(Kbd, ColouredCapTintsItsBackground) {
   // A fifth of the colour's alpha over white.
   const QColor expected = over(with_alpha(hex_color(0x2f7bf6), 0.2f), Qt::white);
   EXPECT_TRUE(near(pixel(image, 12, 19), expected, 3)) << describe(pixel(image, 12, 19));
+}
+
+// The tip window never takes the pointer, and its card never lies under it:
+// below the pointer where there is room, above it at the screen's bottom.
+TEST(Tooltip, WindowLeavesThePointerToTheControl) {
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  struct Case {
+    const char* name;
+    QPoint pointer;
+    bool below;
+  };
+  for (const Case& c : {Case{"middle", area.center(), true},
+                        Case{"bottom", QPoint(area.center().x(), area.bottom() - 10), false},
+                        Case{"bottom right", area.bottomRight() - QPoint(5, 5), false}}) {
+    show_tip(Tip::titled("Exposure").with_detail("Brightens or darkens the whole photo."), c.pointer);
+    tooltip::TipView* view = shown_tip();
+    ASSERT_TRUE(view) << c.name;
+    EXPECT_TRUE(view->windowFlags() & Qt::WindowTransparentForInput) << c.name;
+    EXPECT_TRUE(view->testAttribute(Qt::WA_TransparentForMouseEvents)) << c.name;
+    const int m = tooltip::TipView::kMargin;
+    const QRect card = view->geometry().adjusted(m, m, -m, -m);
+    EXPECT_FALSE(card.contains(c.pointer)) << c.name;
+    if (c.below) EXPECT_GT(card.top(), c.pointer.y()) << c.name;
+    else EXPECT_LT(card.bottom(), c.pointer.y()) << c.name;
+    EXPECT_TRUE(area.contains(card)) << c.name;
+    hide_tip();
+  }
 }
 
 }  // namespace

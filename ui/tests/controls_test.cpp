@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+#include <vector>
+
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QWindow>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -247,8 +253,10 @@ TEST(Menu, ContextMenuOpensOnARightPress) {
     return menu::Menu{{menu::MenuItem::make("ctx-rate", "Rate", [&](QWidget&) { ++chosen; })}};
   });
   QTest::mousePress(cell, Qt::LeftButton);
+  QTest::mouseRelease(cell, Qt::LeftButton);
   EXPECT_FALSE(menu::open_popover_of("context-menu-photo-7"));
   QTest::mousePress(cell, Qt::RightButton);
+  QTest::mouseRelease(cell, Qt::RightButton);  // no button stays held for later tests
   menu::Popover* popover = menu::open_popover_of("context-menu-photo-7");
   ASSERT_TRUE(popover);
   QTest::mouseClick(find<QWidget>(popover, "ctx-rate"), Qt::LeftButton);
@@ -298,6 +306,196 @@ TEST(OverflowRow, HidesWhatDoesNotFitIntoMore) {
   QApplication::processEvents();
   EXPECT_FALSE(row->decision().any_hidden());
   EXPECT_FALSE(more->isVisible());
+}
+
+// Presses and releases through the window system, as from a real pointer:
+// an open popup gets them first, wherever they fall.
+void press_at(QWidget* window, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
+  QTest::mousePress(window->windowHandle(), button, {}, at);
+}
+void release_at(QWidget* window, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
+  QTest::mouseRelease(window->windowHandle(), button, {}, at);
+  QTest::qWait(20);  // the trigger opens after its own release handling
+}
+
+TEST(Menu, PressesOutsideThePanelCloseAndTheTriggerToggles) {
+  Host host;  // the controls are placed by hand, outside the layout
+  auto* trigger = button::into_widget(button::Button::make("sort-chip", "Sort"), &host);
+  trigger->setGeometry(120, 20, 90, 32);
+  int other_clicks = 0;
+  auto* other = button::into_widget(button::Button::make("other", "Other").on_click([&](QWidget&) { ++other_clicks; }), &host);
+  other->setGeometry(40, 70, 78, 32);
+  host.showUp();
+  menu::attach_menu({trigger, false}, "sort", [] {
+    return menu::Menu{{menu::MenuItem::make("sort-0", "Date", [](QWidget&) {}),
+                       menu::MenuItem::make("sort-1", "Name", [](QWidget&) {}),
+                       menu::MenuItem::make("sort-2", "Rating", [](QWidget&) {})}};
+  });
+  const QPoint trigger_centre = trigger->geometry().center();
+  auto open = [&] {
+    press_at(&host, trigger_centre);
+    release_at(&host, trigger_centre);
+    return menu::open_popover_of("sort");
+  };
+  auto at_global = [&](QPoint global) { return host.mapFromGlobal(global); };
+
+  menu::Popover* popover = open();
+  ASSERT_TRUE(popover);
+  const QRect panel(popover->mapToGlobal(popover->panel_rect().topLeft()), popover->panel_rect().size());
+  ASSERT_TRUE(popover->geometry().intersects(trigger->geometry().translated(host.mapToGlobal(QPoint(0, 0)))))
+      << "the window overlaps its trigger";
+
+  // The panel's own padding keeps it open.
+  press_at(&host, at_global(panel.topLeft() + QPoint(2, 2)));
+  release_at(&host, at_global(panel.topLeft() + QPoint(2, 2)));
+  EXPECT_TRUE(menu::open_popover_of("sort"));
+
+  // The shadow margin right of the panel is outside it.
+  const QPoint margin = at_global(QPoint(panel.right() + 12, panel.center().y()));
+  press_at(&host, margin);
+  release_at(&host, margin);
+  EXPECT_FALSE(menu::open_popover_of("sort"));
+
+  // On the trigger, where the margin covers it and where it does not: the
+  // press closes, the release opens nothing.
+  for (const QPoint on_trigger : {QPoint(trigger_centre.x(), trigger->geometry().bottom() - 3),
+                                  QPoint(trigger_centre.x(), trigger->geometry().top() + 3)}) {
+    ASSERT_TRUE(open());
+    press_at(&host, on_trigger);
+    EXPECT_FALSE(menu::open_popover_of("sort")) << on_trigger.y();
+    release_at(&host, on_trigger);
+    EXPECT_FALSE(menu::open_popover_of("sort")) << on_trigger.y();
+  }
+
+  // A press in the margin over another control closes and reaches it.
+  ASSERT_TRUE(open());
+  const QPoint over_other = at_global(QPoint(panel.left() - 10, panel.top() + 20));
+  ASSERT_TRUE(other->geometry().contains(over_other));
+  ASSERT_TRUE(menu::open_popover_of("sort")->geometry().contains(host.mapToGlobal(over_other)));
+  press_at(&host, over_other);
+  QApplication::processEvents();
+  release_at(&host, over_other);
+  EXPECT_FALSE(menu::open_popover_of("sort"));
+  EXPECT_EQ(other_clicks, 1);
+
+  // Only a left press and release on the trigger open it.
+  press_at(&host, trigger_centre, Qt::RightButton);
+  release_at(&host, trigger_centre, Qt::RightButton);
+  EXPECT_FALSE(menu::open_popover_of("sort"));
+  press_at(&host, QPoint(10, 10));
+  release_at(&host, trigger_centre);
+  EXPECT_FALSE(menu::open_popover_of("sort"));
+  press_at(&host, trigger_centre);
+  release_at(&host, QPoint(10, 10));
+  EXPECT_FALSE(menu::open_popover_of("sort"));
+}
+
+// A press on a box without listeners goes on to what lies beneath it.
+TEST(ClickBox, PressesWithoutListenersReachTheParent) {
+  class PressCounter : public QWidget {
+   public:
+    int presses = 0;
+
+   protected:
+    void mousePressEvent(QMouseEvent*) override { ++presses; }
+  };
+  struct Case {
+    const char* name;
+    std::function<QWidget*(QWidget* parent)> build;
+    int reaching;
+  };
+  using button::Button;
+  using ui::widgets::IconButton;
+  const std::vector<Case> cases = {
+      {"enabled button", [](QWidget* p) { return button::into_widget(Button::make("go", "Go"), p); }, 0},
+      {"disabled button", [](QWidget* p) { return button::into_widget(Button::make("go", "Go").disabled(true), p); }, 1},
+      {"disabled icon button",
+       [](QWidget* p) { return ui::widgets::into_widget(IconButton::make("off", "icons/x.svg").disabled(true), p); }, 1},
+  };
+  for (const Case& c : cases) {
+    PressCounter parent;
+    parent.resize(200, 60);
+    QWidget* box = c.build(&parent);
+    box->move(10, 10);
+    parent.show();
+    QTest::mousePress(box, Qt::LeftButton);
+    QTest::mouseRelease(box, Qt::LeftButton);
+    EXPECT_EQ(parent.presses, c.reaching) << c.name;
+  }
+
+}
+
+TEST(OverflowRow, TailFollowsTheGroupWithoutAGap) {
+  for (const bool start : {true, false}) {
+    Host host;
+    std::vector<overflow::OverflowItem> items;
+    for (int i = 0; i < 2; ++i)
+      items.push_back({button::into_widget(button::Button::make("tool-" + std::to_string(i), "Tool")), std::nullopt});
+    auto* tail = new QLabel("hint");
+    auto* row = overflow::into_widget(overflow::OverflowRow::make("edit-bar").items(items).gap(8).align_start(start).tail(tail),
+                                      &host);
+    host.layout->addWidget(row);
+    host.showUp();
+    QWidget* group = find<QWidget>(row, "edit-bar-group");
+    ASSERT_TRUE(group);
+    EXPECT_FALSE(row->decision().any_hidden());
+    EXPECT_EQ(tail->x(), group->geometry().right() + 1) << start;
+    EXPECT_EQ(tail->geometry().right(), row->width() - 1) << start;
+  }
+}
+
+TEST(OverflowRow, MorePanelCentresEachLine) {
+  Host host;
+  host.resize(300, 120);
+  std::vector<overflow::OverflowItem> items;
+  auto make_tools = [] {
+    std::vector<QWidget*> tools;
+    const char* labels[] = {"Crop", "Spot healing", "Red eye", "Masks", "Before and after"};
+    for (int i = 0; i < 5; ++i)
+      tools.push_back(button::into_widget(button::Button::make("tool-" + std::to_string(i), labels[i])
+                                              .variant(button::ButtonVariant::Ghost)
+                                              .size(i % 2 ? button::ButtonSize::Small : button::ButtonSize::Medium)));
+    return tools;
+  };
+  for (QWidget* w : make_tools()) items.push_back({w, std::nullopt});
+  auto* row = overflow::into_widget(overflow::OverflowRow::make("edit-bar")
+                                        .items(items)
+                                        .gap(8)
+                                        .align_start(true)
+                                        .overflow_children([&](QWidget&) { return make_tools(); }),
+                                    &host);
+  row->setFixedHeight(32);
+  host.layout->addWidget(row);
+  host.showUp();
+  row->resize(60, 32);
+  QApplication::processEvents();
+  ASSERT_TRUE(row->decision().any_hidden());
+  QWidget* more = find<QWidget>(row, "edit-bar-more-button");
+  ASSERT_TRUE(more);
+  QTest::mouseClick(more, Qt::LeftButton);
+  QTest::qWait(20);
+  menu::Popover* popover = menu::open_popover_of("edit-bar-more");
+  ASSERT_TRUE(popover);
+  QWidget* panel = popover->content();
+  EXPECT_LE(panel->width(), 300 - 32);
+  const auto shown = panel->findChildren<button::ButtonWidget*>(Qt::FindDirectChildrenOnly);
+  ASSERT_GE(shown.size(), 3);
+  // Lines by their top; within each, equal room left and right and every
+  // item on the line's middle.
+  std::map<int, std::vector<QRect>> lines;
+  int line_top = -1000;
+  for (const QWidget* w : shown) {
+    if (w->geometry().top() > line_top + 16) line_top = w->geometry().top();
+    lines[line_top].push_back(w->geometry());
+  }
+  ASSERT_GE(lines.size(), 2u);
+  for (const auto& [top, rects] : lines) {
+    const int left = rects.front().left() - 8;
+    const int right = panel->width() - 8 - (rects.back().right() + 1);
+    EXPECT_LE(std::abs(left - right), 1) << "line at " << top;
+    for (const QRect& r : rects) EXPECT_LE(std::abs(r.center().y() - rects.front().center().y()), 1) << "line at " << top;
+  }
+  menu::close_popover("edit-bar-more");
 }
 
 TEST(FitLabel, CutsOffersTheTextAndHidesBelow) {

@@ -249,4 +249,19 @@ TEST(SliderWidget, ThumbSitsAtTheValue) {
       << describe(pixel(image, fill_x, 9));
 }
 
+// The top row is as high as Reset and the value text, and grows for the
+// taller entry only while it is open.
+TEST(SliderWidget, TopRowHeights) {
+  Owner o(develop(20));
+  EXPECT_EQ(o.track()->y(), 22 + 2);
+  EXPECT_EQ(o.slider->height(), 22 + 2 + 18);
+  QTest::mouseClick(find<QWidget>(o.slider, "value"), Qt::LeftButton);
+  ASSERT_TRUE(o.slider->entry());
+  QApplication::processEvents();
+  EXPECT_EQ(o.track()->y(), 24 + 2);
+  QTest::keyClick(o.slider->entry(), Qt::Key_Escape);
+  QApplication::processEvents();
+  EXPECT_EQ(o.track()->y(), 22 + 2);
+}
+
 }  // namespace

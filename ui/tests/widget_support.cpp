@@ -60,6 +60,18 @@ bool near(QColor a, QColor b, int tolerance) {
          std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
+std::vector<int> ink_band_tops(const QImage& image, QColor background, int threshold) {
+  std::vector<int> tops;
+  bool inked_above = false;
+  for (int y = 0; y < image.height(); ++y) {
+    bool inked = false;
+    for (int x = 0; x < image.width() && !inked; ++x) inked = !near(image.pixelColor(x, y), background, threshold);
+    if (inked && !inked_above) tops.push_back(y);
+    inked_above = inked;
+  }
+  return tops;
+}
+
 std::string describe(QColor c) { return c.name(QColor::HexArgb).toStdString(); }
 
 std::string save_png(const QImage& image, const std::string& name) {

@@ -3,6 +3,7 @@
 // reading pixels and writing pictures under the build folder.
 
 #include <string>
+#include <vector>
 
 #include <QColor>
 #include <QImage>
@@ -25,6 +26,9 @@ QColor over(components::Hsla color, QColor background);
 // Channel-wise distance allowed for antialiasing and rounding.
 bool near(QColor a, QColor b, int tolerance = 3);
 std::string describe(QColor c);
+// The first row of every band of rows that hold ink: a pixel further than
+// `threshold` in some channel from the background.
+std::vector<int> ink_band_tops(const QImage& image, QColor background, int threshold = 60);
 // Writes under the build folder's test-output/ui; returns the path.
 std::string save_png(const QImage& image, const std::string& name);
 // Light or dark theme for the life of the guard.
