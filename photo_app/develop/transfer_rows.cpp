@@ -31,11 +31,15 @@ __attribute__((target("avx2"))) void lookup_avx2(const Table& table, const float
     __m256 u = _mm256_mul_ps(_mm256_loadu_ps(in + k), top);
     u = _mm256_min_ps(_mm256_max_ps(u, zero), top);
     const __m256i i = _mm256_min_epi32(_mm256_cvttps_epi32(u), last);
-    // Pairs (t[i], t[i + 1]) of lanes 0-3 and 4-7.
+    // Pairs (t[i], t[i + 1]) of lanes 0-3 and 4-7. GCC's own header starts the
+    // gather from an undefined register and then warns about it.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
     const __m256 lo = _mm256_castpd_ps(_mm256_i32gather_pd(reinterpret_cast<const double*>(t),
                                                             _mm256_castsi256_si128(i), 4));
     const __m256 hi = _mm256_castpd_ps(_mm256_i32gather_pd(reinterpret_cast<const double*>(t),
                                                             _mm256_extracti128_si256(i, 1), 4));
+#pragma GCC diagnostic pop
     const __m256 a = _mm256_permutevar8x32_ps(_mm256_shuffle_ps(lo, hi, 0x88), order);
     const __m256 b = _mm256_permutevar8x32_ps(_mm256_shuffle_ps(lo, hi, 0xDD), order);
     const __m256 f = _mm256_sub_ps(u, _mm256_cvtepi32_ps(i));

@@ -31,7 +31,7 @@ std::int64_t unix_now() { return unix_seconds(std::chrono::system_clock::now());
 std::string local_time_string(std::int64_t seconds, std::uint32_t) {
   const auto t = local_time(seconds);
   if (!t) return {};
-  char buffer[32];
+  char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02d:%02d", t->tm_year + 1900, t->tm_mon + 1, t->tm_mday,
                 t->tm_hour, t->tm_min, t->tm_sec);
   return buffer;
@@ -41,7 +41,7 @@ std::string backup_stamp(std::chrono::system_clock::time_point moment) {
   auto s = std::chrono::floor<std::chrono::seconds>(moment.time_since_epoch()).count();
   const auto t = local_time(static_cast<std::int64_t>(s));
   if (!t) return "0";
-  char buffer[32];
+  char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%04d%02d%02d-%02d%02d%02d", t->tm_year + 1900, t->tm_mon + 1, t->tm_mday,
                 t->tm_hour, t->tm_min, t->tm_sec);
   return buffer;

@@ -25,7 +25,11 @@ void HighlightsShadows::apply_run(float* px, uint32_t n, size_t y, uint32_t x0) 
   const float* b = blurred_.data() + y * width_ + x0;
   const float sh = shadows_, hi = highlights_;
   for (uint32_t i = 0; i < n; ++i) base[i] = std::min(std::exp2(0.4f * l[i] + 0.6f * b[i]), 4.0f);
+  // GCC cannot see that the loop above sets the n values the call reads.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
   encode_extended_run(tables_, base, encoded, n);
+#pragma GCC diagnostic pop
   for (uint32_t i = 0; i < n; ++i, px += 3) {
     const float f = encoded[i];
     float ws = 1.0f - smooth_step(std::clamp(f / 0.55f, 0.0f, 1.0f));

@@ -173,6 +173,7 @@ ToneCurvePass::ToneCurvePass(const ToneLut& master, const ChannelTables& channel
 
 template <bool kMaster, bool kChannels>
 void ToneCurvePass::run(float* p, uint32_t n) const {
+  if (n == 0) return;
   const ToneLut& master = master_;
   const ChannelTables& channels = channels_;
   const TransferTables& tables = tables_;

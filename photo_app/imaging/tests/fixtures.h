@@ -74,7 +74,11 @@ struct ByteWriter {
     return *this;
   }
   ByteWriter& u64(uint64_t v) { return little ? u32(uint32_t(v)).u32(uint32_t(v >> 32)) : u32(uint32_t(v >> 32)).u32(uint32_t(v)); }
-  ByteWriter& str(const std::string& s) { bytes.insert(bytes.end(), s.begin(), s.end()); return *this; }
+  ByteWriter& str(const std::string& s) {
+    // Byte by byte: GCC 12 warns falsely about a range insert from a string here.
+    for (char c : s) bytes.push_back(uint8_t(c));
+    return *this;
+  }
   ByteWriter& raw(const std::vector<uint8_t>& b) { bytes.insert(bytes.end(), b.begin(), b.end()); return *this; }
   ByteWriter& zeros(size_t n) { bytes.insert(bytes.end(), n, 0); return *this; }
   size_t size() const { return bytes.size(); }

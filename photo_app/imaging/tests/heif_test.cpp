@@ -152,7 +152,9 @@ std::array<float, 3> through_profile(const Bytes& icc, std::array<float, 3> v) {
   auto t = photo_app::color::make_transform(*space, photo_app::color::srgb());
   EXPECT_TRUE(t);
   std::array<float, 3> out{};
-  if (t) EXPECT_TRUE(t->apply(v.data(), out.data(), 1));
+  if (t) {
+    EXPECT_TRUE(t->apply(v.data(), out.data(), 1));
+  }
   return out;
 }
 
@@ -236,9 +238,14 @@ TEST(ImagingHeifColour, NclxThatNamesSrgbP3OrNoSdrSpace) {
   for (const Case& c : cases) {
     auto icc = nclx_icc(c.primaries, c.transfer);
     const std::string expect = c.expect, what = std::to_string(c.primaries) + "/" + std::to_string(c.transfer);
-    if (expect == "none") EXPECT_FALSE(icc) << what;
-    if (expect == "p3") EXPECT_TRUE(icc && *icc == p3) << what;
-    if (expect == "own") EXPECT_TRUE(icc && *icc != p3) << what;
+    if (expect == "none") {
+      EXPECT_FALSE(icc) << what;
+    } else if (expect == "p3") {
+      EXPECT_TRUE(icc && *icc == p3) << what;
+    } else {
+      EXPECT_EQ(expect, "own");
+      EXPECT_TRUE(icc && *icc != p3) << what;
+    }
   }
 }
 
