@@ -34,6 +34,24 @@ void on_error(png_structp png, png_const_charp message) {
 
 void on_warning(png_structp, png_const_charp) {}
 
+// The eXIf chunk and the first XMP text chunk of `info`, into the slots that
+// are still empty.
+void read_exif_and_xmp(png_structp png, png_infop info, DecodedImage& out, const LoadLimits& limits) {
+#ifdef PNG_eXIf_SUPPORTED
+  png_bytep exif = nullptr;
+  png_uint_32 exif_len = 0;
+  if (!out.exif && png_get_eXIf_1(png, info, &exif_len, &exif)) keep_metadata(out.exif, exif, exif_len, limits);
+#endif
+  png_textp texts = nullptr;
+  int text_count = 0;
+  if (png_get_text(png, info, &texts, &text_count) > 0)
+    for (int i = 0; i < text_count && !out.xmp; ++i)
+      if (texts[i].key && std::strcmp(texts[i].key, "XML:com.adobe.xmp") == 0) {
+        size_t len = texts[i].compression >= PNG_ITXT_COMPRESSION_NONE ? texts[i].itxt_length : texts[i].text_length;
+        keep_metadata(out.xmp, reinterpret_cast<const uint8_t*>(texts[i].text), len, limits);
+      }
+}
+
 }  // namespace
 
 ImageResult<DecodedImage> decode_png(const uint8_t* data, size_t size, const LoadLimits& limits) {
@@ -51,8 +69,10 @@ ImageResult<DecodedImage> decode_png(const uint8_t* data, size_t size, const Loa
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reader, on_error, on_warning);
   if (!png) return base::fail(ImageError::unsupported());
   png_infop info = png_create_info_struct(png);
-  if (!info) {
-    png_destroy_read_struct(&png, nullptr, nullptr);
+  // Chunks after the image data land in their own info.
+  png_infop end = info ? png_create_info_struct(png) : nullptr;
+  if (!end) {
+    png_destroy_read_struct(&png, &info, nullptr);
     return base::fail(ImageError::unsupported());
   }
   DecodedImage out;
@@ -60,7 +80,7 @@ ImageResult<DecodedImage> decode_png(const uint8_t* data, size_t size, const Loa
   std::unique_ptr<Samples> samples;
   std::vector<png_bytep> rows;
   if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
+    png_destroy_read_struct(&png, &info, &end);
     if (reader.message.find("exceeds") != std::string::npos || reader.message.find("too large") != std::string::npos)
       return base::fail(ImageError::too_large(kDecoderLimits));
     return base::fail(ImageError::damaged(reader.message));
@@ -85,7 +105,7 @@ ImageResult<DecodedImage> decode_png(const uint8_t* data, size_t size, const Loa
   const int out_depth = png_get_bit_depth(png, info);
   const bool sixteen = out_depth == 16;
   if (auto ok = check_size(width, height, uint64_t(channels) * (sixteen ? 2 : 1), limits); !ok) {
-    png_destroy_read_struct(&png, &info, nullptr);
+    png_destroy_read_struct(&png, &info, &end);
     return base::fail(ok.error());
   }
 
@@ -94,24 +114,12 @@ ImageResult<DecodedImage> decode_png(const uint8_t* data, size_t size, const Loa
   png_bytep icc = nullptr;
   png_uint_32 icc_len = 0;
   if (png_get_iCCP(png, info, &icc_name, &icc_compression, &icc, &icc_len)) keep_metadata(out.icc, icc, icc_len, limits);
-#ifdef PNG_eXIf_SUPPORTED
-  png_bytep exif = nullptr;
-  png_uint_32 exif_len = 0;
-  if (png_get_eXIf_1(png, info, &exif_len, &exif)) keep_metadata(out.exif, exif, exif_len, limits);
-#endif
-  png_textp texts = nullptr;
-  int text_count = 0;
-  if (png_get_text(png, info, &texts, &text_count) > 0)
-    for (int i = 0; i < text_count; ++i)
-      if (texts[i].key && std::strcmp(texts[i].key, "XML:com.adobe.xmp") == 0 && !out.xmp) {
-        size_t len = texts[i].compression >= PNG_ITXT_COMPRESSION_NONE ? texts[i].itxt_length : texts[i].text_length;
-        keep_metadata(out.xmp, reinterpret_cast<const uint8_t*>(texts[i].text), len, limits);
-      }
+  read_exif_and_xmp(png, info, out, limits);
 
   const size_t stride = size_t(width) * channels;
   auto alloc = alloc_samples(sixteen ? SampleKind::U16 : SampleKind::U8, uint64_t(stride) * height, limits.max_alloc);
   if (!alloc) {
-    png_destroy_read_struct(&png, &info, nullptr);
+    png_destroy_read_struct(&png, &info, &end);
     return base::fail(alloc.error());
   }
   samples = std::make_unique<Samples>(std::move(alloc.value()));
@@ -119,8 +127,11 @@ ImageResult<DecodedImage> decode_png(const uint8_t* data, size_t size, const Loa
   rows.resize(height);
   for (png_uint_32 y = 0; y < height; ++y) rows[y] = base_ptr + size_t(y) * stride * (sixteen ? 2 : 1);
   png_read_image(png, rows.data());
-  png_read_end(png, nullptr);
-  png_destroy_read_struct(&png, &info, nullptr);
+  // EXIF and text chunks may also follow the image data; the ones before it
+  // come first in the file and win.
+  png_read_end(png, end);
+  read_exif_and_xmp(png, end, out, limits);
+  png_destroy_read_struct(&png, &info, &end);
 
   out.pixels.samples = std::move(*samples);
   out.pixels.width = width;

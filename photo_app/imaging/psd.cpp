@@ -346,6 +346,9 @@ ImageResult<DecodedImage> read_psd(const uint8_t* data, size_t size, const LoadL
   const size_t spp = colour + (alpha ? 1 : 0);
   uint64_t count = 0;
   if (__builtin_mul_overflow(pixels, uint64_t(spp), &count)) return base::fail(damaged("image dimensions overflow"));
+  uint64_t out_bytes = 0;
+  if (__builtin_mul_overflow(count, uint64_t(bps), &out_bytes) || out_bytes > limits.max_alloc)
+    return base::fail(ImageError::too_large(kOverMemoryLimit));
   if (*compression > 3) return base::fail(damaged("unknown channel compression"));
 
   const uint64_t row_len = uint64_t(h.width) * bps;
@@ -402,9 +405,6 @@ ImageResult<DecodedImage> read_psd(const uint8_t* data, size_t size, const LoadL
   };
 
   const SampleKind kind = bps == 1 ? SampleKind::U8 : bps == 2 ? SampleKind::U16 : SampleKind::F32;
-  uint64_t out_bytes = 0;
-  if (__builtin_mul_overflow(count, uint64_t(bps), &out_bytes) || out_bytes > limits.max_alloc)
-    return base::fail(ImageError::too_large(kOverMemoryLimit));
   if (out_bytes > kValidateFirstBytes) {
     if (*compression == 0) {
       // Raw data is checked by its size alone.

@@ -22,9 +22,6 @@ ImageResult<DecodedImage> decode_webp(const uint8_t* data, size_t size, const Lo
       WebPDemuxReleaseChunkIterator(&it);
     }
   };
-  chunk("ICCP", out.icc);
-  chunk("EXIF", out.exif);
-  chunk("XMP ", out.xmp);
   WebPIterator frame;
   if (!WebPDemuxGetFrame(demux, 1, &frame)) {
     WebPDemuxDelete(demux);
@@ -46,6 +43,10 @@ ImageResult<DecodedImage> decode_webp(const uint8_t* data, size_t size, const Lo
     WebPDemuxDelete(demux);
     return base::fail(ok.error());
   }
+  // The blocks are copied only once the size has passed.
+  chunk("ICCP", out.icc);
+  chunk("EXIF", out.exif);
+  chunk("XMP ", out.xmp);
   const uint32_t w = uint32_t(features.width), h = uint32_t(features.height);
   auto alloc = alloc_samples(SampleKind::U8, uint64_t(w) * h * channels, limits.max_alloc);
   if (!alloc) {

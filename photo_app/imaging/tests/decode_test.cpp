@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "photo_app/imaging/decode.h"
+#include "photo_app/imaging/exif.h"
 #include "photo_app/imaging/load.h"
 #include "photo_app/imaging/samples.h"
 #include "photo_app/imaging/tests/fixtures.h"
@@ -129,6 +130,90 @@ TEST(ImagingLimits, PngSizesAreRefusedBeforeDecoding) {
   auto many = decode_photo(png_header_only(50000, 50000), "png", std::nullopt);
   ASSERT_FALSE(many);
   EXPECT_EQ(many.error().message(), "the picture could not be read: the image is too large: more pixels than allowed");
+}
+
+// A 2 x 1 RGB PNG whose ancillary chunks sit before or after its image data.
+struct PngChunk {
+  std::string type;
+  std::vector<uint8_t> data;
+};
+
+void put_png_chunk(ByteWriter& png, const PngChunk& chunk) {
+  ByteWriter body;
+  body.str(chunk.type).raw(chunk.data);
+  png.u32(uint32_t(chunk.data.size())).raw(body.bytes).u32(uint32_t(crc32(0, body.bytes.data(), uInt(body.size()))));
+}
+
+std::vector<uint8_t> png_with_chunks(const std::vector<PngChunk>& before, const std::vector<PngChunk>& after) {
+  ByteWriter png;
+  png.str("\x89PNG\r\n\x1a\n");
+  ByteWriter ihdr;
+  ihdr.u32(2).u32(1).u8(8).u8(2).u8(0).u8(0).u8(0);
+  put_png_chunk(png, {"IHDR", ihdr.bytes});
+  for (const auto& c : before) put_png_chunk(png, c);
+  const uint8_t row[] = {0, 10, 20, 30, 40, 50, 60};  // filter byte, then two pixels
+  std::vector<uint8_t> idat(compressBound(sizeof row));
+  uLongf idat_size = idat.size();
+  compress(idat.data(), &idat_size, row, sizeof row);
+  idat.resize(idat_size);
+  put_png_chunk(png, {"IDAT", idat});
+  for (const auto& c : after) put_png_chunk(png, c);
+  put_png_chunk(png, {"IEND", {}});
+  return png.bytes;
+}
+
+PngChunk xmp_chunk(const std::string& packet) {
+  ByteWriter itxt;
+  itxt.str("XML:com.adobe.xmp").u8(0).u8(0).u8(0).u8(0).u8(0).str(packet);
+  return {"iTXt", itxt.bytes};
+}
+
+// A little-endian TIFF block holding only an orientation.
+PngChunk exif_chunk(uint16_t orientation) {
+  ByteWriter exif;
+  exif.little = true;
+  exif.str("II").u16(42).u32(8).u16(1).u16(0x0112).u16(3).u32(1).u16(orientation).u16(0).u32(0);
+  return {"eXIf", exif.bytes};
+}
+
+TEST(ImagingMetadata, PngBlocksBeforeAndAfterTheImageData) {
+  const std::string first = "<x:xmpmeta>first</x:xmpmeta>", second = "<x:xmpmeta>second</x:xmpmeta>";
+  struct Case {
+    const char* what;
+    std::vector<PngChunk> before, after;
+    uint64_t max_metadata;
+    std::optional<std::string> xmp;
+    bool exif;
+  };
+  const Case cases[] = {
+      {"both after", {}, {exif_chunk(6), xmp_chunk(first)}, 67108864, first, true},
+      {"both before", {exif_chunk(6), xmp_chunk(first)}, {}, 67108864, first, true},
+      {"the earlier XMP wins", {xmp_chunk(first)}, {xmp_chunk(second)}, 67108864, first, false},
+      {"an oversized XMP after is dropped", {}, {xmp_chunk(first)}, 16, std::nullopt, false},
+      {"an oversized XMP before is dropped", {xmp_chunk(first)}, {}, 16, std::nullopt, false},
+  };
+  for (const auto& c : cases) {
+    const auto bytes = png_with_chunks(c.before, c.after);
+    LoadLimits limits;
+    limits.max_metadata = c.max_metadata;
+    auto d = decode_image(bytes.data(), bytes.size(), ImageFormat::Png, limits);
+    ASSERT_TRUE(d) << c.what << ": " << d.error().message();
+    if (c.xmp) {
+      ASSERT_TRUE(d->xmp) << c.what;
+      EXPECT_EQ(std::string(d->xmp->begin(), d->xmp->end()), *c.xmp) << c.what;
+    } else {
+      EXPECT_FALSE(d->xmp) << c.what;
+    }
+    EXPECT_EQ(bool(d->exif), c.exif) << c.what;
+    if (c.exif) {
+      // Orientation 6 from the block was applied and then reset.
+      EXPECT_EQ(d->pixels.width, 1u) << c.what;
+      EXPECT_EQ(d->pixels.height, 2u) << c.what;
+      EXPECT_EQ(read_exif(*d->exif)->orientation, 1) << c.what;
+    } else {
+      EXPECT_EQ(d->pixels.width, 2u) << c.what;
+    }
+  }
 }
 
 TEST(ImagingWorkingImage, ReductionFactors) {

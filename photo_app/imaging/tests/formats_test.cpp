@@ -105,6 +105,136 @@ TEST(ImagingFormats, RadianceAndOpenExrFloats) {
   EXPECT_NEAR(e->image.row(0)[0], 0.21404f, 1e-4f);
 }
 
+// An OpenEXR file whose data window starts at (3, 7); pixel (x, y) of the
+// window holds (y / 256, x / 8, 0.5) and alpha 1 or 0.5 by row.
+std::vector<uint8_t> exr_file(const std::string& name, int w, int h, Imf::RgbaChannels channels,
+                              Imf::Compression compression) {
+  const Imath::Box2i data(Imath::V2i(3, 7), Imath::V2i(3 + w - 1, 7 + h - 1));
+  Imf::Header header(data, data);
+  header.compression() = compression;
+  std::vector<Imf::Rgba> pixels(size_t(w) * size_t(h));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      pixels[size_t(y) * size_t(w) + size_t(x)] = Imf::Rgba(float(y) / 256, float(x % 64) / 8, 0.5f, y % 2 ? 1.0f : 0.5f);
+  auto path = scratch_dir() / name;
+  {
+    Imf::RgbaOutputFile file(path.c_str(), header, channels);
+    file.setFrameBuffer(pixels.data() - 3 - 7 * w, 1, size_t(w));
+    file.writePixels(h);
+  }
+  return read_file(path);
+}
+
+TEST(ImagingFormats, OpenExrRowsAcrossStrips) {
+  struct Case {
+    const char* name;
+    int w, h;
+    Imf::RgbaChannels channels;
+    Imf::Compression compression;
+  };
+  // 150 rows take three strips; the wide picture takes strips of fewer rows.
+  const Case cases[] = {
+      {"rows.exr", 5, 150, Imf::WRITE_RGBA, Imf::NO_COMPRESSION},
+      {"rows_zip.exr", 5, 150, Imf::WRITE_RGB, Imf::ZIP_COMPRESSION},
+      {"rows_piz.exr", 7, 129, Imf::WRITE_RGBA, Imf::PIZ_COMPRESSION},
+      {"wide.exr", 70000, 70, Imf::WRITE_RGB, Imf::ZIP_COMPRESSION},
+  };
+  for (const auto& c : cases) {
+    const auto bytes = exr_file(c.name, c.w, c.h, c.channels, c.compression);
+    auto d = decode_image(bytes.data(), bytes.size(), ImageFormat::OpenExr, LoadLimits{});
+    ASSERT_TRUE(d) << c.name << ": " << d.error().message();
+    ASSERT_EQ(d->pixels.width, uint32_t(c.w)) << c.name;
+    ASSERT_EQ(d->pixels.height, uint32_t(c.h)) << c.name;
+    const bool alpha = c.channels == Imf::WRITE_RGBA;
+    EXPECT_EQ(d->pixels.has_alpha, alpha) << c.name;
+    const auto& px = std::get<std::vector<float>>(d->pixels.samples);
+    const size_t ch = alpha ? 4 : 3;
+    int wrong = 0;
+    for (int y = 0; y < c.h; ++y)
+      for (int x = 0; x < c.w; x += c.w > 64 ? 997 : 1) {
+        const float* p = px.data() + (size_t(y) * size_t(c.w) + size_t(x)) * ch;
+        wrong += p[0] != float(y) / 256 || p[1] != float(x % 64) / 8 || p[2] != 0.5f ||
+                 (alpha && p[3] != (y % 2 ? 1.0f : 0.5f));
+      }
+    EXPECT_EQ(wrong, 0) << c.name;
+  }
+}
+
+TEST(ImagingLimits, OpenExrMemoryCheckCountsFloatsOnly) {
+  // 12 bytes a pixel for RGB, 16 for RGBA: exactly that fits, a byte less does not.
+  struct Case {
+    Imf::RgbaChannels channels;
+    uint64_t bytes_per_pixel;
+  };
+  for (const Case& c : {Case{Imf::WRITE_RGB, 12}, Case{Imf::WRITE_RGBA, 16}}) {
+    const auto bytes = exr_file("limit" + std::to_string(c.bytes_per_pixel) + ".exr", 6, 4, c.channels,
+                                Imf::ZIP_COMPRESSION);
+    LoadLimits limits;
+    limits.max_alloc = 6 * 4 * c.bytes_per_pixel;
+    auto fits = decode_image(bytes.data(), bytes.size(), ImageFormat::OpenExr, limits);
+    EXPECT_TRUE(fits) << c.bytes_per_pixel << ": " << (fits ? "" : fits.error().message());
+    limits.max_alloc -= 1;
+    auto over = decode_image(bytes.data(), bytes.size(), ImageFormat::OpenExr, limits);
+    ASSERT_FALSE(over) << c.bytes_per_pixel;
+    EXPECT_EQ(over.error().message(), "the image is too large: decoded pixels exceed the memory limit");
+  }
+}
+
+// A WebP container around the lossless picture of `simple` (a plain VP8L
+// file), with ICC, EXIF and XMP chunks.
+std::vector<uint8_t> webp_with_metadata(const std::vector<uint8_t>& simple, uint32_t w, uint32_t h,
+                                        const std::string& icc, const std::string& exif, const std::string& xmp) {
+  testing::ByteWriter body;
+  body.little = true;
+  auto chunk = [&](const std::string& id, const std::vector<uint8_t>& data) {
+    body.str(id).u32(uint32_t(data.size())).raw(data);
+    if (data.size() & 1) body.u8(0);
+  };
+  auto text = [](const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); };
+  testing::ByteWriter vp8x;
+  vp8x.little = true;
+  vp8x.u8(0x20 | 0x08 | 0x04).zeros(3);  // ICC, EXIF and XMP flags
+  vp8x.u8((w - 1) & 0xff).u16((w - 1) >> 8).u8((h - 1) & 0xff).u16((h - 1) >> 8);
+  chunk("VP8X", vp8x.bytes);
+  chunk("ICCP", text(icc));
+  body.raw(std::vector<uint8_t>(simple.begin() + 12, simple.end()));  // the VP8L chunk as it is
+  chunk("EXIF", text(exif));
+  chunk("XMP ", text(xmp));
+  testing::ByteWriter file;
+  file.little = true;
+  file.str("RIFF").u32(uint32_t(4 + body.size())).str("WEBP").raw(body.bytes);
+  return file.bytes;
+}
+
+TEST(ImagingMetadata, WebPBlocksAfterTheSizeChecks) {
+  auto simple = read_file(make_with_convert("meta_src.webp", "-size 8x6 xc:#FF8000 -define webp:lossless=true"));
+  ASSERT_GT(simple.size(), 20u);
+  ASSERT_EQ(std::string(simple.begin() + 12, simple.begin() + 16), "VP8L");
+  // The EXIF block is a TIFF header with an empty directory.
+  const std::string icc = "icc profile", exif("II*\0\x08\0\0\0\0\0\0\0\0\0", 14), xmp = "<x:xmpmeta>webp</x:xmpmeta>";
+  const auto bytes = webp_with_metadata(simple, 8, 6, icc, exif, xmp);
+  auto d = decode_image(bytes.data(), bytes.size(), ImageFormat::WebP, LoadLimits{});
+  ASSERT_TRUE(d) << d.error().message();
+  EXPECT_EQ(d->pixels.width, 8u);
+  ASSERT_TRUE(d->icc && d->exif && d->xmp);
+  EXPECT_EQ(std::string(d->icc->begin(), d->icc->end()), icc);
+  EXPECT_EQ(std::string(d->exif->begin(), d->exif->end()), exif);
+  EXPECT_EQ(std::string(d->xmp->begin(), d->xmp->end()), xmp);
+
+  LoadLimits narrow;
+  narrow.max_width = 7;
+  auto wide = decode_image(bytes.data(), bytes.size(), ImageFormat::WebP, narrow);
+  ASSERT_FALSE(wide);
+  EXPECT_EQ(wide.error().message(), "the image is too large: one side is longer than allowed");
+  // Only the blocks within the metadata limit are kept.
+  LoadLimits small;
+  small.max_metadata = 14;
+  auto kept = decode_image(bytes.data(), bytes.size(), ImageFormat::WebP, small);
+  ASSERT_TRUE(kept) << kept.error().message();
+  EXPECT_TRUE(kept->icc && kept->exif);
+  EXPECT_FALSE(kept->xmp);
+}
+
 // ImageMagick's float TIFF writer fails here, so the float files are
 // written through libtiff.
 void write_float_tiff(const std::filesystem::path& path, int bits, float r, float g, float b) {

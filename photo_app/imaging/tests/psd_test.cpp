@@ -289,6 +289,18 @@ TEST(ImagingPsd, FailureTexts) {
   for (size_t n = 0; n < full.size(); ++n) EXPECT_NE(failure(std::vector<uint8_t>(full.begin(), full.begin() + long(n))), "ok");
 }
 
+TEST(ImagingPsd, OutputBufferIsCheckedBeforeTheCompression) {
+  // 2 x 2 RGB: the canvas estimate is 4 bytes, the output buffer 12.
+  PsdBuilder b;
+  b.image_data = planar(2, 2, 3, pattern);
+  b.compression = 4;
+  LoadLimits limits;
+  limits.max_alloc = 11;
+  EXPECT_EQ(failure(b.build(), limits), "the image is too large: decoded pixels exceed the memory limit");
+  limits.max_alloc = 12;
+  EXPECT_EQ(failure(b.build(), limits), "the image is damaged: unknown channel compression");
+}
+
 TEST(ImagingPsd, LargeCanvasWithoutDataFailsBeforeItsBuffer) {
   // 20000 x 20000 RGB would take 1.2 GB; the data is not there.
   PsdBuilder b;
