@@ -49,17 +49,23 @@ ColorSpaceRef make_builtin_profile_space(cmsHPROFILE profile, const char* name) 
   return std::make_shared<const ColorSpace>(SpaceKind::Profile, profile, name, icc, kD50White, ColorModel::Rgb);
 }
 
-cmsHPROFILE build_display_p3() {
-  // P3 primaries, D65 white, the sRGB transfer curve.
-  cmsCIExyY white = {0.3127, 0.3290, 1.0};
-  cmsCIExyYTRIPLE primaries = {{0.680, 0.320, 1.0}, {0.265, 0.690, 1.0}, {0.150, 0.060, 1.0}};
-  const cmsFloat64Number params[5] = {2.4, 1.0 / 1.055, 0.055 / 1.055, 1.0 / 12.92, 0.04045};
-  cmsToneCurve* curve = cmsBuildParametricToneCurve(nullptr, 4, params);
-  cmsToneCurve* curves[3] = {curve, curve, curve};
-  cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
-  cmsFreeToneCurve(curve);
+// A matrix/curve RGB profile with the same curve on all three channels, or
+// null when the engine refuses it.
+cmsHPROFILE build_rgb_profile(const RgbPrimaries& primaries, const TransferCurve& curve) {
+  const cmsCIExyY white = {primaries.white[0], primaries.white[1], 1.0};
+  const cmsCIExyYTRIPLE rgb = {{primaries.red[0], primaries.red[1], 1.0},
+                               {primaries.green[0], primaries.green[1], 1.0},
+                               {primaries.blue[0], primaries.blue[1], 1.0}};
+  const cmsFloat64Number params[5] = {curve.gamma, curve.a, curve.b, curve.c, curve.d};
+  cmsToneCurve* tone = cmsBuildParametricToneCurve(nullptr, 4, params);
+  if (!tone) return nullptr;
+  cmsToneCurve* curves[3] = {tone, tone, tone};
+  cmsHPROFILE profile = cmsCreateRGBProfile(&white, &rgb, curves);
+  cmsFreeToneCurve(tone);
   return profile;
 }
+
+cmsHPROFILE build_display_p3() { return build_rgb_profile(kDisplayP3Primaries, kSrgbCurve); }
 
 }  // namespace
 
@@ -135,16 +141,7 @@ std::optional<std::vector<uint8_t>> rgb_profile_icc(const RgbPrimaries& primarie
                                                     const std::string& description) {
   for (const auto* xy : {&primaries.red, &primaries.green, &primaries.blue, &primaries.white})
     if (!((*xy)[1] > 0.0) || !((*xy)[0] >= 0.0) || (*xy)[0] + (*xy)[1] > 1.0) return std::nullopt;
-  const cmsCIExyY white = {primaries.white[0], primaries.white[1], 1.0};
-  const cmsCIExyYTRIPLE rgb = {{primaries.red[0], primaries.red[1], 1.0},
-                               {primaries.green[0], primaries.green[1], 1.0},
-                               {primaries.blue[0], primaries.blue[1], 1.0}};
-  const cmsFloat64Number params[5] = {curve.gamma, curve.a, curve.b, curve.c, curve.d};
-  cmsToneCurve* tone = cmsBuildParametricToneCurve(nullptr, 4, params);
-  if (!tone) return std::nullopt;
-  cmsToneCurve* curves[3] = {tone, tone, tone};
-  cmsHPROFILE profile = cmsCreateRGBProfile(&white, &rgb, curves);
-  cmsFreeToneCurve(tone);
+  cmsHPROFILE profile = build_rgb_profile(primaries, curve);
   if (!profile) return std::nullopt;
   set_description(profile, description.c_str());
   auto bytes = encode_profile(profile);

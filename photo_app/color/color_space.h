@@ -94,6 +94,8 @@ struct TransferCurve {
 };
 inline constexpr RgbPrimaries kSrgbPrimaries = {{0.640, 0.330}, {0.300, 0.600}, {0.150, 0.060}, {0.3127, 0.3290}};
 inline constexpr TransferCurve kSrgbCurve = {2.4, 1.0 / 1.055, 0.055 / 1.055, 1.0 / 12.92, 0.04045};
+// Display P3: the DCI-P3 primaries with a D65 white.
+inline constexpr RgbPrimaries kDisplayP3Primaries = {{0.680, 0.320}, {0.265, 0.690}, {0.150, 0.060}, {0.3127, 0.3290}};
 
 // The ICC bytes of a matrix/curve RGB profile with these primaries and the
 // same curve on all three channels, described by `description`; nothing when

@@ -54,10 +54,12 @@ std::optional<color::RgbPrimaries> nclx_primaries(int code) {
       return color::RgbPrimaries{{0.681, 0.319}, {0.243, 0.692}, {0.145, 0.049}, illuminant_c};
     case heif_color_primaries_ITU_R_BT_2020_2_and_2100_0:
       return color::RgbPrimaries{{0.708, 0.292}, {0.170, 0.797}, {0.131, 0.046}, d65};
-    case heif_color_primaries_SMPTE_RP_431_2:
-      return color::RgbPrimaries{{0.680, 0.320}, {0.265, 0.690}, {0.150, 0.060}, {0.314, 0.351}};
-    case heif_color_primaries_SMPTE_EG_432_1:
-      return color::RgbPrimaries{{0.680, 0.320}, {0.265, 0.690}, {0.150, 0.060}, d65};
+    case heif_color_primaries_SMPTE_RP_431_2: {
+      color::RgbPrimaries dci = color::kDisplayP3Primaries;
+      dci.white = {0.314, 0.351};  // the DCI white
+      return dci;
+    }
+    case heif_color_primaries_SMPTE_EG_432_1: return color::kDisplayP3Primaries;
     case heif_color_primaries_EBU_Tech_3213_E:
       return color::RgbPrimaries{{0.630, 0.340}, {0.295, 0.605}, {0.155, 0.077}, d65};
     default: return std::nullopt;

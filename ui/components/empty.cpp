@@ -58,9 +58,6 @@ EmptyStateWidget::EmptyStateWidget(QWidget* parent) : QWidget(parent) {
   title_ = wrapped_label(this);
   message_ = wrapped_label(this);
   message_->setMaximumWidth(320);
-  QSizePolicy message_policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-  message_policy.setHeightForWidth(true);
-  message_->setSizePolicy(message_policy);
   action_box_ = new QWidget(this);
   auto* action_layout = new QVBoxLayout(action_box_);
   action_layout->setContentsMargins(0, 6, 0, 0);

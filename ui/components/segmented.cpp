@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPointer>
 
+#include "ui/components/button.h"
 #include "ui/components/click_box.h"
 #include "ui/components/helpers.h"
 #include "ui/components/text_style.h"
@@ -67,9 +68,9 @@ void SegmentedWidget::restyle() {
     spec.hover_text_color = pal.text;
     if (selected) {
       spec.background = pal.segment_selected;
-      // The pill's soft drop and ring, in the light palette only.
-      if (!pal.dark)
-        spec.shadows = {{with_alpha(hex_color(0), 0.06f), 0, 1, 2, 0}, {with_alpha(hex_color(0), 0.05f), 0, 0, 0, 1}};
+      // The pill's soft drop and ring, those of a light Secondary button, in
+      // the light palette only.
+      if (!pal.dark) spec.shadows = button::secondary_shadows(false);
     }
     spec.radius = 6;
     if (seg.icon) spec.icon = *seg.icon;

@@ -145,9 +145,6 @@ class ToastOverlay : public QObject {
     text_ = new WrappedTextWidget(box_);
     text_->set_alignment(Qt::AlignLeft | Qt::AlignVCenter);
     text_->setContentsMargins(0, 4, 0, 4);
-    QSizePolicy text_policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    text_policy.setHeightForWidth(true);
-    text_->setSizePolicy(text_policy);
     action_ = new ClickBox(box_);
     action_->setObjectName(QStringLiteral("toast-action"));
     set_accessible_role(action_, QAccessible::Button);

@@ -58,7 +58,8 @@ void draw_wrapped_text(QPainter& painter, const QString& text, const QFont& font
 }
 
 WrappedTextWidget::WrappedTextWidget(QWidget* parent) : QWidget(parent) {
-  QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  // Takes the width it is given and wraps to it.
+  QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   policy.setHeightForWidth(true);
   setSizePolicy(policy);
   set_accessible_role(this, QAccessible::StaticText);
