@@ -10,6 +10,7 @@
 
 #include "shell/app/run.h"
 #include "shell/log.h"
+#include "ui/logo/logo_svg.h"
 
 namespace shell::app {
 namespace {
@@ -85,6 +86,8 @@ void run_startup(StartupInputs inputs) {
   inputs.quit_sender.release();
   watch_quit_requests(std::move(inputs.quit_requests));
 
+  // The brand logo draws the record's logo from the first window on.
+  ui::logo::set_brand_logo_svg(app_info().logo_svg);
   open_main_window(inputs, *state);
 }
 

@@ -1,0 +1,73 @@
+#include "ui/logo/brand_logo.h"
+
+#include <cmath>
+
+#include <QBuffer>
+#include <QPainter>
+
+#include "ui/logo/logo_cache.h"
+
+namespace ui::logo {
+namespace {
+
+int side_of(float size) { return std::isnan(size) || size <= 0 ? 0 : static_cast<int>(std::lround(size)); }
+
+}  // namespace
+
+BrandLogoWidget::BrandLogoWidget(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("brand-logo"));
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void BrandLogoWidget::apply(BrandLogo record) {
+  record_ = record;
+  setFixedSize(side_of(record_.size), side_of(record_.size));
+  update();
+}
+
+QSize BrandLogoWidget::sizeHint() const { return {side_of(record_.size), side_of(record_.size)}; }
+
+void BrandLogoWidget::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  // The painter's device knows the scale, also when the widget is rendered
+  // into an image of another scale.
+  const qreal scale = painter.device()->devicePixelRatioF();
+  const QImage* image = app_logo_cache().image(logo_pixel_size(record_.size, scale));
+  if (!image) return;
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.drawImage(QRectF(0, 0, record_.size, record_.size), *image);
+}
+
+BrandLogoWidget* into_widget(BrandLogo record, QWidget* parent) {
+  auto* widget = new BrandLogoWidget(parent);
+  widget->apply(record);
+  return widget;
+}
+
+QPixmap brand_logo_pixmap(float size, qreal scale) {
+  const int side = side_of(size);
+  QPixmap pixmap(QSize(side, side) * scale);
+  pixmap.setDevicePixelRatio(scale);
+  pixmap.fill(Qt::transparent);
+  if (const QImage* image = app_logo_cache().image(logo_pixel_size(size, scale))) {
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(0, 0, side, side), *image);
+  }
+  return pixmap;
+}
+
+base::Result<std::string> logo_png(std::string_view svg, std::uint32_t d) {
+  std::string failure;
+  LogoCache cache([svg] { return svg; }, [&failure](std::string_view message) { failure = message; });
+  const QImage* image = cache.image(d);
+  if (!image) return base::fail(failure);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (!image->save(&buffer, "PNG")) return base::fail("the logo could not be written as PNG");
+  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+}  // namespace ui::logo
