@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QPainter>
 
+#include "ui/components/paint.h"
 #include "ui/logo/logo_cache.h"
 
 namespace ui::logo {
@@ -30,9 +31,9 @@ QSize BrandLogoWidget::sizeHint() const { return {side_of(record_.size), side_of
 
 void BrandLogoWidget::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  // The painter's device knows the scale, also when the widget is rendered
-  // into an image of another scale.
-  const qreal scale = painter.device()->devicePixelRatioF();
+  // The painter's transform knows the scale, also when the widget is
+  // rendered into an image of another scale.
+  const qreal scale = components::device_scale(painter);
   const QImage* image = app_logo_cache().image(logo_pixel_size(record_.size, scale));
   if (!image) return;
   painter.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -33,6 +33,8 @@ class LogoCache {
   // The straight-alpha image of d x d pixels (QImage::Format_ARGB32, bytes
   // B, G, R, A), or null when that size failed.
   const QImage* image(std::uint32_t d);
+  // Whether a size has been worked out (with or without success).
+  bool holds(std::uint32_t d) const { return images_.count(d) != 0; }
   std::size_t entries() const { return images_.size(); }
 
  private:

@@ -124,10 +124,15 @@ std::vector<std::uint8_t> to_premultiplied_bytes(std::span<const float> pixels) 
   std::vector<std::uint8_t> out(pixels.size());
   auto byte = [](float v) { return static_cast<std::uint8_t>(std::clamp(std::round(v), 0.0f, 255.0f)); };
   for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) {
-    const std::uint8_t a = byte(pixels[i + 3]);
-    out[i] = std::min(byte(pixels[i]), a);
-    out[i + 1] = std::min(byte(pixels[i + 1]), a);
-    out[i + 2] = std::min(byte(pixels[i + 2]), a);
+    // Ringing and sharpening overshoot past full alpha along every edge:
+    // cutting only the alpha back would brighten those pixels' colour, so
+    // the whole pixel is scaled back, keeping its straight colour.
+    const float alpha = pixels[i + 3];
+    const float scale = alpha > 255.0f ? 255.0f / alpha : 1.0f;
+    const std::uint8_t a = byte(alpha * scale);
+    out[i] = std::min(byte(pixels[i] * scale), a);
+    out[i + 1] = std::min(byte(pixels[i + 1] * scale), a);
+    out[i + 2] = std::min(byte(pixels[i + 2] * scale), a);
     out[i + 3] = a;
   }
   return out;

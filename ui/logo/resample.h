@@ -42,7 +42,8 @@ float sharpen_amount(std::uint32_t d);
 // along rows then columns, edges repeated; every channel, alpha too.
 void sharpen(std::vector<float>& pixels, std::uint32_t d, float amount);
 
-// Rounded half away from zero, clamped to 0..255, colour no more than alpha.
+// Rounded half away from zero, clamped to 0..255, colour no more than alpha;
+// a pixel past full alpha is scaled back whole, keeping its straight colour.
 std::vector<std::uint8_t> to_premultiplied_bytes(std::span<const float> pixels);
 // Premultiplied R, G, B, A bytes to straight B, G, R, A bytes: each colour of
 // a translucent pixel is c / (a / 255) + 0.5, clamped and truncated.

@@ -15,6 +15,7 @@
 #include "ui/chrome/tabs.h"
 #include "ui/chrome/title_bar.h"
 #include "ui/components/paint.h"
+#include "ui/components/theme.h"
 
 namespace ui::chrome {
 namespace {
@@ -169,6 +170,14 @@ TEST(DesktopSettings, TitleBarActionNames) {
   // A schema nobody installed answers nothing rather than ending the program.
   EXPECT_FALSE(desktop_string("org.example.not.installed", "key"));
   EXPECT_FALSE(desktop_bool("org.gnome.desktop.interface", "no-such-key"));
+}
+
+TEST(DesktopSettings, ReduceMotionFromThePreferenceElseTheDesktop) {
+  refresh_reduce_motion(true);
+  EXPECT_TRUE(components::theme().reduce_motion());
+  refresh_reduce_motion(false);
+  EXPECT_EQ(components::theme().reduce_motion(), desktop_reduces_motion());
+  components::theme().set_reduce_motion(false);
 }
 
 TEST(DocTitleText, StemOfTheLibraryPath) {

@@ -269,6 +269,8 @@ TEST(LogoPng, WritesTheSizeAsked) {
 
 TEST(BrandLogoWidget, DrawsItsDevicePixelSize) {
   using ui::testing::save_png;
+  EXPECT_FALSE(app_logo_cache().holds(40));
+  EXPECT_FALSE(app_logo_cache().holds(80));
   for (qreal scale : {1.0, 2.0}) {
     auto* widget = into_widget(BrandLogo{40});
     EXPECT_EQ(widget->size(), QSize(40, 40));
@@ -282,7 +284,8 @@ TEST(BrandLogoWidget, DrawsItsDevicePixelSize) {
     delete widget;
   }
   // Both scales went through the application's cache: sizes 40 and 80.
-  EXPECT_TRUE(app_logo_cache().image(80));
+  EXPECT_TRUE(app_logo_cache().holds(40));
+  EXPECT_TRUE(app_logo_cache().holds(80));
   const QPixmap about = brand_logo_pixmap(64, 2);
   EXPECT_EQ(about.size(), QSize(128, 128));
   EXPECT_EQ(about.deviceIndependentSize(), QSizeF(64, 64));

@@ -103,9 +103,11 @@ TEST(Sharpen, UnsharpMaskWithRepeatedEdges) {
 }
 
 TEST(Bytes, RoundedClampedAndNoBrighterThanAlpha) {
-  const std::vector<float> px{10.5f, -3, 300, 200, 0.49f, 2.5f, 99.5f, 100};
+  const std::vector<float> px{10.5f, -3, 300, 200, 0.49f, 2.5f, 99.5f, 100, 280, 140, 14, 280, 20, 10, 5, -4};
   const std::vector<std::uint8_t> out = to_premultiplied_bytes(px);
-  EXPECT_EQ(out, (std::vector<std::uint8_t>{11, 0, 200, 200, 0, 3, 100, 100}));
+  EXPECT_EQ(out, (std::vector<std::uint8_t>{11, 0, 200, 200, 0, 3, 100, 100,
+                                            // an overshoot past full alpha keeps its hue
+                                            255, 128, 13, 255, 0, 0, 0, 0}));
 }
 
 TEST(Bytes, UnpremultipliedToStraightBgra) {
