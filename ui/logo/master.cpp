@@ -53,6 +53,9 @@ PixelBox source_rect(const LogoCanvas& master) {
 
 std::vector<std::uint8_t> derive_from_master(const LogoCanvas& master, std::uint32_t d) {
   const PixelBox src = source_rect(master);
+  // The master's own size from the whole master: every tap falls on a zero
+  // of the kernel but its own, so the resample would copy each pixel.
+  if (d == kMasterSize && src == PixelBox{0, 0, kMasterSize, kMasterSize}) return to_premultiplied_bytes(master.pixels);
   const double sx = d / static_cast<double>(src.width), sy = d / static_cast<double>(src.height);
   const AxisTaps x = axis_taps(d, sx, -src.x * sx, kMasterSize);
   const AxisTaps y = axis_taps(d, sy, -src.y * sy, kMasterSize);

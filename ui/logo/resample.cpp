@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <numbers>
 
 namespace ui::logo {
@@ -11,11 +13,26 @@ struct Pixel {
   float r, g, b, a;
 };
 
+// Four channels in one register: the resampler's inner loops are a
+// multiply-add of whole pixels.
+typedef float Lanes __attribute__((vector_size(16)));
+static_assert(sizeof(Lanes) == sizeof(Pixel));
+
+Lanes load(const Pixel& p) {
+  Lanes v;
+  std::memcpy(&v, &p, sizeof v);
+  return v;
+}
+void store(Pixel& p, Lanes v) { std::memcpy(&p, &v, sizeof v); }
+
 }  // namespace
 
 float lanczos3(float u) {
   if (u == 0) return 1;
   if (std::abs(u) >= 3) return 0;
+  // The kernel's zeros are exact at whole numbers; sin(pi n) in floating
+  // point is not, and would leave taps of weight 1e-17 behind.
+  if (u == std::trunc(u)) return 0;
   const double pu = std::numbers::pi * u;
   return static_cast<float>(3 * std::sin(pu) * std::sin(pu / 3) / (pu * pu));
 }
@@ -56,20 +73,36 @@ std::vector<float> resample(std::span<const float> source, std::uint32_t source_
     row_lo = std::min(row_lo, tap.index);
     row_hi = std::max(row_hi, tap.index + 1);
   }
-  std::vector<Pixel> across(static_cast<std::size_t>(out_w) * source_h, Pixel{0, 0, 0, 0});
-  for (std::uint32_t row = row_lo; row < row_hi; ++row) {
+  // Rows outside [row_lo, row_hi) are never read: no need to clear them.
+  std::unique_ptr<Pixel[]> across(new Pixel[static_cast<std::size_t>(out_w) * source_h]);
+  // Four rows at a time share each tap and keep four independent sums, each
+  // added up in tap order as a row on its own would be.
+  std::uint32_t row = row_lo;
+  for (; row + 4 <= row_hi; row += 4) {
     const Pixel* in = src + static_cast<std::size_t>(row) * source_w;
-    Pixel* out = across.data() + static_cast<std::size_t>(row) * out_w;
+    Pixel* out = across.get() + static_cast<std::size_t>(row) * out_w;
     for (std::uint32_t i = 0; i < out_w; ++i) {
-      Pixel acc{0, 0, 0, 0};
+      Lanes a0{0, 0, 0, 0}, a1{0, 0, 0, 0}, a2{0, 0, 0, 0}, a3{0, 0, 0, 0};
       for (const AxisTaps::Tap& tap : x.of(i)) {
-        const Pixel& p = in[tap.index];
-        acc.r += p.r * tap.weight;
-        acc.g += p.g * tap.weight;
-        acc.b += p.b * tap.weight;
-        acc.a += p.a * tap.weight;
+        const Pixel* p = in + tap.index;
+        a0 += load(p[0]) * tap.weight;
+        a1 += load(p[source_w]) * tap.weight;
+        a2 += load(p[2 * static_cast<std::size_t>(source_w)]) * tap.weight;
+        a3 += load(p[3 * static_cast<std::size_t>(source_w)]) * tap.weight;
       }
-      out[i] = acc;
+      store(out[i], a0);
+      store(out[i + out_w], a1);
+      store(out[i + 2 * static_cast<std::size_t>(out_w)], a2);
+      store(out[i + 3 * static_cast<std::size_t>(out_w)], a3);
+    }
+  }
+  for (; row < row_hi; ++row) {
+    const Pixel* in = src + static_cast<std::size_t>(row) * source_w;
+    Pixel* out = across.get() + static_cast<std::size_t>(row) * out_w;
+    for (std::uint32_t i = 0; i < out_w; ++i) {
+      Lanes acc{0, 0, 0, 0};
+      for (const AxisTaps::Tap& tap : x.of(i)) acc += load(in[tap.index]) * tap.weight;
+      store(out[i], acc);
     }
   }
   std::vector<float> result(static_cast<std::size_t>(out_w) * out_h * 4, 0.0f);
@@ -77,13 +110,8 @@ std::vector<float> resample(std::span<const float> source, std::uint32_t source_
   for (std::uint32_t o = 0; o < out_h; ++o) {
     Pixel* out = res + static_cast<std::size_t>(o) * out_w;
     for (const AxisTaps::Tap& tap : y.of(o)) {
-      const Pixel* in = across.data() + static_cast<std::size_t>(tap.index) * out_w;
-      for (std::uint32_t i = 0; i < out_w; ++i) {
-        out[i].r += in[i].r * tap.weight;
-        out[i].g += in[i].g * tap.weight;
-        out[i].b += in[i].b * tap.weight;
-        out[i].a += in[i].a * tap.weight;
-      }
+      const Pixel* in = across.get() + static_cast<std::size_t>(tap.index) * out_w;
+      for (std::uint32_t i = 0; i < out_w; ++i) store(out[i], load(out[i]) + load(in[i]) * tap.weight);
     }
   }
   return result;
@@ -122,7 +150,12 @@ void sharpen(std::vector<float>& pixels, std::uint32_t d, float amount) {
 
 std::vector<std::uint8_t> to_premultiplied_bytes(std::span<const float> pixels) {
   std::vector<std::uint8_t> out(pixels.size());
-  auto byte = [](float v) { return static_cast<std::uint8_t>(std::clamp(std::round(v), 0.0f, 255.0f)); };
+  // Half away from zero; below zero every value clamps to 0 anyway, so a
+  // truncation of v + 0.5 serves (and needs no call into the maths library).
+  auto byte = [](float v) {
+    if (!(v > 0)) return std::uint8_t{0};
+    return v >= 254.5f ? std::uint8_t{255} : static_cast<std::uint8_t>(static_cast<int>(v + 0.5f));
+  };
   for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) {
     // Ringing and sharpening overshoot past full alpha along every edge:
     // cutting only the alpha back would brighten those pixels' colour, so

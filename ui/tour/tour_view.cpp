@@ -1,5 +1,7 @@
 #include "ui/tour/tour_view.h"
 
+#include <cmath>
+
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -187,11 +189,18 @@ TourView::TourView(Tour* tour, QWidget* window) : QWidget(window), tour_(tour), 
   tour->set_focus_target(this);
   // The tour's own changes draw at once, so that its overlay can take the
   // focus; anchors and the theme coalesce into one draw per turn.
-  connect(tour, &Tour::changed, this, [this] { sync(); });
+  connect(tour, &Tour::changed, this, [this] {
+    content_dirty_ = true;
+    sync();
+  });
   connect(&TourAnchors::instance(), &TourAnchors::changed, this, [this](WindowId id) {
     if (id == window_id(this)) schedule();
   });
-  connect(&theme(), &Theme::changed, this, [this] { schedule(); });
+  connect(&theme(), &Theme::changed, this, [this] {
+    content_dirty_ = true;
+    shadow_.image = QImage();
+    schedule();
+  });
   window->installEventFilter(this);
   setGeometry(window->rect());
   hide();
@@ -262,6 +271,8 @@ void TourView::sync() {
     return;
   }
 
+  const bool was_shown = shown_.has_value();
+  const QRect old_hole = was_shown ? backdrop_for(*shown_, size()).hole.toAlignedRect() : QRect();
   shown_ = target;
   setAttribute(Qt::WA_TransparentForMouseEvents, false);
   const Backdrop b = backdrop_for(*target, size());
@@ -270,7 +281,12 @@ void TourView::sync() {
   ring_->setGeometry(b.hole.toRect());
   ring_->show();
   ring_->raise();
-  card_->show_step(index, tour_->steps().size(), step);
+  // Texts and buttons change with the step; a target that moves moves only
+  // the hole, the ring and the card.
+  if (content_dirty_) {
+    card_->show_step(index, tour_->steps().size(), step);
+    content_dirty_ = false;
+  }
   card_at_ = card_position(*target, size());
   if (animated_step_ != index) {
     animated_step_ = index;
@@ -283,11 +299,21 @@ void TourView::sync() {
   card_->show();
   card_->raise();
   place_card();
-  update();
+  // The backdrop differs from the last frame only where the hole was or is.
+  if (was_shown)
+    update(QRegion(old_hole.adjusted(-1, -1, 1, 1)).united(b.hole.toAlignedRect().adjusted(-1, -1, 1, 1)));
+  else
+    update();
+}
+
+QRect TourView::card_shadow_area() const {
+  const int reach = static_cast<int>(std::ceil(shadow_extent(card_shadows(theme().dark())))) + 1;
+  return card_->geometry().adjusted(-reach, -reach, reach, reach);
 }
 
 void TourView::place_card() {
   if (!card_) return;
+  const QRect before = card_shadow_area();
   const bool running_entrance = entrance_->state() == QAbstractAnimation::Running;
   const float progress = running_entrance ? entrance_->currentValue().toFloat() : 1.0f;
   const Entrance e = entrance_at(progress, theme().reduce_motion());
@@ -302,7 +328,7 @@ void TourView::place_card() {
   } else if (card_->graphicsEffect()) {
     card_->setGraphicsEffect(nullptr);
   }
-  update();
+  update(QRegion(before).united(card_shadow_area()));
 }
 
 void TourView::paintEvent(QPaintEvent*) {
@@ -315,8 +341,20 @@ void TourView::paintEvent(QPaintEvent*) {
   if (card_->isVisible()) {
     const auto* effect = qobject_cast<QGraphicsOpacityEffect*>(card_->graphicsEffect());
     p.setOpacity(effect ? effect->opacity() : 1.0);
-    const auto shadows = card_shadows(pal.dark);
-    paint_box_shadows(p, QRectF(card_->geometry()), kCardRadius, shadows);
+    // The blurred shadows are drawn once per card size and theme.
+    const QRect area = card_shadow_area();
+    const qreal scale = device_scale(p);
+    if (shadow_.image.isNull() || shadow_.size != card_->size() || shadow_.scale != scale) {
+      shadow_.size = card_->size();
+      shadow_.scale = scale;
+      shadow_.image = QImage(area.size() * scale, QImage::Format_ARGB32_Premultiplied);
+      shadow_.image.setDevicePixelRatio(scale);
+      shadow_.image.fill(Qt::transparent);
+      QPainter sp(&shadow_.image);
+      const auto shadows = card_shadows(pal.dark);
+      paint_box_shadows(sp, QRectF(card_->geometry().translated(-area.topLeft())), kCardRadius, shadows);
+    }
+    p.drawImage(area.topLeft(), shadow_.image);
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include <optional>
 
+#include <QImage>
 #include <QPointer>
 #include <QRectF>
 #include <QWidget>
@@ -55,6 +56,7 @@ class TourView : public QWidget {
   void schedule();
   void show_nothing();
   void place_card();
+  QRect card_shadow_area() const;
   QPointer<Tour> tour_;
   QPointer<QWidget> window_;
   // Siblings in the window, above the overlay; the window may delete them first.
@@ -66,6 +68,12 @@ class TourView : public QWidget {
   QPointF card_at_;
   bool scheduled_ = false;
   bool retry_pending_ = false;
+  bool content_dirty_ = true;
+  struct ShadowCache {
+    QImage image;
+    QSize size;
+    qreal scale = 0;
+  } shadow_;
 };
 
 }  // namespace ui::components::tour

@@ -157,6 +157,13 @@ TEST(LogoMaster, DerivedSizesKeepOrDropTheMargin) {
   EXPECT_EQ(margin[(static_cast<std::size_t>(32) * 64 + 32) * 4 + 3], 0);  // the open centre
 }
 
+TEST(LogoMaster, TheMastersOwnSizeIsTheMaster) {
+  const LogoCanvas master = master_of(kFullSquare);
+  const auto taps = axis_taps(kMasterSize, 1.0, 0.0, kMasterSize);
+  EXPECT_EQ(derive_from_master(master, kMasterSize),
+            to_premultiplied_bytes(resample(master.pixels, kMasterSize, kMasterSize, taps, taps)));
+}
+
 TEST(LogoMaster, SharpenedOnlyUpTo32) {
   const LogoCanvas master = master_of(svg_of(R"(<circle cx="512" cy="512" r="380" fill="#f29b0c"/>)"));
   for (std::uint32_t d : {20u, 32u, 33u}) {
