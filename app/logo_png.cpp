@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "app/app_record.h"
-#include "ui/logo/brand_logo.h"
+#include "ui/logo/logo_cache.h"
 
 int main(int argc, char** argv) {
   if (argc < 3 || argc > 4) {

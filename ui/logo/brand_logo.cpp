@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include <QBuffer>
 #include <QPainter>
 
 #include "ui/components/paint.h"
@@ -57,18 +56,6 @@ QPixmap brand_logo_pixmap(float size, qreal scale) {
     painter.drawImage(QRectF(0, 0, side, side), *image);
   }
   return pixmap;
-}
-
-base::Result<std::string> logo_png(std::string_view svg, std::uint32_t d) {
-  std::string failure;
-  LogoCache cache([svg] { return svg; }, [&failure](std::string_view message) { failure = message; });
-  const QImage* image = cache.image(d);
-  if (!image) return base::fail(failure);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  if (!image->save(&buffer, "PNG")) return base::fail("the logo could not be written as PNG");
-  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
 }  // namespace ui::logo

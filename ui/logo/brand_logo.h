@@ -2,13 +2,8 @@
 // The application's logo at any size: a square widget that draws the cached
 // image for its device-pixel size, or stays empty where that size failed.
 
-#include <cstdint>
-#include <string>
-
 #include <QPixmap>
 #include <QWidget>
-
-#include "base/result.h"
 
 namespace ui::logo {
 
@@ -35,9 +30,5 @@ BrandLogoWidget* into_widget(BrandLogo record, QWidget* parent = nullptr);
 // The logo as a pixmap of size x size logical pixels at a scale (the About
 // dialog, window icons); an empty transparent pixmap where that size failed.
 QPixmap brand_logo_pixmap(float size, qreal scale);
-
-// The logo of an SVG text as PNG file bytes of d x d pixels, through the same
-// steps the widget uses (tools that write the launcher icon).
-base::Result<std::string> logo_png(std::string_view svg, std::uint32_t d);
 
 }  // namespace ui::logo

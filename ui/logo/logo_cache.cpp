@@ -1,6 +1,8 @@
 #include "ui/logo/logo_cache.h"
 
 #include <cmath>
+
+#include <QBuffer>
 #include <new>
 #include <string>
 
@@ -77,6 +79,18 @@ std::optional<QImage> LogoCache::work_out(std::uint32_t d) {
 LogoCache& app_logo_cache() {
   static LogoCache* cache = new LogoCache;
   return *cache;
+}
+
+base::Result<std::string> logo_png(std::string_view svg, std::uint32_t d) {
+  std::string failure;
+  LogoCache cache([svg] { return svg; }, [&failure](std::string_view message) { failure = message; });
+  const QImage* image = cache.image(d);
+  if (!image) return base::fail(failure);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (!image->save(&buffer, "PNG")) return base::fail("the logo could not be written as PNG");
+  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
 }  // namespace ui::logo

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <variant>
@@ -50,5 +51,10 @@ class LogoCache {
 
 // The one cache of the application; UI thread only.
 LogoCache& app_logo_cache();
+
+// The logo of an SVG text as PNG file bytes of d x d pixels, through the same
+// steps the windows use (tools that write the launcher icon); the error is
+// the line a window would log.
+base::Result<std::string> logo_png(std::string_view svg, std::uint32_t d);
 
 }  // namespace ui::logo

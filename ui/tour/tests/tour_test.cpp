@@ -199,8 +199,7 @@ TEST_F(TourWindow, KeysSteerAndStopAtTheTour) {
     int* n;
     explicit Counter(int* c) : n(c) {}
     bool eventFilter(QObject*, QEvent* e) override {
-      const auto* k = static_cast<QKeyEvent*>(e);
-      if (e->type() == QEvent::KeyPress && k->key() != Qt::Key_Shift) ++*n;
+      if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() != Qt::Key_Shift) ++*n;
       return false;
     }
   } counter(&host_keys);
