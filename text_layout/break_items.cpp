@@ -13,10 +13,6 @@ struct BreakPosition {
   bool mandatory;
 };
 
-bool ends_paragraph(char32_t c) {
-  return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
-}
-
 bool is_trailing_space(char32_t c) {
   if (c == 0x20 || (c >= 0x0A && c <= 0x0D)) return true;
   return c >= 0x85 && c != 0xA0 && c != 0x202F && is_white_space(c);

@@ -5,6 +5,7 @@
 
 #include "text_layout/break_items.h"
 #include "text_layout/line_assembly.h"
+#include "text_layout/unicode.h"
 
 namespace text_layout {
 
@@ -75,6 +76,16 @@ LineMetrics metrics_over(const ItemizedText& itemized, const TextBlock& block, u
 
 }  // namespace
 
+void exclude_paragraph_breaks(std::vector<LineBreak>& lines, std::string_view text) {
+  for (LineBreak& line : lines) {
+    if (line.content_end <= line.start) continue;
+    const size_t length = utf8_length_before(text, line.content_end);
+    if (ends_paragraph(decode_utf8(text, line.content_end - length))) {
+      line.content_end = std::max(line.start, line.content_end - length);
+    }
+  }
+}
+
 LineMetrics paragraph_defaults(const ItemizedText& itemized, const TextBlock& block) {
   const uint64_t length = std::max<uint64_t>(itemized.text.size(), 1);
   // Runs that start before the text length (at least 1) and end after 0.
@@ -98,9 +109,9 @@ void layout_lines(const TextBlock& block, const std::vector<Column>& columns, Co
   const std::vector<BreakItem> items = build_break_items(itemized, block);
 
   SlotProvider slots(columns, state, defaults);
-  const std::vector<LineBreak> lines =
-      break_lines(items, block.start_indent, block.end_indent, block.first_line_indent, slots);
+  std::vector<LineBreak> lines = break_lines(items, block.start_indent, block.end_indent, block.first_line_indent, slots);
   if (lines.empty()) return;
+  exclude_paragraph_breaks(lines, itemized.text);
 
   std::vector<LineMetrics> metrics = measure_lines(lines, itemized, block);
   slots.set_metrics(metrics);

@@ -3,6 +3,7 @@
 // its break items, choose the lines, measure them, place them in their column
 // and assemble each one.
 
+#include <string_view>
 #include <vector>
 
 #include "text_layout/font_context.h"
@@ -17,6 +18,11 @@ LineMetrics paragraph_defaults(const ItemizedText& itemized, const TextBlock& bl
 
 std::vector<LineMetrics> measure_lines(const std::vector<LineBreak>& lines, const ItemizedText& itemized,
                                        const TextBlock& block);
+
+// A line that ends at a line or paragraph separator ends its content before
+// the separator: the break is not content, and its glyph (most fonts have
+// none and would draw a missing-glyph box) is not drawn.
+void exclude_paragraph_breaks(std::vector<LineBreak>& lines, std::string_view text);
 
 // Appends the block's lines to `layout` and leaves in `state` where the next
 // content would go.

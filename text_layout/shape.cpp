@@ -148,9 +148,18 @@ std::vector<ShapedGlyph> shape_range(std::string_view text, uint64_t start, uint
     if (is_zero_width(text, g.cluster)) g.advance = 0;
   }
   if (params.letter_spacing != 0) {
-    for (size_t i = 0; i < glyphs.size(); ++i) {
-      const bool last_of_cluster = i + 1 == glyphs.size() || glyphs[i + 1].cluster != glyphs[i].cluster;
-      if (last_of_cluster && glyphs[i].advance > 0) glyphs[i].advance += params.letter_spacing;
+    // Once per cluster, after its last glyph that advances: a letter followed
+    // by a combining mark (which takes no room) is spaced like any other.
+    for (size_t i = 0; i < glyphs.size();) {
+      size_t j = i + 1;
+      while (j < glyphs.size() && glyphs[j].cluster == glyphs[i].cluster) ++j;
+      for (size_t k = j; k-- > i;) {
+        if (glyphs[k].advance > 0) {
+          glyphs[k].advance += params.letter_spacing;
+          break;
+        }
+      }
+      i = j;
     }
   }
   return glyphs;

@@ -49,6 +49,12 @@ inline bool is_neutral_script(uint32_t tag) {
   return tag == kScriptCommon || tag == kScriptInherited || tag == kScriptUnknown;
 }
 
+// The characters after which a line must break: line feed, vertical tab, form
+// feed, carriage return, next line, line and paragraph separators.
+inline bool ends_paragraph(char32_t c) {
+  return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+
 // Appends the default full upper-case mapping of c (one to three characters;
 // ß → SS). With `turkic` set, i becomes İ.
 void append_full_uppercase(std::string& out, char32_t c, bool turkic);
