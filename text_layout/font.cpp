@@ -108,16 +108,7 @@ bool has_bitmap_strikes(uint32_t tag, std::string_view table) {
 FontRef make_font_instance(FaceRef face, uint64_t font_id, uint32_t face_index, std::string family_name,
                            bool synthetic_bold, std::optional<float> skew, std::vector<FontVariation> axis_settings) {
   auto font = std::make_shared<Font>();
-  const FontMetrics m = read_font_metrics(*face);
-  font->units_per_em = m.units_per_em;
-  font->ascent = m.ascent;
-  font->descent = m.descent;
-  font->cap_height = m.cap_height;
-  font->x_height = m.x_height;
-  font->superscript_scale = m.superscript_scale;
-  font->superscript_raise = m.superscript_raise;
-  font->subscript_scale = m.subscript_scale;
-  font->subscript_drop = m.subscript_drop;
+  static_cast<FontMetrics&>(*font) = read_font_metrics(*face);
   if (!face->is_bare_cff()) {
     bool colour = !face->table(make_tag("COLR")).empty();
     for (const char* name : {"sbix", "CBLC", "EBLC"}) {

@@ -16,21 +16,26 @@
 
 namespace text_layout {
 
-struct Font {
+// Font metrics read from a face, with the defaults for what it lacks: font
+// units, except the super- and subscript values, which are fractions of the em.
+struct FontMetrics {
+  float units_per_em = 1000;
+  float ascent = 0;   // both positive distances from the baseline
+  float descent = 0;
+  float cap_height = 0;
+  float x_height = 0;
+  float superscript_scale = 0.65f;
+  float superscript_raise = 0.35f;
+  float subscript_scale = 0.65f;
+  float subscript_drop = 0.14f;
+};
+
+struct Font : FontMetrics {
   FaceRef face;
   std::string family_name;
   std::optional<float> skew;  // synthetic oblique angle in degrees
   uint64_t font_id = 0;       // identity of the font data
   uint32_t face_index = 0;
-  float units_per_em = 1000;
-  float ascent = 0;           // font units, both positive distances from the baseline
-  float descent = 0;
-  float cap_height = 0;
-  float x_height = 0;
-  float superscript_scale = 0.65f;  // fractions of the em
-  float superscript_raise = 0.35f;
-  float subscript_scale = 0.65f;
-  float subscript_drop = 0.14f;
   bool synthetic_bold = false;
 
   // The axis settings the face was made at (user values), so that a span's own
@@ -40,18 +45,6 @@ struct Font {
   bool has_colour_glyphs = false;
 };
 
-// Font metrics read from a face, with the defaults for what it lacks.
-struct FontMetrics {
-  float units_per_em = 1000;
-  float ascent = 0;
-  float descent = 0;
-  float cap_height = 0;
-  float x_height = 0;
-  float superscript_scale = 0.65f;
-  float superscript_raise = 0.35f;
-  float subscript_scale = 0.65f;
-  float subscript_drop = 0.14f;
-};
 FontMetrics read_font_metrics(const Face& face);
 
 // Whether a bitmap strike table ("sbix", "CBLC" or "EBLC") holds at least one

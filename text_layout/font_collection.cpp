@@ -8,6 +8,7 @@
 #include <unicode/utf16.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -178,18 +179,27 @@ FontCollectionRef FontCollection::empty() {
   return none;
 }
 
+FontCollectionRef FontCollection::build() {
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  if (!config) return nullptr;
+  auto built = std::make_shared<FontCollection>();
+  built->load(config);
+  return built;
+}
+
 FontCollectionRef FontCollection::installed() {
   static std::mutex lock;
-  static std::shared_ptr<FontCollection> current;
+  static FontCollectionRef current;
+  static std::chrono::steady_clock::time_point checked;
   std::lock_guard<std::mutex> guard(lock);
-  if (!current || !FcConfigUptoDate(current->config_)) {
-    FcConfig* config = FcInitLoadConfigAndFonts();
-    if (!config) return current ? current : empty();
-    auto built = std::make_shared<FontCollection>();
-    built->load(config);
-    current = std::move(built);
+  // Whether fonts were added or removed is a walk over every font folder:
+  // asked at most every few seconds.
+  const auto now = std::chrono::steady_clock::now();
+  if (!current || (now - checked > std::chrono::seconds(5) && !FcConfigUptoDate(current->config_))) {
+    if (FontCollectionRef built = build()) current = std::move(built);
   }
-  return current;
+  if (current && now - checked > std::chrono::seconds(5)) checked = now;
+  return current ? current : empty();
 }
 
 void FontCollection::load(FcConfig* config) {

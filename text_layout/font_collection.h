@@ -87,6 +87,9 @@ class FontCollection {
   // FONTCONFIG_FILE). Built on first use and shared; built again when
   // Fontconfig reports that its fonts or configuration changed.
   static FontCollectionRef installed();
+  // A collection built anew from the default configuration; null when
+  // Fontconfig cannot load one.
+  static FontCollectionRef build();
   // A collection that holds no font.
   static FontCollectionRef empty();
 

@@ -54,6 +54,7 @@ std::vector<RunOutline> glyph_paths(std::span<const TextLine> lines) {
       const double t = run.font->skew ? std::tan(double(*run.font->skew) * std::numbers::pi / 180.0) : 0.0;
       RunOutline outline;
       outline.span = run.span;
+      outline.path.reserve(run.glyphs.size() * 16);
       PathBuilder builder(outline.path, s * h, s * t, -s);
       for (const PositionedGlyph& g : run.glyphs) {
         if (g.glyph == kNoGlyph) continue;

@@ -39,6 +39,14 @@ std::string dump_items(const std::vector<BreakItem>& items);
 // One line per line: "start-content_end/next_start base=… | x0-x1 start:end …".
 std::string dump_lines(const TextLayout& layout);
 
+// The advances of a run's glyphs (shaped or positioned).
+template <class Run>
+std::vector<float> advances(const Run& run) {
+  std::vector<float> out;
+  for (const auto& g : run.glyphs) out.push_back(g.advance);
+  return out;
+}
+
 // The family name of a Font, "none" for no font.
 std::string family_of(const FontRef& font);
 

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <thread>
 
 #include "text_layout/paragraph.h"
 #include "text_layout/tests/fixtures.h"
@@ -23,12 +24,6 @@ TextLayout in_column(const TextBlock& block, FontContext& fonts, float width) {
   ContinuationState state;
   layout_lines(block, {{0, width, 0, kInf}}, state, fonts, layout);
   return layout;
-}
-
-std::vector<float> advances(const GlyphRun& run) {
-  std::vector<float> out;
-  for (const PositionedGlyph& g : run.glyphs) out.push_back(g.advance);
-  return out;
 }
 
 TEST(LayoutText, SanitisesACopy) {
@@ -254,6 +249,29 @@ TEST(LineAssembly, Indents) {
   EXPECT_FLOAT_EQ(layout.lines[1].runs.at(0).glyphs.at(0).x, 3);
   EXPECT_FLOAT_EQ(layout.lines[0].x, 0);
   EXPECT_FLOAT_EQ(layout.lines[0].width, 100);
+}
+
+TEST(LayoutText, JobsOnSeveralThreads) {
+  // Each job has its own context; the collection, the segmenters and the
+  // fonts' faces are shared underneath.
+  const TextBlock block = block_of("Balaton \xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7 \xE4\xBD\xA0\xE5\xA5\xBD "
+                                   "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D \xF0\x9F\x98\x80 \xD0\x96",
+                                   span_of("Helvetica Neue", 9));
+  FontContext reference_fonts;
+  const std::string expected = dump_lines(layout_text(block, reference_fonts, 7.2));
+  std::vector<std::string> results(4);
+  std::vector<std::thread> jobs;
+  for (size_t j = 0; j < results.size(); ++j) {
+    jobs.emplace_back([&, j] {
+      for (int k = 0; k < 20; ++k) {
+        FontContext fonts;
+        results[j] = dump_lines(layout_text(block, fonts, 7.2));
+        if (results[j] != expected) return;
+      }
+    });
+  }
+  for (std::thread& job : jobs) job.join();
+  for (const std::string& result : results) EXPECT_EQ(result, expected);
 }
 
 }  // namespace

@@ -9,12 +9,6 @@
 namespace text_layout::testing {
 namespace {
 
-std::vector<float> advances(const ShapedRun& run) {
-  std::vector<float> out;
-  for (const ShapedGlyph& g : run.glyphs) out.push_back(g.advance);
-  return out;
-}
-
 std::vector<uint64_t> clusters(const ShapedRun& run) {
   std::vector<uint64_t> out;
   for (const ShapedGlyph& g : run.glyphs) out.push_back(g.cluster);
