@@ -8,7 +8,10 @@ std::string fill_placeholders(std::string_view text, std::span<const Placeholder
   std::string working(text);
   std::string pattern;
   for (const auto& [key, value] : pairs) {
-    pattern.assign("{").append(key).append("}");
+    pattern.clear();
+    pattern.push_back('{');
+    pattern.append(key);
+    pattern.push_back('}');
     std::string next;
     next.reserve(working.size());
     std::size_t from = 0;
