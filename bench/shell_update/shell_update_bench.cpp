@@ -29,11 +29,13 @@ struct Fixture {
     if (sodium_init() < 0) std::abort();
     crypto_sign_keypair(public_key.data(), secret.data());
     const std::string sha(64, 'a');
-    manifest = R"({"format": 1, "product": "orvek-photo", "version": "1.3.0", "notes": "Faster exports and a new map.",)"
-               R"( "files": {"linux": {"url": "https://example.invalid/orvek-photo-1.3.0-linux.tar.zst", "sha256": ")" +
-               sha + R"(", "size": 48213004}, "windows": {"url": "https://example.invalid/orvek-photo-1.3.0.msi",)"
-                     R"( "sha256": ")" +
-               sha + R"(", "size": 51000000}}})";
+    manifest =
+        R"({"format": 1, "product": "orvek-photo", "version": "1.3.0", "notes": "Faster exports and a new map.",)"
+        R"( "files": {"linux": {"url": "https://example.invalid/orvek-photo-1.3.0-linux.tar.zst", "sha256": ")" +
+        sha +
+        R"(", "size": 48213004}, "windows": {"url": "https://example.invalid/orvek-photo-1.3.0.msi",)"
+        R"( "sha256": ")" +
+        sha + R"(", "size": 51000000}}})";
     message = std::string(kContext) + manifest;
     crypto_sign_detached(signature.data(), nullptr, reinterpret_cast<const unsigned char*>(message.data()),
                          message.size(), secret.data());

@@ -41,7 +41,8 @@ struct StartupInputs {
 
 // Runs once on the UI thread after launch: joins the loader (quitting with
 // "startup failed" when it gave nothing), applies and installs the loaded
-// preferences, installs the quit path and opens the main window.
+// preferences, installs the quit path and the update checker and opens the
+// main window.
 void run_startup(StartupInputs inputs);
 
 // The default quit: marks the quit in progress and asks Qt to quit.

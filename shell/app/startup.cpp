@@ -9,8 +9,10 @@
 #include <memory>
 
 #include "shell/app/run.h"
+#include "shell/app/update_host.h"
 #include "shell/log.h"
 #include "shell/settings/change.h"
+#include "shell/update/checker.h"
 
 namespace shell::app {
 namespace {
@@ -86,6 +88,7 @@ void run_startup(StartupInputs inputs) {
   inputs.quit_sender.release();
   watch_quit_requests(std::move(inputs.quit_requests));
   settings::apply_startup_preferences(loaded->preferences);
+  update::install_update_checker(qt_update_host());
 
   open_main_window(inputs, loaded->files);
 }

@@ -80,7 +80,8 @@ std::vector<std::string_view> split(std::string_view text, Separates&& separates
     UChar32 c;
     U8_NEXT(bytes, i, length, c);
     if (c >= 0 && separates(c)) {
-      if (at > start) pieces.push_back(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(at - start)));
+      if (at > start)
+        pieces.push_back(text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(at - start)));
       start = i;
     }
   }

@@ -17,9 +17,7 @@ void run(const Effect& effect, Args&&... args) {
   if (effect) effect(std::forward<Args>(args)...);
 }
 
-int desktop_language() {
-  return g_effects.system_language ? g_effects.system_language() : shell::system_language();
-}
+int desktop_language() { return g_effects.system_language ? g_effects.system_language() : shell::system_language(); }
 
 }  // namespace
 

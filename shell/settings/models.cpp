@@ -65,8 +65,8 @@ std::optional<std::string> translation_model_title(std::string_view id, std::str
   const std::string_view codes = id.substr(kPrefix.size());
   const std::size_t dash = codes.find('-');
   if (dash == std::string_view::npos) return std::nullopt;
-  return fill_placeholders(title_template,
-                           {{"from", language_label(codes.substr(0, dash))}, {"to", language_label(codes.substr(dash + 1))}});
+  return fill_placeholders(title_template, {{"from", language_label(codes.substr(0, dash))},
+                                            {"to", language_label(codes.substr(dash + 1))}});
 }
 
 ModelTitle model_title(std::string_view id) {

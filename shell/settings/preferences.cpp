@@ -40,9 +40,9 @@ enum Key : std::size_t {
 };
 
 constexpr std::array<std::string_view, kKeyCount> kKeys = {
-    "appearance", "language",   "on_launch", "recent_limit", "check_updates", "recent_colors",
-    "advanced",   "welcomed",   "reduce_motion", "show_guides", "thumb_size", "sort",
-    "filmstrip",  "pro_names",  "sidecars",  "import_copy",  "confirm_remove"};
+    "appearance", "language",  "on_launch",     "recent_limit", "check_updates", "recent_colors",
+    "advanced",   "welcomed",  "reduce_motion", "show_guides",  "thumb_size",    "sort",
+    "filmstrip",  "pro_names", "sidecars",      "import_copy",  "confirm_remove"};
 
 template <class Enum, std::size_t N>
 base::Status read_word(json::Reader& reader, const std::array<std::string_view, N>& words, Enum& out) {
@@ -271,9 +271,8 @@ base::Result<Preferences> preferences_from_json(std::string_view text) {
   Preferences preferences;
   std::bitset<kKeyCount> seen;
   auto status = read_json_document(text, [&](json::Reader& reader) {
-    return read_record_members(reader, std::span(kKeys), seen, [&](std::size_t key, json::Reader& r) {
-      return read_member(key, r, preferences);
-    });
+    return read_record_members(reader, std::span(kKeys), seen,
+                               [&](std::size_t key, json::Reader& r) { return read_member(key, r, preferences); });
   });
   if (!status) return base::fail(status.error());
   return preferences;

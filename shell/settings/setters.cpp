@@ -22,6 +22,12 @@ std::uint8_t language_byte(const ShellPreferences& preferences) {
   return preferences.language ? static_cast<std::uint8_t>(*preferences.language) : kSystemLanguage;
 }
 
+RecentColors recent_colors() { return current_shell_preferences().recent_colors; }
+
+void store_recent_colors(const RecentColors& colors) {
+  change_shell_preferences([&](ShellPreferences& shell) { shell.recent_colors = colors; });
+}
+
 void set_import_copy(Preferences& preferences, std::uint8_t on) { preferences.import_copy = on != 0; }
 void set_sidecars(Preferences& preferences, std::uint8_t on) { preferences.sidecars = on != 0; }
 void set_confirm_remove(Preferences& preferences, std::uint8_t on) { preferences.confirm_remove = on != 0; }

@@ -31,6 +31,11 @@ void change_preference(void (*setter)(ShellPreferences&, Value), Value value) {
   change_shell_preferences([&](ShellPreferences& shell) { setter(shell, value); });
 }
 
+// The colour picker's history: the six slots of the installed record (six
+// empty ones when none is installed), and storing six slots as a change.
+RecentColors recent_colors();
+void store_recent_colors(const RecentColors& colors);
+
 // The application's switches (any value but 0 turns them on) and its
 // thumbnail size.
 void set_import_copy(Preferences& preferences, std::uint8_t on);

@@ -12,7 +12,7 @@ namespace shell::settings {
 
 // A page the application adds to the Settings window.
 struct SettingsTab {
-  std::string_view id;  // also the page's id; lives as long as the program
+  std::string_view id;               // also the page's id; lives as long as the program
   std::string (*label)() = nullptr;  // the label in the current language
   std::uint16_t icon = 0;            // an icon number of the icon set
 };

@@ -14,18 +14,18 @@ enum class ShellText {
   About,
   AiConnect,
   Ok,
-  UpToDateTitle,     // "{app} is up to date"
-  UpToDateDetail,    // "Version {version} is the newest one."
+  UpToDateTitle,   // "{app} is up to date"
+  UpToDateDetail,  // "Version {version} is the newest one."
   CheckFailedTitle,
   CheckFailedDetail,
   NoUpdateSource,
-  UpdateAvailable,   // "Version {version} is available."
+  UpdateAvailable,  // "Version {version} is available."
 };
 
 enum class ModelText {
   OnDeviceModels,
-  Megabytes,  // "{n} MB"
-  Gigabytes,  // "{n} GB"
+  Megabytes,         // "{n} MB"
+  Gigabytes,         // "{n} GB"
   TranslationTitle,  // "Translation {from} → {to}"
   TranslationDescription,
   PeopleTitle,

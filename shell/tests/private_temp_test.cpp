@@ -1,10 +1,9 @@
 #include "shell/private_temp.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -143,8 +142,8 @@ TEST_F(StaleUpdateFolders, NamesAreTheStemThenSixteenHexDigits) {
     const char* name;
     bool matches;
   } cases[] = {
-      {"orvek-photo-update-0123456789abcdef", true}, {"orvek-photo-update-0123456789ABCDEF", true},
-      {"orvek-photo-update-0123456789abcde", false}, {"orvek-photo-update-0123456789abcdef0", false},
+      {"orvek-photo-update-0123456789abcdef", true},  {"orvek-photo-update-0123456789ABCDEF", true},
+      {"orvek-photo-update-0123456789abcde", false},  {"orvek-photo-update-0123456789abcdef0", false},
       {"orvek-photo-update-0123456789abcdeg", false}, {"orvek-photo-updates-0123456789abcdef", false},
       {"other-update-0123456789abcdef", false},       {"orvek-photo-update-0123456789abcd\xC3\xA9", false},
   };

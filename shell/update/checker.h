@@ -74,7 +74,9 @@ class Updates {
   bool checks_automatically() const { return automatic_; }
 
   // Runs after every change of the state.
-  [[nodiscard]] Subscription observe(std::function<void()> on_change) { return observers_.subscribe(std::move(on_change)); }
+  [[nodiscard]] Subscription observe(std::function<void()> on_change) {
+    return observers_.subscribe(std::move(on_change));
+  }
 
  private:
   friend std::shared_ptr<Updates> install_update_checker(UpdateHost host);

@@ -10,16 +10,16 @@ namespace shell::update {
 
 struct UpdateError {
   enum class Kind : std::uint8_t {
-    Unreadable,        // detail: what is wrong with the update information
+    Unreadable,  // detail: what is wrong with the update information
     UnknownKey,
     BadSignature,
     OtherProduct,
     NotHttps,
     SizeMismatch,
     ChecksumMismatch,
-    Status,            // status: the HTTP status code
-    Network,           // detail: the HTTPS client's description
-    File,              // detail: the file system's description
+    Status,   // status: the HTTP status code
+    Network,  // detail: the HTTPS client's description
+    File,     // detail: the file system's description
     Cancelled,
   };
 

@@ -109,7 +109,8 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
     return length;
   }
   if (transfer->body.size() + length > transfer->body_limit) {
-    transfer->stop = UpdateError::network("the answer is longer than " + std::to_string(transfer->body_limit) + " bytes");
+    transfer->stop =
+        UpdateError::network("the answer is longer than " + std::to_string(transfer->body_limit) + " bytes");
     return 0;
   }
   transfer->body.append(chunk);

@@ -54,13 +54,13 @@ base::Status read_record(json::Reader& reader, std::string_view name, const std:
       if (!more) return base::fail(more.error());
       if (!more.value()) {
         if (index == N) return {};
-        return base::fail(reader.error("invalid length " + std::to_string(index) + ", expected " + expected +
-                                       " with " + std::to_string(N) + " elements"));
+        return base::fail(reader.error("invalid length " + std::to_string(index) + ", expected " + expected + " with " +
+                                       std::to_string(N) + " elements"));
       }
       if (index == N) {
         (void)reader.peek();
-        return base::fail(reader.error("invalid length, expected " + expected + " with " + std::to_string(N) +
-                                       " elements"));
+        return base::fail(
+            reader.error("invalid length, expected " + expected + " with " + std::to_string(N) + " elements"));
       }
       if (auto status = read_field(index, reader); !status) return status;
     }

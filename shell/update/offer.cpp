@@ -26,8 +26,8 @@ std::string update_user_agent() {
          ")";
 }
 
-UpdateCheckResult judge_update_information(std::string_view body, const UpdateSource& source,
-                                           std::string_view product, Version running) {
+UpdateCheckResult judge_update_information(std::string_view body, const UpdateSource& source, std::string_view product,
+                                           Version running) {
   auto envelope = read_envelope(body);
   if (!envelope) return base::fail(std::move(envelope.error()));
 

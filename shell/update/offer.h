@@ -40,8 +40,8 @@ std::string update_user_agent();
 // over the signing context and the manifest bytes, the manifest, its format,
 // product and version, every file in platform-name order, then whether the
 // offer is newer than `running` and has a file for this platform.
-UpdateCheckResult judge_update_information(std::string_view body, const UpdateSource& source,
-                                           std::string_view product, Version running);
+UpdateCheckResult judge_update_information(std::string_view body, const UpdateSource& source, std::string_view product,
+                                           Version running);
 
 // The whole check: the address must pass is_allowed_url before any traffic;
 // one GET asking for JSON without caches; status 200; a body of at most

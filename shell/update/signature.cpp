@@ -21,8 +21,8 @@ bool is_valid_public_key(const PublicKey& key) {
   return crypto_core_ed25519_is_valid_point(key.data()) == 1;
 }
 
-bool verify_signature(const PublicKey& key, std::span<const std::uint8_t> context,
-                      std::span<const std::uint8_t> bytes, const Signature& signature) {
+bool verify_signature(const PublicKey& key, std::span<const std::uint8_t> context, std::span<const std::uint8_t> bytes,
+                      const Signature& signature) {
   initialise_sodium();
   std::vector<std::uint8_t> message;
   message.reserve(context.size() + bytes.size());

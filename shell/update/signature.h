@@ -19,7 +19,7 @@ bool is_valid_public_key(const PublicKey& key);
 
 // Whether `signature` signs the message made of the signing context followed
 // by the signed bytes.
-bool verify_signature(const PublicKey& key, std::span<const std::uint8_t> context,
-                      std::span<const std::uint8_t> bytes, const Signature& signature);
+bool verify_signature(const PublicKey& key, std::span<const std::uint8_t> context, std::span<const std::uint8_t> bytes,
+                      const Signature& signature);
 
 }  // namespace shell::update

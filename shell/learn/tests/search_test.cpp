@@ -15,7 +15,7 @@ TEST(FoldSearchText, LowerCasesAndPlainsTheInterfaceLetters) {
       {"ÇĆČ ĎÈÉÊËĘĚ ÌÍÎÏ ĹĽŁ ÑŃŇ", "ccc deeeeee iiii lll nnn"},
       {"ÒÓÔÕÖØŐ Ř ŚŞŠȘ ŢŤȚ ÙÚÛÜŮŰ ÝŸ ŹŻŽ", "ooooooo r ssss ttt uuuuuu yy zzz"},
       {"Größe Æsir Œuvre Þór Ðá", "große æsir œuvre þor ða"},
-      {"İ", "i\xCC\x87"},  // a capital I with dot lowers to i and a combining dot
+      {"İ", "i\xCC\x87"},          // a capital I with dot lowers to i and a combining dot
       {"e\xCC\x81", "e\xCC\x81"},  // a combining accent stays
       {"Ελλάδα", "ελλάδα"},
       {"12:30 — ok", "12:30 — ok"},
@@ -32,11 +32,11 @@ TEST(SearchMatch, ScoresByWhereEachWordIsFound) {
   } cases[] = {
       {"crop", 3},
       {"CROP", 3},
-      {"straight", 5},          // a title word begins with it, and so does the title
-      {"  Straight  ", 5},      // trimmed before the title test
-      {"ten", 2},               // inside a title word
-      {"horizon", 1},           // only in the other text
-      {"side by side", 3},      // all three only in the other text
+      {"straight", 5},      // a title word begins with it, and so does the title
+      {"  Straight  ", 5},  // trimmed before the title test
+      {"ten", 2},           // inside a title word
+      {"horizon", 1},       // only in the other text
+      {"side by side", 3},  // all three only in the other text
       {"crop horizon", 4},
       {"crop unicorn", std::nullopt},
       {"", std::nullopt},
@@ -59,7 +59,8 @@ TEST(SearchMatch, TitleWordsSplitAtEveryNonAlphanumeric) {
   EXPECT_EQ(search_match("view", "Side-by-side view", ""), 3u);
   EXPECT_EQ(search_match("by", "Side-by-side view", ""), 3u);
   EXPECT_EQ(search_match("side-by", "Side-by-side view", ""), 4u) << "2 for the word, 2 for the title's start";
-  EXPECT_EQ(search_match("by-side", "Side-by-side view", ""), 2u) << "a word with a separator never begins a title word";
+  EXPECT_EQ(search_match("by-side", "Side-by-side view", ""), 2u)
+      << "a word with a separator never begins a title word";
   EXPECT_EQ(search_match("2", "Photos from 2024", ""), 3u);
   EXPECT_EQ(search_match("½", "Size ½", ""), 3u) << "other numbers are word characters";
 }

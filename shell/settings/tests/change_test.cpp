@@ -25,7 +25,8 @@ class ChangeTest : public ::testing::Test {
     };
     effects.set_advanced_mode = [this](bool on) { log.push_back(on ? "advanced" : "simple"); };
     effects.refresh_reduce_motion = [this] {
-      log.push_back(std::string("motion ") + (installed_preferences()->shell_part().reduce_motion ? "reduced" : "full"));
+      log.push_back(std::string("motion ") +
+                    (installed_preferences()->shell_part().reduce_motion ? "reduced" : "full"));
     };
     effects.redraw_windows = [this] { log.push_back("redraw language " + std::to_string(language_index())); };
     effects.system_language = [this] {
@@ -76,8 +77,8 @@ TEST_F(ChangeTest, EffectsRunInOrderAfterTheRecordIsInstalled) {
   next.advanced = true;
   next.reduce_motion = true;
   change_preferences(installed_preferences(), share(next));
-  EXPECT_EQ(log, (std::vector<std::string>{"appearance 1 installed 1", "advanced", "motion reduced",
-                                           "redraw language 1"}));
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"appearance 1 installed 1", "advanced", "motion reduced", "redraw language 1"}));
   EXPECT_EQ(language_index(), 1);
   EXPECT_EQ(notified, 1);
   EXPECT_EQ(current_preferences(), next);
@@ -153,6 +154,13 @@ TEST_F(ChangeTest, EachSetterChangesExactlyOneField) {
       {"pro_names", [] { update_app_preferences(&set_pro_names, 1); }, [](Preferences& p) { p.pro_names = true; }},
       {"thumb_size", [] { set_thumb_size(120); }, [](Preferences& p) { p.thumb_size = 120; }},
       {"sort", [] { set_sort(SortOrder::Rating); }, [](Preferences& p) { p.sort = SortOrder::Rating; }},
+      {"recent_colors",
+       [] {
+         store_recent_colors({Rgb{1, 2, 3}, std::nullopt, std::nullopt, std::nullopt, std::nullopt, Rgb{4, 5, 6}});
+       },
+       [](Preferences& p) {
+         p.recent_colors = {Rgb{1, 2, 3}, std::nullopt, std::nullopt, std::nullopt, std::nullopt, Rgb{4, 5, 6}};
+       }},
   };
   for (const Case& c : cases) {
     install_preferences(share(start));
@@ -168,6 +176,7 @@ TEST_F(ChangeTest, EachSetterChangesExactlyOneField) {
 TEST_F(ChangeTest, WithoutAnApplicationRecordTheDefaultsStandIn) {
   EXPECT_EQ(current_preferences(), Preferences{});
   EXPECT_EQ(current_shell_preferences(), ShellPreferences{});
+  EXPECT_EQ(recent_colors(), RecentColors{});
 
   set_appearance(Appearance::Light);
   ASSERT_NE(installed_preferences(), nullptr);
@@ -203,7 +212,7 @@ TEST(ThumbSize, StepsStayWithinTheirRange) {
     std::uint32_t size;
     int delta;
     std::uint32_t expected;
-  } cases[] = {{300, 20, 320}, {320, 20, 320}, {130, -20, 120}, {180, -20, 160}, {0, -20, 120},
+  } cases[] = {{300, 20, 320}, {320, 20, 320}, {130, -20, 120},        {180, -20, 160},  {0, -20, 120},
                {0, 20, 120},   {200, 20, 220}, {4294967295u, 20, 320}, {10000, -20, 320}};
   for (const Case& c : cases) EXPECT_EQ(step_thumb_size(c.size, c.delta), c.expected) << c.size << " " << c.delta;
 }

@@ -70,12 +70,10 @@ std::vector<std::string> ids_of(const std::vector<const TestModel*>& models) {
 
 TEST(ListedModels, NeededModelsFollowOnce) {
   const std::vector<TestModel> manifest = {
-      {"runtime", std::nullopt}, {"people", "runtime"}, {"subject", "runtime"},
+      {"runtime", std::nullopt},     {"people", "runtime"}, {"subject", "runtime"},
       {"speech-base", std::nullopt}, {"orphan", "missing"},
   };
-  auto listed = [&](std::vector<std::string> ids) {
-    return ids_of(listed_models<TestModel>(ids, manifest));
-  };
+  auto listed = [&](std::vector<std::string> ids) { return ids_of(listed_models<TestModel>(ids, manifest)); };
   EXPECT_EQ(listed({"subject", "people"}), (std::vector<std::string>{"subject", "runtime", "people"}));
   EXPECT_EQ(listed({"unknown", "speech-base"}), (std::vector<std::string>{"speech-base"}));
   EXPECT_EQ(listed({"orphan"}), (std::vector<std::string>{"orphan"})) << "a needed id the manifest lacks";
@@ -93,14 +91,10 @@ TEST(GpuSetting, ReadFromTheModelsFolderElseTrue) {
     const char* text;
     bool expected;
   } cases[] = {
-      {R"({"gpu":false})", false},
-      {R"( {"other": 1, "gpu": false} )", false},
-      {R"({"gpu": true})", true},
-      {R"({"gpu": "false"})", true},
-      {R"([false])", true},
-      {R"({"gpu": false} x)", true},
-      {R"({"gpu": 0})", true},
-      {"{}", true},
+      {R"({"gpu":false})", false}, {R"( {"other": 1, "gpu": false} )", false},
+      {R"({"gpu": true})", true},  {R"({"gpu": "false"})", true},
+      {R"([false])", true},        {R"({"gpu": false} x)", true},
+      {R"({"gpu": 0})", true},     {"{}", true},
   };
   for (const Case& c : cases) {
     testing::write_file(folder / "settings.json", c.text);

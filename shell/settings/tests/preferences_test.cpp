@@ -102,7 +102,6 @@ TEST(PreferencesReader, AnyFaultDiscardsTheWholeFile) {
   EXPECT_TRUE(preferences_from_json(R"({"other": 1, "other": 2})").ok()) << "unknown keys may repeat";
 }
 
-
 TEST(PreferencesReader, UnknownKeysAreSkippedWhateverTheyHold) {
   auto read = preferences_from_json(R"({"mode": "advanced", "appearance": "light", "x": [{"y": null}]})");
   ASSERT_TRUE(read.ok()) << read.error().message;

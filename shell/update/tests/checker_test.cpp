@@ -255,8 +255,9 @@ TEST_F(CheckerTest, AFailedManualCheckAlertsAndLogsButWritesNoStamp) {
   fake.finish_background();
   const std::string logged = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(logged, "[WARN shell::update] update check failed: the server answered 503\n");
-  EXPECT_EQ(fake.alerts, (std::vector<FakeHost::Alert>{
-                             {"Couldn’t check for updates", "Check your internet connection and try again."}}));
+  EXPECT_EQ(
+      fake.alerts,
+      (std::vector<FakeHost::Alert>{{"Couldn’t check for updates", "Check your internet connection and try again."}}));
   EXPECT_EQ(stamp(), 0u);
   EXPECT_EQ(states, (std::vector<std::string>{"checking", "idle"}));
 }

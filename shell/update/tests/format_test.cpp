@@ -1,6 +1,5 @@
-#include <openssl/sha.h>
-
 #include <gtest/gtest.h>
+#include <openssl/sha.h>
 
 #include "shell/update/digest.h"
 #include "shell/update/error.h"

@@ -43,7 +43,9 @@ class HttpClientTest : public ::testing::Test {
  protected:
   testing::NetworkEnvironment environment;
 
-  static HttpAgent agent(bool allow_loopback = false) { return new_http_agent("orvek-photo/1.2.1 (linux)", allow_loopback); }
+  static HttpAgent agent(bool allow_loopback = false) {
+    return new_http_agent("orvek-photo/1.2.1 (linux)", allow_loopback);
+  }
 };
 
 TEST_F(HttpClientTest, ReadsTheBodyAndSendsTheHeaders) {

@@ -186,8 +186,8 @@ void HttpsServer::answer(int fd) {
   std::string head;
   char buffer[4096];
   while (head.find("\r\n\r\n") == std::string::npos && head.size() < 65536) {
-    const int got = ssl != nullptr ? SSL_read(ssl, buffer, sizeof buffer)
-                                   : static_cast<int>(::recv(fd, buffer, sizeof buffer, 0));
+    const int got =
+        ssl != nullptr ? SSL_read(ssl, buffer, sizeof buffer) : static_cast<int>(::recv(fd, buffer, sizeof buffer, 0));
     if (got <= 0) break;
     head.append(buffer, static_cast<std::size_t>(got));
   }
@@ -214,7 +214,8 @@ void HttpsServer::answer(int fd) {
   const Response response = handler_(request);
   std::string out = "HTTP/1.1 " + std::to_string(response.status) + " Test\r\n";
   for (const auto& [name, value] : response.headers) out += name + ": " + value + "\r\n";
-  out += response.chunked ? "Transfer-Encoding: chunked\r\n" : "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
+  out += response.chunked ? "Transfer-Encoding: chunked\r\n"
+                          : "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
   out += "Connection: close\r\n\r\n";
   bool sent = send_all(ssl, fd, out);
   if (sent && response.stall.count() > 0) {

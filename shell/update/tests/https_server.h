@@ -31,8 +31,8 @@ class HttpsServer {
     int status = 200;
     std::string body;
     std::vector<std::pair<std::string, std::string>> headers;
-    bool chunked = false;                  // no Content-Length; the body in chunks
-    std::chrono::milliseconds stall{0};    // a pause after the headers
+    bool chunked = false;                // no Content-Length; the body in chunks
+    std::chrono::milliseconds stall{0};  // a pause after the headers
   };
   using Handler = std::function<Response(const Request&)>;
 

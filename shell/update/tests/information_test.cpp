@@ -52,7 +52,8 @@ TEST(Envelope, AnyBreachIsUnreadableWithWhereItStopped) {
 
 TEST(Manifest, ReadsEveryField) {
   auto read = read_manifest(R"({"format": 1, "product": "orvek-photo", "version": "1.3.0", "notes": "New",
-    "files": {"linux": )" + asset() + R"(, "windows": )" + asset("https://b/", kSha, "2147483648") + "}}");
+    "files": {"linux": )" + asset() +
+                            R"(, "windows": )" + asset("https://b/", kSha, "2147483648") + "}}");
   ASSERT_TRUE(read.ok()) << fmt_update_error(read.error());
   EXPECT_EQ(read->format, 1u);
   EXPECT_EQ(read->product, "orvek-photo");

@@ -32,7 +32,9 @@ class JudgeTest : public ::testing::Test {
   testing::TestKey other = testing::make_key("other");
   UpdateSource source = testing::source_of("https://u.example/update.json", {&key, &other});
 
-  UpdateCheckResult judge(const std::string& body) { return judge_update_information(body, source, kProduct, kRunning); }
+  UpdateCheckResult judge(const std::string& body) {
+    return judge_update_information(body, source, kProduct, kRunning);
+  }
   UpdateCheckResult judge_manifest(const std::string& text) { return judge(envelope(text, key)); }
   static UpdateError unreadable(std::string detail) { return UpdateError::unreadable(std::move(detail)); }
   static UpdateError error_of(UpdateError::Kind kind) { return UpdateError::of(kind); }
@@ -66,9 +68,8 @@ TEST_F(JudgeTest, OnlyNewerVersionsCount) {
 }
 
 TEST_F(JudgeTest, NoFileForThisPlatformIsNoOffer) {
-  const std::string windows_only =
-      R"({"windows": {"url": "https://example.invalid/w.zip", "sha256": ")" + std::string(testing::kSha256) +
-      R"(", "size": 7}})";
+  const std::string windows_only = R"({"windows": {"url": "https://example.invalid/w.zip", "sha256": ")" +
+                                   std::string(testing::kSha256) + R"(", "size": 7}})";
   for (const std::string& files : {windows_only, std::string("{}")}) {
     auto result = judge_manifest(manifest("2.0.0", files));
     ASSERT_TRUE(result.ok()) << files;
@@ -98,16 +99,23 @@ TEST_F(JudgeTest, TheSignatureMustMatchTheContextAndTheManifest) {
     std::string body;
     UpdateError error;
   } cases[] = {
-      {"without the context", envelope_of(testing::base64(text), "main", b64(bare)), error_of(UpdateError::Kind::BadSignature)},
+      {"without the context", envelope_of(testing::base64(text), "main", b64(bare)),
+       error_of(UpdateError::Kind::BadSignature)},
       {"another key's signature", envelope(text, other, "main"), error_of(UpdateError::Kind::BadSignature)},
-      {"another context", envelope(text, key, "", "another update context 30 byte"), error_of(UpdateError::Kind::BadSignature)},
-      {"S at least L", envelope_of(testing::base64(text), "main", b64(high_scalar)), error_of(UpdateError::Kind::BadSignature)},
-      {"63 bytes", envelope_of(testing::base64(text), "main", b64(short_signature)), error_of(UpdateError::Kind::BadSignature)},
-      {"65 bytes", envelope_of(testing::base64(text), "main", b64(long_signature)), error_of(UpdateError::Kind::BadSignature)},
-      {"broken Base64", envelope_of(testing::base64(text), "main", "*" + b64(good).substr(1)), error_of(UpdateError::Kind::BadSignature)},
+      {"another context", envelope(text, key, "", "another update context 30 byte"),
+       error_of(UpdateError::Kind::BadSignature)},
+      {"S at least L", envelope_of(testing::base64(text), "main", b64(high_scalar)),
+       error_of(UpdateError::Kind::BadSignature)},
+      {"63 bytes", envelope_of(testing::base64(text), "main", b64(short_signature)),
+       error_of(UpdateError::Kind::BadSignature)},
+      {"65 bytes", envelope_of(testing::base64(text), "main", b64(long_signature)),
+       error_of(UpdateError::Kind::BadSignature)},
+      {"broken Base64", envelope_of(testing::base64(text), "main", "*" + b64(good).substr(1)),
+       error_of(UpdateError::Kind::BadSignature)},
       {"unknown key id", envelope(text, key, "retired"), error_of(UpdateError::Kind::UnknownKey)},
       {"manifest not Base64", envelope_of("bWFu!Q==", "main", b64(good)), unreadable("manifest is not base64")},
-      {"manifest changed", envelope_of(testing::base64(manifest("9.0.0")), "main", b64(good)), error_of(UpdateError::Kind::BadSignature)},
+      {"manifest changed", envelope_of(testing::base64(manifest("9.0.0")), "main", b64(good)),
+       error_of(UpdateError::Kind::BadSignature)},
   };
   for (const Case& c : cases) {
     auto result = judge(c.body);
@@ -141,12 +149,16 @@ TEST_F(JudgeTest, TheManifestIsJudgedInItsOrder) {
     std::string manifest;
     UpdateError error;
   } cases[] = {
-      {"format 2", R"({"format": 2, "product": "orvek-photo", "version": "2.0.0", "files": {}})", unreadable("format 2")},
-      {"another product", manifest("2.0.0", testing::kLinuxFiles, "orvek-video"), error_of(UpdateError::Kind::OtherProduct)},
-      {"format before product", R"({"format": 0, "product": "x", "version": "2.0.0", "files": {}})", unreadable("format 0")},
+      {"format 2", R"({"format": 2, "product": "orvek-photo", "version": "2.0.0", "files": {}})",
+       unreadable("format 2")},
+      {"another product", manifest("2.0.0", testing::kLinuxFiles, "orvek-video"),
+       error_of(UpdateError::Kind::OtherProduct)},
+      {"format before product", R"({"format": 0, "product": "x", "version": "2.0.0", "files": {}})",
+       unreadable("format 0")},
       {"bad version", manifest("2.0"), unreadable("version 2.0")},
-      {"other platform over http", manifest("2.0.0", R"({"linux": )" + file("https://a/f", sha, "1") +
-                                                         R"(, "windows": )" + file("http://a/w", sha, "1") + "}"),
+      {"other platform over http",
+       manifest("2.0.0", R"({"linux": )" + file("https://a/f", sha, "1") + R"(, "windows": )" +
+                             file("http://a/w", sha, "1") + "}"),
        error_of(UpdateError::Kind::NotHttps)},
       {"capital digest", manifest("2.0.0", R"({"linux": )" + file("https://a/f", "ABCDEF" + sha.substr(6), "1") + "}"),
        unreadable("sha256")},
@@ -155,10 +167,12 @@ TEST_F(JudgeTest, TheManifestIsJudgedInItsOrder) {
       {"size 0", manifest("2.0.0", R"({"linux": )" + file("https://a/f", sha, "0") + "}"), unreadable("size")},
       {"size 2^31 + 1", manifest("2.0.0", R"({"linux": )" + file("https://a/f", sha, "2147483649") + "}"),
        unreadable("size")},
-      {"platforms in byte order", manifest("2.0.0", R"({"zeta": )" + file("http://a/z", sha, "1") + R"(, "alpha": )" +
-                                                        file("https://a/f", sha, "0") + "}"),
+      {"platforms in byte order",
+       manifest("2.0.0",
+                R"({"zeta": )" + file("http://a/z", sha, "1") + R"(, "alpha": )" + file("https://a/f", sha, "0") + "}"),
        unreadable("size")},
-      {"even when not newer", manifest("1.0.0", R"({"linux": )" + file("https://a/f", sha, "0") + "}"), unreadable("size")},
+      {"even when not newer", manifest("1.0.0", R"({"linux": )" + file("https://a/f", sha, "0") + "}"),
+       unreadable("size")},
   };
   for (const Case& c : cases) {
     auto result = judge_manifest(c.manifest);
@@ -166,7 +180,8 @@ TEST_F(JudgeTest, TheManifestIsJudgedInItsOrder) {
     EXPECT_EQ(result.error(), c.error) << c.name << ": " << fmt_update_error(result.error());
   }
 
-  auto extra_key = judge_manifest(R"({"format": 1, "product": "orvek-photo", "version": "2.0.0", "channel": "beta", "files": {}})");
+  auto extra_key =
+      judge_manifest(R"({"format": 1, "product": "orvek-photo", "version": "2.0.0", "channel": "beta", "files": {}})");
   ASSERT_FALSE(extra_key.ok());
   EXPECT_EQ(extra_key.error().kind, UpdateError::Kind::Unreadable);
   EXPECT_NE(extra_key.error().detail.find("channel"), std::string::npos);
@@ -234,9 +249,13 @@ TEST_F(FetchTest, StatusesAndSizesOfTheAnswer) {
 }
 
 TEST_F(FetchTest, AnAddressThatIsNotHttpsIsRefusedBeforeAnyTraffic) {
-  testing::HttpsServer plain([](const testing::HttpsServer::Request&) { return testing::HttpsServer::Response{200, ""}; },
-                             false);
-  for (std::string address : {plain.url("/x"), std::string("http://127.0.0.1:8080/x"), std::string(), std::string("https:/")}) {
+  testing::HttpsServer plain(
+      [](const testing::HttpsServer::Request&) {
+        return testing::HttpsServer::Response{200, ""};
+      },
+      false);
+  for (std::string address :
+       {plain.url("/x"), std::string("http://127.0.0.1:8080/x"), std::string(), std::string("https:/")}) {
     source.address = address;
     auto result = fetch_update_offer(source);
     ASSERT_FALSE(result.ok()) << address;

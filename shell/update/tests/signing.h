@@ -37,10 +37,9 @@ std::string envelope_of(std::string_view manifest_base64, std::string_view key_i
 
 inline constexpr std::string_view kSha256 = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
 // The files of a manifest that offers one file for this platform.
-inline constexpr std::string_view kLinuxFiles =
-    R"({"linux": {"url": "https://example.invalid/u.tar", "sha256": ")"
-    "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef"
-    R"(", "size": 1024}})";
+inline constexpr std::string_view kLinuxFiles = R"({"linux": {"url": "https://example.invalid/u.tar", "sha256": ")"
+                                                "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef"
+                                                R"(", "size": 1024}})";
 
 // A manifest of the version with these files, notes "Faster exports.".
 std::string manifest(std::string_view version, std::string_view files = kLinuxFiles,

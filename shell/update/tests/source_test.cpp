@@ -1,8 +1,7 @@
 #include "shell/update/source.h"
 
-#include <sodium.h>
-
 #include <gtest/gtest.h>
+#include <sodium.h>
 
 #include "base/base64.h"
 #include "shell/tests/support.h"
@@ -45,14 +44,14 @@ TEST(UpdateKeys, OneBadLineGivesNoKeysAtAll) {
   for (std::size_t i = 1; i < 31; ++i) order_two[i] = 0xff;
   ASSERT_EQ(crypto_core_ed25519_add(mixed.data(), good.public_key.data(), order_two.data()), 0);
   const std::string bad_lines[] = {
-      "main AAAA",                                                        // no colon
+      "main AAAA",  // no colon
       "main:" + base::base64_encode(std::vector<std::uint8_t>(31, 1).data(), 31),
       "main:" + base::base64_encode(std::vector<std::uint8_t>(33, 1).data(), 33),
-      "main:" + key_line(good).substr(6) + "=",                           // not canonical Base64
-      line_of("main", bytes_with({{0, 2}})),                             // not a point of the curve
-      line_of("main", bytes_with({{0, 1}})),                             // the neutral point: small order
-      line_of("main", order_two),                                        // order 2
-      line_of("main", mixed),                                            // outside the prime-order group
+      "main:" + key_line(good).substr(6) + "=",  // not canonical Base64
+      line_of("main", bytes_with({{0, 2}})),     // not a point of the curve
+      line_of("main", bytes_with({{0, 1}})),     // the neutral point: small order
+      line_of("main", order_two),                // order 2
+      line_of("main", mixed),                    // outside the prime-order group
   };
   for (const std::string& bad : bad_lines) {
     EXPECT_FALSE(parse_update_keys(key_line(good) + "\n" + bad).has_value()) << bad;

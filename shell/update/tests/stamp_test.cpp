@@ -33,8 +33,7 @@ TEST(Stamp, ReadingRules) {
 }
 
 TEST(Stamp, WrittenPrettyWithoutALineEnd) {
-  const std::string golden =
-      testing::read_file(std::filesystem::path(LF_UPDATE_GOLDEN_DIR) / "update-check.json");
+  const std::string golden = testing::read_file(std::filesystem::path(LF_UPDATE_GOLDEN_DIR) / "update-check.json");
   EXPECT_EQ(stamp_json(1700000000), golden);
 
   testing::TempHome home;
