@@ -73,7 +73,7 @@ UpdateCheckResult judge_update_information(std::string_view body, const UpdateSo
 }
 
 UpdateCheckResult fetch_update_offer(const UpdateSource& source, const HttpAgent& agent) {
-  if (!is_allowed_url(source.address, agent.allow_loopback)) return failed(UpdateError::Kind::NotHttps);
+  if (!is_allowed_url(source.address, source.allow_loopback)) return failed(UpdateError::Kind::NotHttps);
   const std::array<HttpHeader, 2> headers = {HttpHeader{"Accept", "application/json"},
                                              HttpHeader{"Cache-Control", "no-cache"}};
   auto response = agent.client->get(source.address, headers, kMaxUpdateInformationBytes);

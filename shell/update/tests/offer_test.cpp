@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <map>
 
 #include "base/base64.h"
 #include "shell/tests/support.h"
@@ -25,6 +26,19 @@ std::string b64(std::span<const std::uint8_t> bytes) { return base::base64_encod
 constexpr std::array<std::uint8_t, 32> kGroupOrder = {0xed, 0xd3, 0xf5, 0x5c, 0x1a, 0x63, 0x12, 0x58, 0xd6, 0x9c, 0xf7,
                                                       0xa2, 0xde, 0xf9, 0xde, 0x14, 0,    0,    0,    0,    0,    0,
                                                       0,    0,    0,    0,    0,    0,    0,    0,    0,    0x10};
+
+// The signature with L added to its scalar S: the same point for a lax
+// verifier, a scalar that is not canonical for a strict one.
+Signature plus_group_order(const Signature& signature) {
+  Signature changed = signature;
+  unsigned carry = 0;
+  for (std::size_t i = 0; i < 32; ++i) {
+    const unsigned sum = changed[32 + i] + kGroupOrder[i] + carry;
+    changed[32 + i] = static_cast<std::uint8_t>(sum);
+    carry = sum >> 8;
+  }
+  return changed;
+}
 
 class JudgeTest : public ::testing::Test {
  protected:
@@ -81,14 +95,7 @@ TEST_F(JudgeTest, TheSignatureMustMatchTheContextAndTheManifest) {
   const std::string text = manifest("2.0.0");
   const Signature good = testing::sign(key, std::string(testing::kTestContext) + text);
   const Signature bare = testing::sign(key, text);
-  std::array<std::uint8_t, 64> high_scalar{};
-  std::copy(good.begin(), good.end(), high_scalar.begin());
-  unsigned carry = 0;
-  for (std::size_t i = 0; i < 32; ++i) {  // S + L: the same point, a scalar that is not canonical
-    const unsigned sum = high_scalar[32 + i] + kGroupOrder[i] + carry;
-    high_scalar[32 + i] = static_cast<std::uint8_t>(sum);
-    carry = sum >> 8;
-  }
+  const Signature high_scalar = plus_group_order(good);
   std::array<std::uint8_t, 63> short_signature{};
   std::array<std::uint8_t, 65> long_signature{};
   std::copy(good.begin(), good.end() - 1, short_signature.begin());
@@ -246,6 +253,38 @@ TEST_F(FetchTest, StatusesAndSizesOfTheAnswer) {
   auto exact = fetch_update_offer(source);
   ASSERT_FALSE(exact.ok());
   EXPECT_EQ(exact.error().kind, UpdateError::Kind::Unreadable) << "read whole, then judged: only spaces";
+}
+
+TEST_F(FetchTest, ForgedEnvelopesOverHttpsAreRefused) {
+  const std::string text = manifest("3.0.0");
+  const Signature good = testing::sign(key, std::string(testing::kTestContext) + text);
+  const Signature high_scalar = plus_group_order(good);
+  std::array<std::uint8_t, 64> small_order_forgery{};
+  small_order_forgery[0] = 1;
+  const std::map<std::string, std::string> bodies = {
+      {"/no-context", envelope_of(testing::base64(text), "main", b64(testing::sign(key, text)))},
+      {"/high-scalar", envelope_of(testing::base64(text), "main", b64(high_scalar))},
+      {"/unknown-key", envelope(text, key, "retired")},
+      {"/small-order", envelope_of(testing::base64(text), "weak", b64(small_order_forgery))},
+  };
+  testing::HttpsServer server([&](const testing::HttpsServer::Request& request) {
+    return testing::HttpsServer::Response{200, bodies.at(request.target)};
+  });
+  UpdateKey weak{"weak", {}};
+  weak.public_key[0] = 1;
+  source.keys.push_back(weak);  // a key the key list would never give
+  const std::pair<const char*, UpdateError::Kind> cases[] = {
+      {"/no-context", UpdateError::Kind::BadSignature},
+      {"/high-scalar", UpdateError::Kind::BadSignature},
+      {"/unknown-key", UpdateError::Kind::UnknownKey},
+      {"/small-order", UpdateError::Kind::BadSignature},
+  };
+  for (const auto& [path, kind] : cases) {
+    source.address = server.url(path);
+    auto result = fetch_update_offer(source);
+    ASSERT_FALSE(result.ok()) << path;
+    EXPECT_EQ(result.error(), error_of(kind)) << path << ": " << fmt_update_error(result.error());
+  }
 }
 
 TEST_F(FetchTest, AnAddressThatIsNotHttpsIsRefusedBeforeAnyTraffic) {
