@@ -50,16 +50,21 @@ struct Piece {
 };
 
 // Scales a call's box onto about ±2^40 integer units, where the polygon
-// operations stay exact enough and far inside their 62-bit range.
+// operations stay exact enough and far inside their 62-bit range. The polygon
+// sweep runs along y, so a box wider than tall is turned on its side: a long
+// wavy outline then meets each sweep line a few times instead of at every wave.
 struct Scale {
   Point centre;
   double k = 1;
+  bool transpose = false;
   ClipperLib::IntPoint to_int(Point p) const {
-    return {static_cast<ClipperLib::cInt>(std::llround((p.x - centre.x) * k)),
-            static_cast<ClipperLib::cInt>(std::llround((p.y - centre.y) * k))};
+    auto x = static_cast<ClipperLib::cInt>(std::llround((p.x - centre.x) * k));
+    auto y = static_cast<ClipperLib::cInt>(std::llround((p.y - centre.y) * k));
+    return transpose ? ClipperLib::IntPoint{y, x} : ClipperLib::IntPoint{x, y};
   }
   Point to_point(const ClipperLib::IntPoint& p) const {
-    return {double(p.X) / k + centre.x, double(p.Y) / k + centre.y};
+    ClipperLib::cInt x = transpose ? p.Y : p.X, y = transpose ? p.X : p.Y;
+    return {double(x) / k + centre.x, double(y) / k + centre.y};
   }
 };
 
@@ -285,6 +290,7 @@ Path combine_shapes(CombineMode mode, const std::vector<FilledPath>& inputs) {
   Scale scale;
   scale.centre = {(box->x0 + box->x1) / 2, (box->y0 + box->y1) / 2};
   scale.k = std::ldexp(1.0, 40) / std::max(size / 2, 1e-300);
+  scale.transpose = box->width() > box->height();
 
 
   ClipperLib::Paths result;
@@ -322,6 +328,8 @@ Path combine_shapes(CombineMode mode, const std::vector<FilledPath>& inputs) {
   for (const ClipperLib::Path& poly : result) {
     contour.clear();
     for (const ClipperLib::IntPoint& p : poly) contour.push_back(scale.to_point(p));
+    // Turning the box on its side mirrored every contour; keep the usual winding.
+    if (scale.transpose) std::reverse(contour.begin(), contour.end());
     emit_contour(out, contour, w, tree, eps);
   }
   return out;

@@ -246,13 +246,24 @@ double quad_length(const Segment& s) {
   return v;
 }
 
-// Subdivides until the control polygon and the chord agree within accuracy.
-double cubic_length(const Segment& s, double accuracy, int depth) {
-  double chord = length(s.p[3] - s.p[0]);
-  double poly = s.control_length();
-  if (poly - chord <= accuracy || depth >= 24) return (2 * chord + poly) / 3;
-  Segment l = s.subrange(0, 0.5), r = s.subrange(0.5, 1);
-  return cubic_length(l, accuracy * 0.5, depth + 1) + cubic_length(r, accuracy * 0.5, depth + 1);
+// The integral of |B'(t)| over [a, b] by 8-point Gauss–Legendre.
+double gauss_length(const Segment& s, double a, double b) {
+  static constexpr double x[4] = {0.1834346424956498, 0.5255324099163290, 0.7966664774136267, 0.9602898564975363};
+  static constexpr double w[4] = {0.3626837833783620, 0.3137066458778873, 0.2223810344533745, 0.1012285362903763};
+  double h = (b - a) / 2, m = (a + b) / 2, sum = 0;
+  for (int i = 0; i < 4; ++i) sum += w[i] * (length(s.derivative(m - h * x[i])) + length(s.derivative(m + h * x[i])));
+  return sum * h;
+}
+
+// Halves the range until the two halves agree with the whole within accuracy.
+double curve_length(const Segment& s, double a, double b, double whole, double accuracy, int depth) {
+  double m = (a + b) / 2, left = gauss_length(s, a, m), right = gauss_length(s, m, b);
+  if (std::fabs(left + right - whole) <= accuracy || depth >= 24) return left + right;
+  return curve_length(s, a, m, left, accuracy / 2, depth + 1) + curve_length(s, m, b, right, accuracy / 2, depth + 1);
+}
+
+double curve_length(const Segment& s, double a, double b, double accuracy) {
+  return curve_length(s, a, b, gauss_length(s, a, b), std::max(accuracy, 1e-12), 0);
 }
 
 }  // namespace
@@ -263,9 +274,9 @@ double arc_length(const Segment& s, double accuracy) {
     case SegmentKind::Quad: {
       double v = quad_length(s);
       if (std::isfinite(v) && v >= 0) return v;
-      return cubic_length(s.to_cubic(), accuracy, 0);
+      return curve_length(s, 0, 1, accuracy);
     }
-    case SegmentKind::Cubic: return cubic_length(s, std::max(accuracy, 1e-12), 0);
+    case SegmentKind::Cubic: return curve_length(s, 0, 1, accuracy);
   }
   return 0;
 }
@@ -278,7 +289,9 @@ double inverse_arc_length(const Segment& s, double distance, double accuracy) {
   // Bisection steered by Newton steps on |B'(t)|.
   double lo = 0, hi = 1, t = distance / total;
   for (int i = 0; i < 60; ++i) {
-    double err = arc_length(s.subrange(0, t), accuracy * 0.5) - distance;
+    double err = (s.kind == SegmentKind::Quad ? arc_length(s.subrange(0, t), accuracy * 0.5)
+                                              : curve_length(s, 0, t, accuracy * 0.5)) -
+                 distance;
     if (std::fabs(err) <= accuracy * 0.5) return t;
     (err < 0 ? lo : hi) = t;
     double speed = length(s.derivative(t));

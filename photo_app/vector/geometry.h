@@ -24,7 +24,8 @@ inline Point operator*(double s, Point a) { return {a.x * s, a.y * s}; }
 inline Point operator/(Point a, double s) { return {a.x / s, a.y / s}; }
 inline double dot(Point a, Point b) { return a.x * b.x + a.y * b.y; }
 inline double cross(Point a, Point b) { return a.x * b.y - a.y * b.x; }
-inline double length(Point a) { return std::hypot(a.x, a.y); }
+// Plain sqrt: path coordinates are bounded far below where squares overflow.
+inline double length(Point a) { return std::sqrt(a.x * a.x + a.y * a.y); }
 inline Point lerp(Point a, Point b, double t) { return a + (b - a) * t; }
 inline bool is_finite(Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 

@@ -108,6 +108,7 @@ struct Pen {
 // Points of an arc of radius hw around c from direction `from`, turning by
 // `sweep` radians.
 void arc_points(std::vector<Point>& pts, Point c, Point from, double sweep, const Pen& pen) {
+  if (!std::isfinite(sweep)) return;
   int n = std::max(1, static_cast<int>(std::ceil(std::fabs(sweep) / pen.step)));
   double a0 = std::atan2(from.y, from.x);
   for (int i = 0; i <= n; ++i) {
@@ -153,7 +154,14 @@ void cap(PolygonSink& sink, Point p, Point d, const Pen& pen) {
   }
 }
 
-void stroke_polyline(PolygonSink& sink, const Polyline& line, const Pen& pen) {
+void stroke_polyline(PolygonSink& sink, const Polyline& input, const Pen& pen) {
+  // Dash ends may repeat a vertex; pieces need distinct neighbours.
+  Polyline line{{}, input.closed};
+  for (const Vertex& x : input.v) {
+    if (!line.v.empty() && line.v.back().p == x.p) line.v.back().corner = line.v.back().corner || x.corner;
+    else line.v.push_back(x);
+  }
+  if (line.closed && line.v.size() > 1 && line.v.back().p == line.v.front().p) line.v.pop_back();
   const std::vector<Vertex>& v = line.v;
   if (v.empty()) return;
   if (v.size() == 1) {

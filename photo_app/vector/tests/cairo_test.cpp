@@ -180,6 +180,42 @@ TEST(VectorCairo, ImagesAndUnusableCanvases) {
   expect_px(c->render(), 1, 0, {255, 0, 0, 255});
 }
 
+TEST(VectorCairo, HostileScenesDrawWhatIsSound) {
+  auto doc = std::make_shared<VectorDocument>();
+  const double nan = NAN, inf = INFINITY;
+  std::vector<NodeRef> nodes;
+  auto bad_group = group({path_node(square(0, 0, 1), {solid_fill(kBlue)})});
+  bad_group->transform = {nan, 0, 0, nan, 0, 0};
+  nodes.push_back(bad_group);
+  nodes.push_back(path_node({PathElement::move_to({1e300, 0}), PathElement::line_to({-1e300, 1e300})}, {solid_fill(kBlue)}));
+  ClipGroupData clip;
+  clip.clip = path_node({PathElement::move_to({nan, 0}), PathElement::line_to({1, 1})}, {});
+  clip.children = {path_node(square(0, 0, 8), {solid_fill(kBlue)})};
+  nodes.push_back(node(clip));
+  Gradient g;
+  g.stops = {{kBlue, nan, nan}};
+  g.gradient_transform = {inf, 0, 0, 0, 0, 0};
+  StrokeStyle st = solid_stroke(kBlue, nan);
+  StrokeStyle dashed = solid_stroke(kBlue, 1);
+  dashed.dashes = {inf, 1};
+  dashed.width_profile = std::vector<WidthStop>{{nan, 2}, {0, inf}};
+  dashed.end_marker = {0, nan};
+  auto def = std::make_shared<PatternDefinition>();
+  def->id = 1;
+  def->tile = {0, 0, inf, 1};
+  doc->patterns = {def};
+  FreeformGradient free{{{inf, nan, kBlue, inf}}};
+  nodes.push_back(path_node(square(0, 0, 8), {FillStyle{g, 1, true}, st, dashed, FillStyle{PatternPaint{1, {}}, 1, true},
+                                             FillStyle{free, 1, true}}));
+  auto masked = path_node(square(0, 0, 8), {solid_fill(kBlue)});
+  masked->mask = OpacityMask{bad_group, false, true};
+  nodes.push_back(masked);
+  nodes.push_back(path_node(rect_path({6, 6, 8, 8}), {solid_fill(kRed)}));  // the sound one
+  doc->layers = {layer(nodes)};
+  Pixmap p = render(doc, 8, 8);
+  expect_px(p, 7, 7, {255, 0, 0, 255});
+}
+
 // Composed scenes compared with reviewed pictures in golden/; LF_UPDATE_GOLDENS=1
 // writes them anew. Every rendering also lands in the test output folder.
 void compare_with_golden(const Pixmap& p, const std::string& name) {

@@ -91,6 +91,9 @@ TEST(VectorGeometry, FittingMergesStraightRunsAndKeepsCorners) {
   ASSERT_EQ(fitted.size(), 5u);
   EXPECT_EQ(fitted[1].end_point(), (Point{10, 0}));
   EXPECT_EQ(fitted[2].end_point(), (Point{10, 10}));
+  // A line that turns straight back is two lines, not one fitted across the turn.
+  Path back = {PathElement::move_to({0, 0}), PathElement::line_to({10, 0}), PathElement::line_to({4, 0})};
+  EXPECT_EQ(fit_path(back, 0.01), back);
   // A circle split into many smooth cubics comes back as fewer, within accuracy.
   Path circle = circle_to_cubics({0, 0}, 10, 1e-6);
   Path split;

@@ -95,7 +95,8 @@ TEST(VectorPaint, FreeformRasters) {
   FreeformGradient exact{{{1.5, 0.5, {0, 1, 0, 1}, 1}, {0, 0, kRed, 1}}};
   apply_paint(s.r, exact, rect_path({0, 0, 2, 2}), {}, 1);
   s.r.context->fill_path({});
-  const auto& small = std::get<RasterImagePaint>(s.calls(Op::FillPath).back().paint);
+  RecordedCall last = s.calls(Op::FillPath).back();
+  const auto& small = std::get<RasterImagePaint>(last.paint);
   EXPECT_EQ(small.image->width, 2);
   const uint8_t* q = &small.image->rgba[4];
   EXPECT_EQ(q[0], 0);

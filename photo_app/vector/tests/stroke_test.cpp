@@ -95,6 +95,18 @@ TEST(VectorStrokeOutline, StrokerOutlinesCoverTheStroke) {
   EXPECT_NEAR(area, 20 + 20 - 1 + M_PI / 4 + 0.6, 0.01);
 }
 
+TEST(VectorStrokeOutline, DashesEndingOnAVertex) {
+  // Dashes of exactly one side: the first and third sides drawn, each 10 × 2.
+  StrokeParams p;
+  p.width = 2;
+  p.join = LineJoin::Round;
+  p.dash_pattern = {10, 10};
+  Path o = stroke_to_polygons(square(0, 0, 10), p, 0.01);
+  for (const PathElement& el : o)
+    for (int i = 0; i < el.point_count(); ++i) ASSERT_TRUE(is_finite(el.p[i]));
+  EXPECT_NEAR(std::fabs(polygon_area(combine_shapes(CombineMode::Union, {{o, 0}}))), 40, 1e-6);
+}
+
 TEST(VectorStrokeOutline, AlignmentOnlyOnClosedShapes) {
   Path sq = square(0, 0, 10);
   StrokeStyle inside = style(2);
