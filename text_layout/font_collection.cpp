@@ -308,14 +308,11 @@ std::optional<uint32_t> FontCollection::resolve_family(std::string_view name) co
   if (auto id = family_by_name(name)) return id;
   if (!config_) return std::nullopt;
   const std::vector<std::string> chain = substituted_families(config_, name);
-  // What the name shares at its end with the chain of an unknown name is the
-  // generic fallback; the aliases come before it.
-  size_t common = 0;
-  while (common < chain.size() - std::min<size_t>(chain.size(), 1) && common < default_chain_.size() &&
-         chain[chain.size() - 1 - common] == default_chain_[default_chain_.size() - 1 - common]) {
-    ++common;
-  }
-  for (size_t i = 1; i + common < chain.size(); ++i) {
+  // The chain ends in the generic fallback an unknown name gets too; the
+  // aliases stand between the name itself (first) and that shared end.
+  size_t end = chain.size();
+  for (size_t k = default_chain_.size(); end > 1 && k > 0 && chain[end - 1] == default_chain_[k - 1]; --k) --end;
+  for (size_t i = 1; i < end; ++i) {
     if (auto id = family_by_name(chain[i])) return id;
   }
   return std::nullopt;
