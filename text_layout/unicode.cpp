@@ -233,6 +233,16 @@ std::vector<uint64_t> grapheme_bounds(std::string_view text) {
     }
     return bounds;
   }
+  // Below the combining marks (U+0300) every character but CR before LF is a
+  // cluster of its own.
+  bool simple = true;
+  for (size_t i = 0, n = 0; i < text.size() && simple; i += n) {
+    simple = decode_utf8(text, i, &n) < 0x300;
+    bounds.push_back(i + n);
+    if (i > 0 && text[i] == '\n' && text[i - 1] == '\r') bounds.erase(bounds.end() - 2);
+  }
+  if (simple) return bounds;
+  bounds.resize(1);
   const bool segmented = for_each_boundary(kGrapheme, text, [&](uint64_t p, icu::BreakIterator&) {
     if (p > bounds.back()) bounds.push_back(p);
   });

@@ -30,6 +30,8 @@ TEST(Graphemes, BoundsAsByteOffsets) {
       {"", {0}},
       {"ab", {0, 1, 2}},
       {"a\r\nb", {0, 1, 3, 4}},
+      {"\xC3\xA9\r\nb", {0, 2, 4, 5}},
+      {"\xC3\xA9" "a\xC5\x91", {0, 2, 3, 5}},
       {"e\xCC\x81x", {0, 3, 4}},                                 // e + combining acute
       {"\xF0\x9F\x87\xA6\xF0\x9F\x87\xA8", {0, 8}},              // a flag
       {"\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB", {0, 11}},  // woman technologist
