@@ -1,9 +1,10 @@
+#include "text_layout/text_layout.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "text_layout/paragraph.h"
-#include "text_layout/text_layout.h"
 #include "text_layout/unicode.h"
 
 namespace text_layout {
