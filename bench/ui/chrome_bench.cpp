@@ -146,24 +146,32 @@ void BM_TitleBarResizeFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_TitleBarResizeFrame)->Unit(benchmark::kMicrosecond);
 
-// One frame of a running tour over a 1440 x 900 window whose anchored panel
-// moves: the tour follows it and the window paints what changed of its
-// backdrop, ring and card.
-void BM_TourFrameWithBackdrop(benchmark::State& state) {
+// A tour running over a 1440 x 900 window, pointing at an anchored panel.
+struct RunningTour {
   QWidget window;
-  window.resize(1440, 900);
-  auto* panel = new QWidget(&window);
-  panel->setGeometry(20, 80, 300, 600);
-  components::tour::make_tour_anchor(panel, "looks");
+  QWidget* panel;
   components::tour::Tour tour;
-  new components::tour::TourView(&tour, &window);
-  window.show();
-  tour.start_tour({{"looks", "Looks", "One click gives a photo a finished look."}}, &window);
-  QApplication::processEvents();
+  components::tour::TourView* view;
+  RunningTour() {
+    window.resize(1440, 900);
+    panel = new QWidget(&window);
+    panel->setGeometry(20, 80, 300, 600);
+    components::tour::make_tour_anchor(panel, "looks");
+    view = new components::tour::TourView(&tour, &window);
+    window.show();
+    tour.start_tour({{"looks", "Looks", "One click gives a photo a finished look."}}, &window);
+    QApplication::processEvents();
+  }
+};
+
+// One frame while the anchored panel moves: the tour follows it and the
+// window paints what changed of its backdrop, ring and card.
+void BM_TourFrameWithBackdrop(benchmark::State& state) {
+  RunningTour run;
   int x = 20;
   for (auto _ : state) {
     x = x >= 120 ? 20 : x + 1;
-    panel->move(x, 80);
+    run.panel->move(x, 80);
     QApplication::processEvents();  // the tour's sync and the repaint
   }
 }
@@ -171,20 +179,11 @@ BENCHMARK(BM_TourFrameWithBackdrop)->Unit(benchmark::kMicrosecond);
 
 // The whole overlay painted again, as when the window is exposed.
 void BM_TourFullRepaint(benchmark::State& state) {
-  QWidget window;
-  window.resize(1440, 900);
-  auto* panel = new QWidget(&window);
-  panel->setGeometry(20, 80, 300, 600);
-  components::tour::make_tour_anchor(panel, "looks");
-  components::tour::Tour tour;
-  auto* view = new components::tour::TourView(&tour, &window);
-  window.show();
-  tour.start_tour({{"looks", "Looks", "One click gives a photo a finished look."}}, &window);
-  QApplication::processEvents();
-  QImage frame(window.size(), QImage::Format_ARGB32_Premultiplied);
+  RunningTour run;
+  QImage frame(run.window.size(), QImage::Format_ARGB32_Premultiplied);
   for (auto _ : state) {
-    view->render(&frame, QPoint(), QRegion(), QWidget::DrawChildren);
-    view->card()->render(&frame, view->card()->pos(), QRegion(), QWidget::DrawChildren);
+    run.view->render(&frame, QPoint(), QRegion(), QWidget::DrawChildren);
+    run.view->card()->render(&frame, run.view->card()->pos(), QRegion(), QWidget::DrawChildren);
   }
 }
 BENCHMARK(BM_TourFullRepaint)->Unit(benchmark::kMicrosecond);

@@ -25,8 +25,9 @@ void Tour::start_tour(std::vector<TourStep> steps, QWidget* window) {
   steps_ = std::move(steps);
   current_ = 0;
   misses_ = 0;
+  // The window's focus child holds its keyboard focus, also while another
+  // window is active.
   QWidget* focused = window ? window->window()->focusWidget() : QApplication::focusWidget();
-  if (focused && !focused->hasFocus()) focused = nullptr;
   // Restarting keeps the element the first start remembered: the focus is
   // the tour's own by now, and remembering it would lose the user's place.
   if (!(was_running && saved_focus_)) saved_focus_ = focused && !is_tour_element(focused) ? focused : nullptr;
