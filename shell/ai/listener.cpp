@@ -75,9 +75,9 @@ bool CallRateLimit::admit(Clock::time_point now) {
   if (previous_) {
     // A clock that went backwards adds nothing.
     const double elapsed = std::chrono::duration<double>(now - *previous_).count();
-    if (elapsed > 0) tokens_ = std::min(kCapacity, tokens_ + kPerSecond * elapsed);
+    if (elapsed > 0) tokens_ = std::min(capacity_, tokens_ + per_second_ * elapsed);
   } else {
-    tokens_ = kCapacity;
+    tokens_ = capacity_;
   }
   if (tokens_ < 1.0) return false;
   tokens_ -= 1.0;
@@ -104,7 +104,7 @@ void refuse_connection(UniqueFd socket, std::string_view text, std::chrono::mill
 }
 
 void serve_calls(ListenerShared& shared, int fd, std::uint64_t connection, const std::string& client) {
-  CallRateLimit rate;
+  CallRateLimit rate(shared.limits.calls_at_once, shared.limits.calls_per_second);
   for (;;) {
     auto message = read_client_message(fd);
     if (!message) {

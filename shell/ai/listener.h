@@ -76,11 +76,13 @@ struct Call {
 using BridgeEvent =
     std::variant<bridge_event::Connected, bridge_event::Disconnected, bridge_event::Refused, bridge_event::Call>;
 
-// Limits of one connection; tests shorten the waits.
+// Limits of the listener; tests shorten the waits, benchmarks lift the rate.
 struct ListenerLimits {
   std::size_t max_registered = 4;  // refused from this many welcomed connections on
   std::chrono::milliseconds hello_timeout{5000};
   std::chrono::milliseconds refuse_drain{2000};
+  double calls_at_once = 20.0;      // the rate limit's bucket
+  double calls_per_second = 2.0;    // and its refill
 };
 
 // Shared by the session, the accept thread and every connection thread; lives
@@ -107,8 +109,8 @@ struct ListenerShared {
 class CallRateLimit {
  public:
   using Clock = std::chrono::steady_clock;
-  static constexpr double kCapacity = 20.0;
-  static constexpr double kPerSecond = 2.0;
+  CallRateLimit(double capacity = 20.0, double per_second = 2.0)
+      : capacity_(capacity), per_second_(per_second), tokens_(capacity) {}
 
   // Whether a call arriving now may run; a refused call takes no token.
   bool admit(Clock::time_point now);
@@ -116,7 +118,9 @@ class CallRateLimit {
   void answered(Clock::time_point arrival) { previous_ = arrival; }
 
  private:
-  double tokens_ = kCapacity;
+  double capacity_;
+  double per_second_;
+  double tokens_;
   std::optional<Clock::time_point> previous_;
 };
 

@@ -82,18 +82,20 @@ base::Result<void, FrameError> only_keys(const json::Object& o, std::string_view
   return {};
 }
 
-const json::Value* required(const json::Object& o, std::string_view key, std::string& missing) {
-  const json::Value* v = o.find(key);
+template <class O>
+auto* required(O& o, std::string_view key, std::string& missing) {
+  auto* v = o.find(key);
   if (v == nullptr) missing = "missing key \"" + std::string(key) + "\"";
   return v;
 }
 
-base::Result<std::string, FrameError> string_field(const json::Object& o, std::string_view key) {
+// Moves the text out of the message, which is read once: answers may be megabytes.
+base::Result<std::string, FrameError> string_field(json::Object& o, std::string_view key) {
   std::string missing;
-  const json::Value* v = required(o, key, missing);
+  json::Value* v = required(o, key, missing);
   if (v == nullptr) return malformed(missing);
   if (!v->is_string()) return malformed("\"" + std::string(key) + "\" must be a string");
-  return v->as_string();
+  return std::move(v->as_string());
 }
 
 // An integer token within the width: 1.0, 1e0, -1 and 2^64 are refused alike.
@@ -107,19 +109,19 @@ base::Result<std::uint64_t, FrameError> unsigned_field(const json::Object& o, st
   return v->raw_u64();
 }
 
-base::Result<ToolResult, FrameError> read_result(const json::Value& v) {
-  const json::Object* o = v.if_object();
+base::Result<ToolResult, FrameError> read_result(json::Value& v) {
+  json::Object* o = v.if_object();
   if (o == nullptr || o->size() != 1) return malformed("\"result\" must be an object with one key, \"Ok\" or \"Err\"");
-  const json::Member& only = o->at(0);
-  const json::Object* body = only.value.if_object();
+  json::Member& only = o->at(0);
+  json::Object* body = only.value.if_object();
   if (only.key == "Ok") {
     if (body == nullptr) return malformed("\"Ok\" must be an object");
     auto text = string_field(*body, "text");
     if (!text) return base::fail(text.error());
     ToolOutput output{std::move(*text), std::nullopt, std::nullopt};
-    if (const json::Value* data = body->find("data"); data != nullptr && !data->is_null()) output.data = *data;
-    if (const json::Value* image = body->find("image"); image != nullptr && !image->is_null()) {
-      const json::Object* fields = image->if_object();
+    if (json::Value* data = body->find("data"); data != nullptr && !data->is_null()) output.data = std::move(*data);
+    if (json::Value* image = body->find("image"); image != nullptr && !image->is_null()) {
+      json::Object* fields = image->if_object();
       if (fields == nullptr) return malformed("\"image\" must be an object");
       auto mime = string_field(*fields, "mime");
       if (!mime) return base::fail(mime.error());
@@ -242,7 +244,7 @@ base::Result<ClientMessage, FrameError> decode_client_message(std::string_view p
 base::Result<ServerMessage, FrameError> decode_server_message(std::string_view payload) {
   auto parsed = parse_message_object(payload);
   if (!parsed) return base::fail(parsed.error());
-  const json::Object& o = *parsed;
+  json::Object& o = *parsed;
   auto type = message_type(o);
   if (!type) return base::fail(type.error());
   if (*type == "welcome") {
@@ -260,7 +262,7 @@ base::Result<ServerMessage, FrameError> decode_server_message(std::string_view p
   if (*type == "reply") {
     auto id = unsigned_field(o, "id", std::numeric_limits<std::uint64_t>::max(), "64");
     if (!id) return base::fail(id.error());
-    const json::Value* result = o.find("result");
+    json::Value* result = o.find("result");
     if (result == nullptr) return malformed("missing key \"result\"");
     auto read = read_result(*result);
     if (!read) return base::fail(read.error());

@@ -129,8 +129,10 @@ void DeadlineTimer::run() {
       continue;
     }
     auto first = due_.begin();
-    if (Clock::now() < first->first.first) {
-      changed_.wait_until(guard, first->first.first);
+    // A copy: the entry may be cancelled while this waits.
+    const Clock::time_point when = first->first.first;
+    if (Clock::now() < when) {
+      changed_.wait_until(guard, when);
       continue;
     }
     Task task = std::move(first->second);

@@ -8,6 +8,7 @@
 // "image" ({"mime","data"}) and "bytes" (a text of that many bytes) make the
 // output; "error" ({"code","message"}) answers an error; "drop" drops the
 // reply slot unanswered. Every call is logged to $HOME/calls.log.
+// LF_TEST_CALLS_PER_SECOND lifts the listener's rate limit for benchmarks.
 #include <signal.h>
 #include <unistd.h>
 
@@ -67,7 +68,9 @@ int run_application() {
   if (std::getenv("LF_TEST_HOST_NO_LISTEN") != nullptr) return 0;  // running, AI Connect off
   std::vector<std::string> names;
   for (const auto& spec : photo_app::ai::tool_catalogue()) names.emplace_back(spec.name);
-  auto started = start_listener(identity(), names);
+  ListenerLimits limits;
+  if (const char* rate = std::getenv("LF_TEST_CALLS_PER_SECOND")) limits.calls_per_second = std::atof(rate);
+  auto started = start_listener(identity(), names, limits);
   if (!started) return 2;
   std::ofstream(home() + "/host.pid") << ::getpid() << "\n";
 

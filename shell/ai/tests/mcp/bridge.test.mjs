@@ -4,7 +4,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, existsSync } from 'node:fs';
+import { chmodSync, copyFileSync, existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { Client } from '@modelcontextprotocol/sdk/client/index.js';
@@ -180,7 +180,7 @@ test('calls travel to the launched application and back', async () => {
     const dropped = await client.callTool({ name: 'export_photos', arguments: { drop: true } });
     assert.equal(dropped.content[0].text, 'The app stopped this request, for example because AI Connect was turned off.');
 
-    // Two at once reach the application one after the other, in order of arrival.
+    // Two at once: both answered, each with its own result.
     const [slow, quick] = await Promise.all([
       client.callTool({ name: 'tag_photos', arguments: { delay_ms: 300 } }),
       client.callTool({ name: 'auto_tone', arguments: {} }),
@@ -189,9 +189,11 @@ test('calls travel to the launched application and back', async () => {
     assert.equal(quick.content[0].text, 'ran auto_tone');
 
     const seen = calls(home);
-    assert.deepEqual(seen.map((line) => line.split(' ').slice(0, 2).join(' ')), [
-      'app_status 1', 'get_photo 2', 'search_photos 3', 'adjust 4', 'export_photos 5', 'tag_photos 6', 'auto_tone 7',
-    ]);
+    const sent = seen.map((line) => line.split(' ').slice(0, 2).join(' '));
+    assert.deepEqual(sent.slice(0, 5), ['app_status 1', 'get_photo 2', 'search_photos 3', 'adjust 4', 'export_photos 5']);
+    // The two at once went in the order they took the bridge's call lock.
+    assert.deepEqual(sent.slice(5).map((s) => s.split(' ')[0]).sort(), ['auto_tone', 'tag_photos']);
+    assert.deepEqual(sent.slice(5).map((s) => s.split(' ')[1]), ['6', '7']);
     assert.ok(seen.every((line) => line.endsWith(' Node Test')), 'the assistant is named by its title');
 
     const { code } = await bridge.close();
@@ -241,6 +243,33 @@ test('an application that does not listen gets the "is not listening" answer', a
     assert.equal(code, 0);
     assert.equal(bridge.stderr(), '');
   } finally {
+    rmSync(home, { recursive: true, force: true });
+  }
+});
+
+test('a copy of the program at another path is refused both ways', async () => {
+  const home = tempHome();
+  try {
+    // The copy runs as the application; the original is the bridge.
+    const copy = join(home, 'copied-host');
+    copyFileSync(HOST, copy);
+    chmodSync(copy, 0o755);
+    const app = spawn(copy, [], { env: { HOME: home }, stdio: 'ignore' });
+    const pidFile = join(home, 'host.pid');
+    for (let i = 0; i < 500 && !existsSync(pidFile); ++i) await new Promise((r) => setTimeout(r, 10));
+    assert.ok(existsSync(pidFile), 'the copy listens');
+
+    const bridge = await connect(HOST, home);
+    const answer = await bridge.client.callTool({ name: 'app_status', arguments: {} });
+    assert.deepEqual(answer, {
+      content: [{ type: 'text', text: 'The app could not be verified: the connection comes from another program' }],
+      isError: true,
+    });
+    await bridge.close();
+    assert.deepEqual(calls(home), [], 'nothing reached the copy');
+    app.kill('SIGTERM');
+  } finally {
+    stopHost(home);
     rmSync(home, { recursive: true, force: true });
   }
 });
