@@ -192,6 +192,14 @@ void serve_connection(std::shared_ptr<ListenerShared> shared, UniqueFd socket) {
 }
 
 void accept_loop(std::shared_ptr<ListenerShared> shared) {
+  struct Ended {
+    ListenerShared& shared;
+    ~Ended() {
+      std::lock_guard guard(shared.accept_lock);
+      shared.accepting = false;
+      shared.accept_changed.notify_all();
+    }
+  } ended{*shared};
   for (;;) {
     const int accepted = ::accept4(shared->listening_socket.get(), nullptr, nullptr, SOCK_CLOEXEC);
     if (accepted < 0) {
@@ -232,8 +240,15 @@ void stop_listener(ListenerShared& shared) {
     for (auto& [number, duplicate] : shared.live) shutdown_both(duplicate.get());
     shared.live.clear();
   }
-  // Wakes the accept thread, which then sees the stop flag.
+  // Wakes the accept thread, which then sees the stop flag; should no
+  // connection be had, shutting the listening socket down wakes it too.
   (void)connect_socket(shared.socket_path);
+  std::unique_lock guard(shared.accept_lock);
+  if (!shared.accept_changed.wait_for(guard, std::chrono::milliseconds(100), [&] { return !shared.accepting; })) {
+    ::shutdown(shared.listening_socket.get(), SHUT_RDWR);
+    shared.accept_changed.wait(guard, [&] { return !shared.accepting; });
+  }
+  guard.unlock();
   ::unlink(shared.socket_path.c_str());
 }
 
@@ -274,6 +289,7 @@ base::Result<ListenerStart> start_listener(const ServerIdentity& identity, std::
   shared->tool_names = std::move(tool_names);
   shared->events = std::move(channel.sender);
   shared->limits = limits;
+  shared->accepting = true;
   if (!start_detached("ai-accept", [shared] { accept_loop(shared); })) {
     ::unlink(paths->secret.c_str());
     ::unlink(paths->socket.c_str());

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -103,6 +104,11 @@ struct ListenerShared {
   std::map<std::uint64_t, UniqueFd> live;  // registered connections: duplicates of their sockets
   std::atomic<std::uint64_t> next_connection{1};
   std::atomic<bool> stop{false};
+
+  // Set by the accept thread as it ends; stop_listener waits for it.
+  std::mutex accept_lock;
+  std::condition_variable accept_changed;
+  bool accepting = false;
 };
 
 // The token bucket of one connection: 20 calls, 2 more per second.
@@ -137,8 +143,9 @@ base::Result<ListenerStart> start_listener(const ServerIdentity& identity, std::
                                            ListenerLimits limits = {});
 
 // Stops listening (only the first call acts): the secret file removed, every
-// registered connection shut down, the accept thread woken and ended, the
-// socket file removed. Connection threads end at their next step.
+// registered connection shut down, the accept thread woken and waited for, the
+// socket file removed. Connection threads end at their next step; one whose
+// call waits in the session ends once the session answers or drops it.
 void stop_listener(ListenerShared& shared);
 
 // The bodies of the threads, for the start above and for tests.
