@@ -136,6 +136,10 @@ TEST(AppRecord, FieldsOfTheProgram) {
   EXPECT_EQ(app.web_address.substr(0, 8), "https://");
   ASSERT_NE(app.update_address, nullptr);
   EXPECT_EQ(app.update_address(), LF_UPDATE_ADDRESS);
+  ASSERT_NE(app.update_keys, nullptr);
+  EXPECT_EQ(app.update_keys(), LF_UPDATE_KEYS);
+  ASSERT_NE(app.update_signing_context, nullptr);
+  EXPECT_EQ(app.update_signing_context(), LF_UPDATE_CONTEXT);
 }
 
 }  // namespace

@@ -85,11 +85,11 @@ int run_window_application(int argc, char** argv, const AppInfo& app) {
 }  // namespace
 
 StartupLoader start_startup_loader() {
-  auto channel = make_channel<StartupState>(1);
+  auto channel = make_channel<LoadedState>(1);
   // std::thread throws when it cannot start; uncaught, that reaches the crash note.
   std::thread thread([sender = std::move(channel.sender)] {
     set_thread_name("startup loader");
-    sender.send(load_startup_state());
+    sender.send(LoadedState{load_startup_state(), settings::load_preferences()});
   });
   return {std::move(thread), std::move(channel.receiver)};
 }

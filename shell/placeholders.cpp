@@ -1,14 +1,17 @@
-#include "ui/components/placeholders.h"
+#include "shell/placeholders.h"
 
 #include "shell/language.h"
 
-namespace ui::components {
+namespace shell {
 
 std::string fill_placeholders(std::string_view text, std::span<const Placeholder> pairs) {
   std::string working(text);
   std::string pattern;
   for (const auto& [key, value] : pairs) {
-    pattern.assign("{").append(key).append("}");
+    pattern.clear();
+    pattern.push_back('{');
+    pattern.append(key);
+    pattern.push_back('}');
     std::string next;
     next.reserve(working.size());
     std::size_t from = 0;
@@ -59,7 +62,7 @@ std::string plural_text(const PluralForms& forms, std::uint32_t n, int language)
 }
 
 std::string plural_text(const PluralForms& forms, std::uint32_t n) {
-  return plural_text(forms, n, shell::language_index());
+  return plural_text(forms, n, language_index());
 }
 
-}  // namespace ui::components
+}  // namespace shell

@@ -1,8 +1,8 @@
-#include "photo_app/masks/base64.h"
+#include "base/base64.h"
 
 #include <array>
 
-namespace photo_app::masks {
+namespace base {
 namespace {
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -80,4 +80,4 @@ bool base64_decode(std::string_view text, std::vector<uint8_t>& out) {
   return true;
 }
 
-}  // namespace photo_app::masks
+}  // namespace base

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace photo_app::masks {
+namespace base {
 
 std::string base64_encode(const uint8_t* data, std::size_t size);
 
@@ -16,4 +16,4 @@ std::string base64_encode(const uint8_t* data, std::size_t size);
 // strict padded Base64.
 bool base64_decode(std::string_view text, std::vector<uint8_t>& out);
 
-}  // namespace photo_app::masks
+}  // namespace base
