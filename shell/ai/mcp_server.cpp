@@ -20,7 +20,12 @@ std::string instructions(const std::string& app) {
          "by the ids list_documents returns; without one, a tool uses the document the user is looking at.";
 }
 
-json::Value text_item(std::string_view text) { return json::make_object({{"type", "text"}, {"text", text}}); }
+json::Value text_item(std::string text) {
+  json::Object item;
+  item.set("type", "text");
+  item.set("text", std::move(text));
+  return item;
+}
 
 const json::Value* member(const json::Value* object, std::string_view key) {
   return object != nullptr && object->is_object() ? object->find(key) : nullptr;
@@ -34,20 +39,25 @@ std::string_view negotiate_protocol_version(std::string_view requested) {
   return kFallbackVersion;
 }
 
-json::Value to_call_tool_result(const ToolResult& result) {
+// Answers can be megabytes: their texts move into the result, never copied.
+json::Value to_call_tool_result(ToolResult result) {
   json::Object out;
   json::Array content;
-  if (const auto* output = std::get_if<ToolOutput>(&result)) {
-    content.push_back(text_item(output->text));
-    if (output->image)
-      content.push_back(json::make_object(
-          {{"type", "image"}, {"data", output->image->data}, {"mimeType", output->image->mime}}));
+  if (auto* output = std::get_if<ToolOutput>(&result)) {
+    content.push_back(text_item(std::move(output->text)));
+    if (output->image) {
+      json::Object image;
+      image.set("type", "image");
+      image.set("data", std::move(output->image->data));
+      image.set("mimeType", std::move(output->image->mime));
+      content.emplace_back(std::move(image));
+    }
     out.set("content", std::move(content));
     // The protocol's structured content is an object; other data is in the text.
-    if (output->data && output->data->is_object()) out.set("structuredContent", *output->data);
+    if (output->data && output->data->is_object()) out.set("structuredContent", std::move(*output->data));
     out.set("isError", false);
   } else {
-    content.push_back(text_item(std::get<ToolError>(result).message));
+    content.push_back(text_item(std::move(std::get<ToolError>(result).message)));
     out.set("content", std::move(content));
     out.set("isError", true);
   }
@@ -94,7 +104,11 @@ json::Value BridgeServer::list_tools() const {
 }
 
 void BridgeServer::reply(const json::Value& id, json::Value result) {
-  send_(json::make_object({{"jsonrpc", "2.0"}, {"id", id}, {"result", std::move(result)}}));
+  json::Object message;
+  message.set("jsonrpc", "2.0");
+  message.set("id", id);
+  message.set("result", std::move(result));
+  send_(json::Value(std::move(message)));
 }
 
 void BridgeServer::reply_error(const json::Value& id, int code, std::string message) {
@@ -234,18 +248,18 @@ void BridgeServer::call_tool(const json::Value& id, const json::Value* params) {
     }
     if (!call->claim()) return;
     timer_.cancel(call->deadline);
-    finish(call, to_call_tool_result(result));
+    finish(call, to_call_tool_result(std::move(result)));
   });
 }
 
-void BridgeServer::finish(const std::shared_ptr<PendingCall>& call, const json::Value& result) {
+void BridgeServer::finish(const std::shared_ptr<PendingCall>& call, json::Value result) {
   {
     std::lock_guard guard(lock_);
     auto found = pending_.find(call->key);
     if (found != pending_.end() && found->second == call) pending_.erase(found);
     if (ended_) return;
   }
-  reply(call->id, result);
+  reply(call->id, std::move(result));
 }
 
 void BridgeServer::end_session() {

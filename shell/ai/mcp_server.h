@@ -29,7 +29,7 @@ std::string_view negotiate_protocol_version(std::string_view requested);
 
 // A tool result of the protocol from the application's answer. Data that is
 // not a JSON object stays out of structuredContent (the text carries it).
-json::Value to_call_tool_result(const ToolResult& result);
+json::Value to_call_tool_result(ToolResult result);
 
 class BridgeServer {
  public:
@@ -57,7 +57,7 @@ class BridgeServer {
   void notification(std::string_view method, const json::Value* params);
   void initialize(const json::Value& id, const json::Value* params);
   void call_tool(const json::Value& id, const json::Value* params);
-  void finish(const std::shared_ptr<PendingCall>& call, const json::Value& result);
+  void finish(const std::shared_ptr<PendingCall>& call, json::Value result);
   void reply(const json::Value& id, json::Value result);
   void reply_error(const json::Value& id, int code, std::string message);
   std::string client_name() const;

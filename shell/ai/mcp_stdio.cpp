@@ -1,4 +1,5 @@
 // The bridge process on standard input and output.
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -7,6 +8,7 @@
 
 #include "shell/ai/bridge.h"
 #include "shell/ai/mcp_server.h"
+#include "json/writer.h"
 #include "shell/ai/messages.h"
 #include "shell/write_fully.h"
 
@@ -20,8 +22,11 @@ class LineOutput {
   explicit LineOutput(int fd) : fd_(fd) {}
 
   void send(const json::Value& message) {
-    std::string line = compact_json(message);
-    line.push_back('\n');
+    json::Writer writer;
+    writer.set_replace_invalid_text(true);
+    writer.value(message);
+    writer.buffer().push_back('\n');
+    const std::string line = writer.take();
     std::lock_guard guard(lock_);
     if (closed_) return;
     if (!write_fully(fd_, line)) closed_ = true;
@@ -64,6 +69,11 @@ std::uint8_t run_mcp_bridge(const ServerIdentity& identity, const BridgeTimings&
   auto rule = own_peer_rule();
   if (!rule) return 1;
 
+  // Answers of up to 8 MiB pass through several buffers each; kept on the
+  // heap rather than mapped and unmapped per call, they cost no page faults
+  // the second time. The process holds little else.
+  ::mallopt(M_MMAP_THRESHOLD, 64 << 20);
+  ::mallopt(M_TRIM_THRESHOLD, 128 << 20);
   WorkerPool workers(2, "ai-worker");
   BlockingPool blocking;
   DeadlineTimer timer;
