@@ -58,7 +58,8 @@ void sync_folder(const std::filesystem::path& folder) {
 std::uint64_t next_temporary_counter() { return g_counter.load(); }
 
 std::string temporary_name(const std::filesystem::path& file_name, pid_t pid, std::uint64_t counter) {
-  const std::string suffix = "." + std::to_string(pid) + "-" + std::to_string(counter) + ".part";
+  std::string suffix = ".";
+  suffix.append(std::to_string(pid)).append("-").append(std::to_string(counter)).append(".part");
   std::string name = json::to_valid_utf8(file_name.native());
   const std::size_t room = kMaxNameBytes - 1 - suffix.size();
   if (name.size() > room) {
@@ -66,7 +67,10 @@ std::string temporary_name(const std::filesystem::path& file_name, pid_t pid, st
     while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
     name.resize(cut);
   }
-  return "." + name + suffix;
+  std::string out = ".";
+  out += name;
+  out += suffix;
+  return out;
 }
 
 base::Result<void, IoError> write_atomically(const std::filesystem::path& target, std::span<const std::uint8_t> bytes,

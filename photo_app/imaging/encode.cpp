@@ -55,6 +55,20 @@ void pack_rows(const PixelImage& image, Out* out, bool keep_alpha, bool flatten,
   }
 }
 
+// What a codec gets: the picture's own samples when they are laid out as
+// asked (no copy of a large picture), else a packed copy.
+PackedPixels packed(const PixelImage& image, bool sixteen_bit, bool keep_alpha, bool flatten_on_white) {
+  const SampleKind wanted = sixteen_bit ? SampleKind::U16 : SampleKind::U8;
+  if (image.has_alpha != keep_alpha || sample_kind(image.samples) != wanted)
+    return pack_samples(image, sixteen_bit, keep_alpha, flatten_on_white);
+  PackedPixels view;
+  view.borrowed = &image.samples;
+  view.layout = layout_for(image.model == ColorModel::Gray, keep_alpha, sixteen_bit);
+  view.width = image.width;
+  view.height = image.height;
+  return view;
+}
+
 // Runs `encode` on the image, or on an RGB copy when it is gray.
 template <class Encode>
 ImageResult<Bytes> on_rgb(const PixelImage& image, Encode&& encode) {
@@ -135,22 +149,22 @@ ImageResult<Bytes> encode_image(const PixelImage& image, ImageFormat format, con
   const EncodeMetadata metadata{options.icc_profile ? &*options.icc_profile : nullptr, exif ? &*exif : nullptr};
   const bool deep = sample_kind(image.samples) != SampleKind::U8;
   switch (format) {
-    case ImageFormat::Png: return encode_png(pack_samples(image, deep, image.has_alpha, false), metadata);
+    case ImageFormat::Png: return encode_png(packed(image, deep, image.has_alpha, false), metadata);
     case ImageFormat::Jpeg: {
       const uint8_t quality = std::clamp<uint8_t>(options.quality, 1, 100);
-      return encode_jpeg(pack_samples(image, false, false, true), metadata, quality);
+      return encode_jpeg(packed(image, false, false, true), metadata, quality);
     }
-    case ImageFormat::Tiff: return encode_tiff(pack_samples(image, deep, image.has_alpha, false), {metadata.icc, nullptr});
+    case ImageFormat::Tiff: return encode_tiff(packed(image, deep, image.has_alpha, false), {metadata.icc, nullptr});
     case ImageFormat::WebP:
       return on_rgb(image, [&](const PixelImage& rgb) {
-        return encode_webp(pack_samples(rgb, false, rgb.has_alpha, false), metadata);
+        return encode_webp(packed(rgb, false, rgb.has_alpha, false), metadata);
       });
     case ImageFormat::Gif:
-      return on_rgb(image, [](const PixelImage& rgb) { return encode_gif(pack_samples(rgb, false, true, false)); });
+      return on_rgb(image, [](const PixelImage& rgb) { return encode_gif(packed(rgb, false, true, false)); });
     case ImageFormat::Bmp:
-      return on_rgb(image, [](const PixelImage& rgb) { return encode_bmp(pack_samples(rgb, false, rgb.has_alpha, false)); });
+      return on_rgb(image, [](const PixelImage& rgb) { return encode_bmp(packed(rgb, false, rgb.has_alpha, false)); });
     case ImageFormat::Tga:
-      return on_rgb(image, [](const PixelImage& rgb) { return encode_tga(pack_samples(rgb, false, rgb.has_alpha, false)); });
+      return on_rgb(image, [](const PixelImage& rgb) { return encode_tga(packed(rgb, false, rgb.has_alpha, false)); });
     case ImageFormat::OpenExr: return on_rgb(image, [](const PixelImage& rgb) { return encode_exr(rgb); });
     default: return base::fail(ImageError::unsupported());
   }

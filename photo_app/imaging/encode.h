@@ -34,9 +34,12 @@ PixelImage expand_gray_to_rgb(const PixelImage& image);
 enum class PackedLayout : uint8_t { Gray8, GrayAlpha8, Rgb8, Rgba8, Gray16, GrayAlpha16, Rgb16, Rgba16 };
 
 // The contiguous samples handed to a codec: U8 or U16 (native byte order),
-// width × height × channels, rows top to bottom without padding.
+// width × height × channels, rows top to bottom without padding. The samples
+// are its own, or, inside encode_image, the picture's when they are already
+// laid out so.
 struct PackedPixels {
   Samples samples;
+  const Samples* borrowed = nullptr;
   PackedLayout layout = PackedLayout::Rgb8;
   uint32_t width = 0;
   uint32_t height = 0;
@@ -51,8 +54,9 @@ struct PackedPixels {
            layout == PackedLayout::GrayAlpha16;
   }
   uint32_t channels() const { return (gray() ? 1u : 3u) + (has_alpha() ? 1u : 0u); }
-  const uint8_t* bytes8() const { return std::get<0>(samples).data(); }
-  const uint16_t* samples16() const { return std::get<1>(samples).data(); }
+  const Samples& values() const { return borrowed ? *borrowed : samples; }
+  const uint8_t* bytes8() const { return std::get<0>(values()).data(); }
+  const uint16_t* samples16() const { return std::get<1>(values()).data(); }
 };
 
 // Packs a Gray or Rgb image: 8 or 16-bit samples (v × 255 or v × 65535,

@@ -6,7 +6,11 @@
 
 #include <libheif/heif.h>
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include "photo_app/color/color_space.h"
@@ -37,6 +41,31 @@ heif_error append_bytes(heif_context*, const void* data, size_t size, void* user
 
 bool ok(const heif_error& error) { return error.code == heif_error_Ok; }
 
+// The picture as 8-bit RGB or RGBA rows; 8-bit RGB(A) samples are copied.
+void fill_plane(const PixelImage& image, uint8_t* plane, size_t stride) {
+  const size_t c = image.color_channels();
+  const size_t n = image.channels();
+  const size_t out_n = image.has_alpha ? 4 : 3;
+  const bool copy = c == 3 && sample_kind(image.samples) == SampleKind::U8;
+  auto to8 = [](float v) { return uint8_t(std::clamp(v * 255.0f + 0.5f, 0.0f, 255.0f)); };
+  tbb::parallel_for(tbb::blocked_range<uint32_t>(0, image.height), [&](const tbb::blocked_range<uint32_t>& rows) {
+    float values[5];
+    for (uint32_t y = rows.begin(); y < rows.end(); ++y) {
+      uint8_t* row = plane + size_t(y) * stride;
+      size_t in = size_t(y) * image.width * n;
+      if (copy) {
+        std::memcpy(row, std::get<0>(image.samples).data() + in, size_t(image.width) * n);
+        continue;
+      }
+      for (uint32_t x = 0; x < image.width; ++x, in += n, row += out_n) {
+        samples_to_f32(image.samples, in, values, n);
+        for (size_t k = 0; k < 3; ++k) row[k] = to8(values[c == 1 ? 0 : k]);
+        if (image.has_alpha) row[3] = to8(values[c]);
+      }
+    }
+  });
+}
+
 }  // namespace
 
 ImageResult<Bytes> write_heic(const PixelImage& image, const EncodeOptions& options) {
@@ -58,20 +87,7 @@ ImageResult<Bytes> write_heic(const PixelImage& image, const EncodeOptions& opti
   uint8_t* plane = heif_image_get_plane(picture.get(), heif_channel_interleaved, &stride);
   if (!plane || stride <= 0) return base::fail(refused());
 
-  const size_t c = image.color_channels();
-  const size_t n = image.channels();
-  const size_t out_n = alpha ? 4 : 3;
-  auto to8 = [](float v) { return uint8_t(std::clamp(v * 255.0f + 0.5f, 0.0f, 255.0f)); };
-  float values[5];
-  for (uint32_t y = 0; y < image.height; ++y) {
-    uint8_t* row = plane + size_t(y) * size_t(stride);
-    size_t in = size_t(y) * image.width * n;
-    for (uint32_t x = 0; x < image.width; ++x, in += n, row += out_n) {
-      samples_to_f32(image.samples, in, values, n);
-      for (size_t k = 0; k < 3; ++k) row[k] = to8(values[c == 1 ? 0 : k]);
-      if (alpha) row[3] = to8(values[c]);
-    }
-  }
+  fill_plane(image, plane, size_t(stride));
 
   if (options.icc_profile && readable_rgb_profile(*options.icc_profile)) {
     if (!ok(heif_image_set_raw_color_profile(picture.get(), "prof", options.icc_profile->data(),

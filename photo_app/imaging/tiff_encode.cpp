@@ -13,6 +13,7 @@
 #include <string>
 
 #include "photo_app/imaging/encoders.h"
+#include "photo_app/imaging/huge_pages.h"
 
 namespace photo_app::imaging {
 namespace {
@@ -35,14 +36,14 @@ tmsize_t out_read(thandle_t h, void* buf, tmsize_t n) {
 tmsize_t out_write(thandle_t h, void* buf, tmsize_t n) {
   auto* o = static_cast<Output*>(h);
   if (n <= 0) return 0;
-  const uint64_t end = o->pos + uint64_t(n);
-  if (end > o->out->size()) {
-    // Grow geometrically: libtiff writes the file in many small pieces.
-    if (end > o->out->capacity()) o->out->reserve(std::max<uint64_t>(end, o->out->capacity() * 2));
-    o->out->resize(end);
-  }
-  std::memcpy(o->out->data() + o->pos, buf, size_t(n));
-  o->pos = end;
+  const auto* bytes = static_cast<const uint8_t*>(buf);
+  // libtiff mostly appends; appending copies each byte once, without the
+  // zero fill a resize would make first.
+  if (o->pos > o->out->size()) o->out->resize(o->pos);
+  const size_t over = std::min<uint64_t>(uint64_t(n), o->out->size() - o->pos);
+  std::memcpy(o->out->data() + o->pos, bytes, over);
+  o->out->insert(o->out->end(), bytes + over, bytes + n);
+  o->pos += uint64_t(n);
   return n;
 }
 
@@ -96,6 +97,7 @@ ImageResult<Bytes> encode_tiff(const PackedPixels& pixels, const EncodeMetadata&
 
   Bytes out;
   out.reserve(image_bytes + icc_bytes + 4096);
+  advise_huge_pages(out.data(), out.capacity());
   Output output{&out};
   std::unique_ptr<TIFFOpenOptions, OptionsFree> options(TIFFOpenOptionsAlloc());
   TIFFOpenOptionsSetErrorHandlerExtR(options.get(), on_error, &output);

@@ -45,7 +45,8 @@ std::string build_xmp(const SidecarInfo& info);
 
 // The text escaped for the packet: line feed, quotes, ampersand and angle
 // brackets as references; other control characters (below U+0020 and
-// U+007F..U+009F) dropped; invalid UTF-8 replaced by U+FFFD.
+// U+007F..U+009F) and the two that are no XML characters (U+FFFE, U+FFFF)
+// dropped; invalid UTF-8 replaced by U+FFFD.
 std::string xml_escape(std::string_view text);
 
 struct XmpError {

@@ -117,8 +117,11 @@ std::string xml_escape(std::string_view text) {
       ++p;
       continue;
     }
-    // U+0080..U+009F, the C1 controls, are C2 80..C2 9F.
-    if (!(n == 2 && c == 0xc2 && p[1] <= 0x9f)) out.append(reinterpret_cast<const char*>(p), n);
+    // U+0080..U+009F, the C1 controls, are C2 80..C2 9F; U+FFFE and U+FFFF
+    // (EF BF BE, EF BF BF) are no XML characters at all.
+    const bool c1 = n == 2 && c == 0xc2 && p[1] <= 0x9f;
+    const bool not_xml = n == 3 && c == 0xef && p[1] == 0xbf && p[2] >= 0xbe;
+    if (!c1 && !not_xml) out.append(reinterpret_cast<const char*>(p), n);
     p += n;
   }
   return out;

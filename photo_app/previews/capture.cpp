@@ -97,8 +97,8 @@ base::Result<std::filesystem::path, shell::IoError> free_file_name(const std::fi
   const std::string extension(has_extension ? name.substr(dot + 1) : std::string_view());
   auto candidate = [&](uint32_t number) {
     std::string file = stem;
-    if (number > 1) file += "-" + std::to_string(number);
-    if (has_extension) file += "." + extension;
+    if (number > 1) file.append("-").append(std::to_string(number));
+    if (has_extension) file.append(".").append(extension);
     return folder / file;
   };
   // 1 is the name itself, then -2, -3 and so on.

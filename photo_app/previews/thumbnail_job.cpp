@@ -42,7 +42,7 @@ library::sqlite::Result<std::vector<library::ThumbJobRow>> pick_rows(library::Ca
 // Makes and records one photo's thumbnail; false when nothing was recorded.
 bool make_thumbnail(library::Catalog& catalog, const std::filesystem::path& package, const library::ThumbJobRow& row,
                     const std::function<void(std::int64_t)>& before_store) {
-  auto photo = imaging::load_photo(row.path, kThumbnailLoadSide);
+  auto photo = imaging::load_photo(row.path, kThumbnailLoadSide, imaging::LoadQuality::draft);
   if (!photo) {
     auto marked = library::set_thumb(catalog, row.id, library::kUnreadableThumb, row.settings_text);
     return marked && *marked;

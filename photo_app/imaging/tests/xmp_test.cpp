@@ -142,6 +142,10 @@ TEST(XmpPacket, Escaping) {
   EXPECT_EQ(xml_escape("x\x7f\xc2\x85y\xc2\xa0z"), "xy\xc2\xa0z") << "C1 controls dropped, NBSP kept";
   EXPECT_EQ(xml_escape("bad\xff!"), "bad\xEF\xBF\xBD!");
   EXPECT_EQ(xml_escape("€ 😀"), "€ 😀");
+  EXPECT_EQ(xml_escape("a\xEF\xBF\xBF" "b\xEF\xBF\xBE" "c\xEF\xBF\xBD"), "abc\xEF\xBF\xBD") << "no XML characters";
+  SidecarInfo info;
+  info.title = "odd \xEF\xBF\xBF title";
+  EXPECT_EQ(read_ok(build_xmp(info)).title, "odd  title") << "the packet stays readable";
 }
 
 TEST(XmpRead, RoundTrip) {
