@@ -33,6 +33,7 @@ class ThumbnailJob : public testing::PreviewsLibrary {
 TEST_F(ThumbnailJob, TwentyPhotosInBatchesOfEightNewestFirst) {
   std::vector<std::int64_t> added;
   for (int i = 0; i < 20; ++i) added.push_back(add_jpeg("p" + std::to_string(i) + ".jpg", 240 + i, 160));
+  const std::vector<std::int64_t> newest_first(added.rbegin(), added.rend());
   std::vector<std::int64_t> seen;
   for (size_t expected : {8u, 8u, 4u}) {
     auto message = batch();
@@ -41,18 +42,46 @@ TEST_F(ThumbnailJob, TwentyPhotosInBatchesOfEightNewestFirst) {
     EXPECT_EQ(message->recorded, expected);
     seen.insert(seen.end(), message->processed.begin(), message->processed.end());
   }
-  EXPECT_EQ(seen, std::vector<std::int64_t>(added.rbegin(), added.rend()));
+  EXPECT_EQ(seen, newest_first);
   auto last = batch();
   ASSERT_TRUE(last.ok());
   EXPECT_TRUE(last->processed.empty());
 
   for (auto id : added) {
-    settings::Settings s = settings::default_settings();
-    EXPECT_EQ(thumb_of(id), settings_fingerprint(s));
+    EXPECT_EQ(thumb_of(id), settings_fingerprint(settings::default_settings()));
     auto jpeg = library::testing::read_file(preview_of(id));
     ASSERT_GT(jpeg.size(), 100u) << id;
-    EXPECT_EQ(std::string(jpeg.begin(), jpeg.begin() + 2), "\xff\xd8");
+    EXPECT_EQ(jpeg.substr(0, 2), "\xff\xd8");
   }
+}
+
+TEST_F(ThumbnailJob, TwentyPhotosWithAnEditDuringTheSecondJob) {
+  std::vector<std::int64_t> added;
+  for (int i = 0; i < 20; ++i) added.push_back(add_jpeg("p" + std::to_string(i) + ".jpg", 200, 150 + i));
+  auto window = library::open_catalog(package(), library::testing::kQuickOpen);
+  ASSERT_TRUE(window.ok());
+  library::PhotoMeta meta;
+  meta.settings = settings::default_settings();
+  meta.settings.exposure = 0.7f;
+  const std::int64_t edited = added[11];  // the first photo of the second job
+
+  ASSERT_EQ(batch()->processed.size(), 8u);
+  auto second = batch([&](std::int64_t id) {
+    if (id == edited) {
+      ASSERT_TRUE(library::save_photo_meta(*window, edited, meta).ok());
+    }
+  });
+  ASSERT_TRUE(second.ok());
+  EXPECT_EQ(second->processed.size(), 8u);
+  EXPECT_EQ(second->recorded, 7u) << "the edited photo's thumbnail of the old settings is dropped";
+  EXPECT_EQ(thumb_of(edited), "");
+  // The edited photo, now the newest without a thumbnail, comes first.
+  auto third = batch();
+  ASSERT_TRUE(third.ok());
+  EXPECT_EQ(third->processed, ids({edited, added[3], added[2], added[1], added[0]}));
+  EXPECT_EQ(thumb_of(edited), settings_fingerprint(meta.settings));
+  EXPECT_TRUE(batch()->processed.empty());
+  EXPECT_EQ(library::testing::count(db(), "SELECT count(*) FROM photos WHERE thumb = ''"), 0);
 }
 
 TEST_F(ThumbnailJob, MissingFilesAreUnreadable) {
