@@ -9,34 +9,51 @@
 #include "json/utf8.h"
 #include "shell/scramble.h"
 
-// LF_WEB_ADDRESS and LF_UPDATE_ADDRESS are settings of the build.
+// LF_WEB_ADDRESS, LF_UPDATE_ADDRESS, LF_UPDATE_KEYS and LF_UPDATE_CONTEXT are
+// settings of the build; the last three are empty unless a build sets them,
+// and then the program has no update source.
 
 namespace app {
 namespace {
 
-constexpr std::uint64_t kAddressSeed = 0x6d2b79f5a1c3e817ULL;
-
-// The address is kept scrambled in the program, so that it is not lying in
-// the binary as plain text for anyone to patch or harvest.
+// The update address, the key list and the signing context are kept
+// scrambled in the program, so that they are not lying in the binary as plain
+// text for anyone to patch or harvest.
 template <std::size_t N>
-constexpr std::array<std::uint8_t, N - 1> scramble(const char (&text)[N]) {
-  std::array<std::uint8_t, N - 1> out{};
-  std::uint64_t state = kAddressSeed;
-  for (std::size_t i = 0; i < out.size(); ++i)
-    out[i] = static_cast<std::uint8_t>(static_cast<std::uint8_t>(text[i]) ^ shell::next_scramble_mask(state));
+struct Scrambled {
+  std::uint64_t seed;
+  std::array<std::uint8_t, N - 1> bytes;
+
+  std::string reveal() const {
+    std::string text(bytes.size(), '\0');
+    std::uint64_t state = seed;
+    for (std::size_t i = 0; i < text.size(); ++i)
+      text[i] = static_cast<char>(bytes[i] ^ shell::next_scramble_mask(state));
+    return text;
+  }
+};
+
+template <std::size_t N>
+constexpr Scrambled<N> scramble(std::uint64_t seed, const char (&text)[N]) {
+  Scrambled<N> out{seed, {}};
+  std::uint64_t state = seed;
+  for (std::size_t i = 0; i < out.bytes.size(); ++i)
+    out.bytes[i] = static_cast<std::uint8_t>(static_cast<std::uint8_t>(text[i]) ^ shell::next_scramble_mask(state));
   return out;
 }
 
-constexpr auto kUpdateAddress = scramble(LF_UPDATE_ADDRESS);
+constexpr auto kUpdateAddress = scramble(0x6d2b79f5a1c3e817ULL, LF_UPDATE_ADDRESS);
+constexpr auto kUpdateKeys = scramble(0x1f83d9abfb41bd6bULL, LF_UPDATE_KEYS);
+constexpr auto kUpdateContext = scramble(0x5be0cd19137e2179ULL, LF_UPDATE_CONTEXT);
 
 std::string update_address() {
-  std::string text(kUpdateAddress.size(), '\0');
-  std::uint64_t state = kAddressSeed;
-  for (std::size_t i = 0; i < text.size(); ++i)
-    text[i] = static_cast<char>(kUpdateAddress[i] ^ shell::next_scramble_mask(state));
+  std::string text = kUpdateAddress.reveal();
   if (!json::utf8_valid(text)) return {};
   return text;
 }
+
+std::string update_keys() { return kUpdateKeys.reveal(); }
+std::string update_signing_context() { return kUpdateContext.reveal(); }
 
 // 1024 x 1024 units: the orange rounded square with the photo card.
 constexpr std::string_view kLogoSvg =
@@ -54,6 +71,8 @@ const shell::AppInfo& photo_app_record() {
       .update_stem = "orvek-photo",
       .logo_svg = kLogoSvg,
       .update_address = &update_address,
+      .update_keys = &update_keys,
+      .update_signing_context = &update_signing_context,
   };
   return record;
 }

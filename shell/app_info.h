@@ -17,6 +17,11 @@ struct AppInfo {
   std::string_view logo_svg;
   // Address of the update information, built at run time; empty when unusable.
   std::string (*update_address)() = nullptr;
+  // The keys that may sign the update information, one "id: base64" per line,
+  // and the signing context put before the signed bytes; both built at run
+  // time. No update source without them.
+  std::string (*update_keys)() = nullptr;
+  std::string (*update_signing_context)() = nullptr;
 };
 
 // Stores a reference to the record; a second call keeps the first record.

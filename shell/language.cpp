@@ -2,6 +2,9 @@
 
 #include <array>
 #include <atomic>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace shell {
 namespace {
@@ -42,6 +45,44 @@ int language_column(std::string_view code) {
 
 std::string_view language_label(std::string_view code) {
   return kLanguageNames[language_index()][language_column(code)];
+}
+
+namespace {
+
+constexpr std::array<std::string_view, kLanguageCount> kCodes = {"en", "de", "fr", "es", "hu", "sk", "ro"};
+
+int language_of_entry(std::string_view entry) {
+  const std::size_t end = entry.find_first_of("-_.@");
+  std::string code(entry.substr(0, end));
+  for (char& c : code)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  for (int i = 0; i < kLanguageCount; ++i)
+    if (kCodes[static_cast<std::size_t>(i)] == code) return i;
+  return -1;
+}
+
+}  // namespace
+
+int system_language_from(std::span<const std::string_view> entries) {
+  for (std::string_view entry : entries)
+    if (int language = language_of_entry(entry); language >= 0) return language;
+  return 0;
+}
+
+int system_language() {
+  std::vector<std::string_view> entries;
+  if (const char* list = std::getenv("LANGUAGE")) {
+    std::string_view rest = list;
+    for (;;) {
+      const std::size_t colon = rest.find(':');
+      entries.push_back(rest.substr(0, colon));
+      if (colon == std::string_view::npos) break;
+      rest.remove_prefix(colon + 1);
+    }
+  }
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+    if (const char* value = std::getenv(name)) entries.emplace_back(value);
+  return system_language_from(entries);
 }
 
 }  // namespace shell

@@ -1,6 +1,5 @@
 #include "shell/startup_state.h"
 
-#include <algorithm>
 #include <array>
 #include <bitset>
 #include <cmath>
@@ -50,12 +49,6 @@ StartupState load_startup_state_from(const std::optional<std::filesystem::path>&
   }
   if (auto text = read_text_file(*data_dir / "window.json")) {
     if (auto window = window_state_from_json(*text); window && usable_window_state(*window)) state.window = *window;
-  }
-  if (auto text = read_text_file(*data_dir / "preferences.json")) {
-    if (auto preferences = preferences_from_json(*text)) {
-      state.preferences = *preferences;
-      state.preferences.recent_limit = std::min<std::uint64_t>(state.preferences.recent_limit, kRecentMax);
-    }
   }
   return state;
 }

@@ -1,14 +1,14 @@
 #pragma once
 // What the start-up loader reads from the data folder before the UI starts:
-// recent.json, window.json and preferences.json. Each missing, unreadable or
-// malformed file gives its defaults, silently; nothing is rewritten.
+// recent.json and window.json (preferences.json is read beside them by the
+// settings' own reader). Each missing, unreadable or malformed file gives its
+// defaults, silently; nothing is rewritten.
 
 #include <filesystem>
 #include <optional>
 #include <string_view>
 
 #include "base/result.h"
-#include "shell/preferences.h"
 #include "shell/recent.h"
 
 namespace shell {
@@ -26,7 +26,6 @@ struct WindowState {
 
 struct StartupState {
   RecentList recent;
-  Preferences preferences;
   std::optional<WindowState> window;
 };
 
@@ -36,7 +35,7 @@ base::Result<WindowState> window_state_from_json(std::string_view text);
 // A frame the window may take: finite, width 600..20000, height 440..20000.
 bool usable_window_state(const WindowState& state);
 
-// Reads the three files from the data folder; never fails.
+// Reads the two files from the data folder; never fails.
 StartupState load_startup_state();
 StartupState load_startup_state_from(const std::optional<std::filesystem::path>& data_dir);
 

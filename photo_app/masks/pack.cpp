@@ -4,8 +4,8 @@
 
 #include <limits>
 
+#include "base/base64.h"
 #include "base/check.h"
-#include "photo_app/masks/base64.h"
 
 namespace photo_app::masks {
 namespace {
@@ -14,7 +14,7 @@ bool decode_into(uint32_t width, uint32_t height, std::string_view text, std::ve
                  std::vector<uint8_t>& out) {
   if (width < 1 || width > kMaxMaskSide || height < 1 || height > kMaxMaskSide) return false;
   if (text.size() > kMaxCoverageText) return false;
-  if (!base64_decode(text, block)) return false;
+  if (!base::base64_decode(text, block)) return false;
   if (block.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return false;
   const std::size_t expected = std::size_t{width} * height;
   out.resize(expected);
@@ -34,7 +34,7 @@ std::string pack_mask(const uint8_t* coverage, std::size_t size) {
   std::vector<uint8_t> block(capacity);
   const int n = LZ4_compress_default(reinterpret_cast<const char*>(coverage), reinterpret_cast<char*>(block.data()),
                                      static_cast<int>(size), static_cast<int>(capacity));
-  return base64_encode(block.data(), n > 0 ? static_cast<std::size_t>(n) : 0);
+  return base::base64_encode(block.data(), n > 0 ? static_cast<std::size_t>(n) : 0);
 }
 
 std::string pack_mask(const std::vector<uint8_t>& coverage) { return pack_mask(coverage.data(), coverage.size()); }

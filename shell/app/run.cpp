@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "shell/ai/bridge.h"
+#include "shell/ai/identity.h"
 #include "shell/crash_note.h"
 #include "shell/log.h"
 #include "ui/icons/icon_assets.h"
@@ -84,11 +85,11 @@ int run_window_application(int argc, char** argv, const AppInfo& app) {
 }  // namespace
 
 StartupLoader start_startup_loader() {
-  auto channel = make_channel<StartupState>(1);
+  auto channel = make_channel<LoadedState>(1);
   // std::thread throws when it cannot start; uncaught, that reaches the crash note.
   std::thread thread([sender = std::move(channel.sender)] {
     set_thread_name("startup loader");
-    sender.send(load_startup_state());
+    sender.send(LoadedState{load_startup_state(), settings::load_preferences()});
   });
   return {std::move(thread), std::move(channel.receiver)};
 }
@@ -97,7 +98,7 @@ int run(int argc, char** argv, const AppInfo& app) {
   process_prelude();
   if (is_bridge_mode(argc, argv)) {
     set_app(app);
-    return ai::run_mcp_bridge(ai::ai_server_info(), std::nullopt);
+    return ai::run_mcp_bridge(ai::ai_server_info());
   }
   return run_window_application(argc, argv, app);
 }

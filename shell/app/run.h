@@ -8,6 +8,7 @@
 #include "shell/channel.h"
 #include "shell/entry.h"
 #include "shell/quit.h"
+#include "shell/settings/preferences.h"
 #include "shell/startup_state.h"
 
 namespace shell::app {
@@ -16,10 +17,16 @@ namespace shell::app {
 // before any Qt object exists), else the window application.
 int run(int argc, char** argv, const AppInfo& app);
 
-// The start-up loader: a joinable thread that sends one StartupState.
+// What the start-up loader reads before any window exists.
+struct LoadedState {
+  StartupState files;
+  settings::Preferences preferences;
+};
+
+// The start-up loader: a joinable thread that sends one LoadedState.
 struct StartupLoader {
   std::thread thread;
-  Receiver<StartupState> result;
+  Receiver<LoadedState> result;
 };
 StartupLoader start_startup_loader();
 
@@ -33,8 +40,9 @@ struct StartupInputs {
 };
 
 // Runs once on the UI thread after launch: joins the loader (quitting with
-// "startup failed" when it gave nothing), installs the quit path and opens
-// the main window.
+// "startup failed" when it gave nothing), applies and installs the loaded
+// preferences, installs the quit path and the update checker and opens the
+// main window.
 void run_startup(StartupInputs inputs);
 
 // The default quit: marks the quit in progress and asks Qt to quit.

@@ -9,7 +9,10 @@
 #include <memory>
 
 #include "shell/app/run.h"
+#include "shell/app/update_host.h"
 #include "shell/log.h"
+#include "shell/settings/change.h"
+#include "shell/update/checker.h"
 
 namespace shell::app {
 namespace {
@@ -74,8 +77,8 @@ void quit_application() {
 
 void run_startup(StartupInputs inputs) {
   if (inputs.loader.thread.joinable()) inputs.loader.thread.join();
-  std::optional<StartupState> state = inputs.loader.result.try_recv();
-  if (!state) {
+  std::optional<LoadedState> loaded = inputs.loader.result.try_recv();
+  if (!loaded) {
     log::error("shell::run", "startup failed");
     QCoreApplication::quit();
     return;
@@ -84,8 +87,10 @@ void run_startup(StartupInputs inputs) {
   set_quit_request_sender(inputs.quit_sender);
   inputs.quit_sender.release();
   watch_quit_requests(std::move(inputs.quit_requests));
+  settings::apply_startup_preferences(loaded->preferences);
+  update::install_update_checker(qt_update_host());
 
-  open_main_window(inputs, *state);
+  open_main_window(inputs, loaded->files);
 }
 
 }  // namespace shell::app

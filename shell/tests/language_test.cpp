@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
+
+#include "shell/tests/support.h"
 
 namespace {
 
@@ -44,6 +47,40 @@ TEST(LanguageIndex, IgnoresValuesOutsideTheSevenLanguages) {
   shell::set_language_index(7);
   shell::set_language_index(-1);
   EXPECT_EQ(shell::language_index(), 3);
+}
+
+TEST(SystemLanguage, FirstSupportedEntryOfTheDesktop) {
+  struct Case {
+    std::vector<std::string_view> entries;
+    int language;
+  } cases[] = {
+      {{}, 0},
+      {{"hu_HU.UTF-8"}, 4},
+      {{"pt_BR", "sk"}, 5},
+      {{"C", "POSIX", "ro_RO@euro"}, 6},
+      {{"DE-at"}, 1},
+      {{"fr.UTF-8"}, 2},
+      {{"es@valencia"}, 3},
+      {{"", "english", "en_GB"}, 0},
+      {{"zh_CN", "ja"}, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(shell::system_language_from(c.entries), c.language);
+}
+
+TEST(SystemLanguage, LanguageListThenTheLocaleVariables) {
+  shell::testing::EnvironmentGuard saved{"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
+  ::setenv("LANGUAGE", "pt:sk_SK:de", 1);
+  ::setenv("LC_ALL", "fr_FR.UTF-8", 1);
+  EXPECT_EQ(shell::system_language(), 5);
+  ::unsetenv("LANGUAGE");
+  EXPECT_EQ(shell::system_language(), 2);
+  ::unsetenv("LC_ALL");
+  ::setenv("LC_MESSAGES", "C.UTF-8", 1);
+  ::setenv("LANG", "hu_HU.UTF-8", 1);
+  EXPECT_EQ(shell::system_language(), 4);
+  ::unsetenv("LC_MESSAGES");
+  ::unsetenv("LANG");
+  EXPECT_EQ(shell::system_language(), 0);
 }
 
 }  // namespace

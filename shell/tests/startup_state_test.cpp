@@ -12,74 +12,6 @@ namespace {
 using testing::TempHome;
 using testing::write_file;
 
-TEST(Preferences, DefaultsWhenFieldsAreMissing) {
-  auto read = preferences_from_json(R"({"appearance": "dark"})");
-  ASSERT_TRUE(read.ok());
-  Preferences expected;
-  expected.appearance = Appearance::Dark;
-  EXPECT_EQ(*read, expected);
-  EXPECT_TRUE(read->check_updates && read->show_guides && read->filmstrip);
-  EXPECT_EQ(read->on_launch, OnLaunch::LastDocument);
-  EXPECT_EQ(read->recent_limit, 10u);
-  EXPECT_EQ(read->thumb_size, 180u);
-}
-
-TEST(Preferences, EveryFieldRead) {
-  auto read = preferences_from_json(R"({
-    "appearance": "light", "language": "hu", "on_launch": "start_screen", "recent_limit": 7,
-    "check_updates": false, "recent_colors": [null, [255, 0, 0], null, null, [1, 2, 3], null],
-    "advanced": true, "welcomed": true, "reduce_motion": true, "show_guides": false,
-    "thumb_size": 4294967295, "sort": "label", "filmstrip": false, "pro_names": true,
-    "sidecars": true, "import_copy": true, "confirm_remove": true, "unknown": {"deep": [1, {"x": null}]}
-  })");
-  ASSERT_TRUE(read.ok()) << read.error().message;
-  EXPECT_EQ(read->appearance, Appearance::Light);
-  EXPECT_EQ(read->language, Language::Hu);
-  EXPECT_EQ(read->on_launch, OnLaunch::StartScreen);
-  EXPECT_EQ(read->recent_limit, 7u);
-  EXPECT_FALSE(read->check_updates);
-  EXPECT_EQ(read->recent_colors[0], std::nullopt);
-  EXPECT_EQ(read->recent_colors[1], (Rgb{255, 0, 0}));
-  EXPECT_EQ(read->recent_colors[4], (Rgb{1, 2, 3}));
-  EXPECT_TRUE(read->advanced && read->welcomed && read->reduce_motion && read->pro_names && read->sidecars &&
-              read->import_copy && read->confirm_remove);
-  EXPECT_FALSE(read->show_guides || read->filmstrip);
-  EXPECT_EQ(read->thumb_size, 4294967295u);
-  EXPECT_EQ(read->sort, SortOrder::Label);
-}
-
-TEST(Preferences, AnyFaultDiscardsTheWholeFile) {
-  const char* bad[] = {
-      R"({"recent_limit": 5.0})",
-      R"({"recent_limit": 5e0})",
-      R"({"recent_limit": -1})",
-      R"({"recent_limit": 18446744073709551616})",
-      R"({"thumb_size": 4294967296, "appearance": "dark"})",
-      R"({"language": "it"})",
-      R"({"language": "EN"})",
-      R"({"appearance": "Dark"})",
-      R"({"check_updates": 1})",
-      R"({"check_updates": "true"})",
-      R"({"sort": null})",
-      R"({"recent_colors": [null, null, null, null, null]})",
-      R"({"recent_colors": [null, null, null, null, null, null, null]})",
-      R"({"recent_colors": [null, [256, 0, 0], null, null, null, null]})",
-      R"({"recent_colors": [null, [1, 2], null, null, null, null]})",
-      R"({"recent_colors": [null, [1, 2, 3, 4], null, null, null, null]})",
-      R"({"recent_colors": null})",
-      R"({"advanced": true, "advanced": true})",
-      R"({"appearance": "dark"} x)",
-      R"({"appearance": "dark"}{})",
-      R"(["dark"])",
-      R"(null)",
-      "",
-      R"({"appearance": "dark",})",
-  };
-  for (const char* text : bad) EXPECT_FALSE(preferences_from_json(text).ok()) << text;
-  EXPECT_TRUE(preferences_from_json("\t{\"language\": null}\r\n ").ok());
-  EXPECT_TRUE(preferences_from_json(R"({"other": 1, "other": 2})").ok()) << "unknown keys may repeat";
-}
-
 TEST(WindowStateFile, AllFieldsRequiredAndFrameChecked) {
   struct Case {
     const char* text;
@@ -119,7 +51,6 @@ TEST_F(LoaderTest, NoFilesGiveDefaults) {
   StartupState state = load_startup_state();
   EXPECT_TRUE(state.recent.empty());
   EXPECT_FALSE(state.window.has_value());
-  EXPECT_EQ(state.preferences, Preferences{});
   EXPECT_TRUE(load_startup_state_from(std::nullopt).recent.empty());
 }
 
@@ -147,26 +78,18 @@ TEST_F(LoaderTest, RecentListHoldsTheFirstTwentyAndMissingPathsAsWritten) {
 TEST_F(LoaderTest, EachBadFileFallsBackAlone) {
   write_file(data() / "recent.json", R"({"paths": [], "extra": {"nested": true}})");
   write_file(data() / "window.json", R"({"x": 1, "y": 2, "width": 800, "height": 600, "maximized": true})");
-  write_file(data() / "preferences.json", R"({"recent_limit": 50, "appearance": "dark"} trailing)");
   StartupState state = load_startup_state();
   EXPECT_TRUE(state.recent.empty());
   ASSERT_TRUE(state.window.has_value());
   EXPECT_TRUE(state.window->maximized);
-  EXPECT_EQ(state.preferences, Preferences{});
 
   write_file(data() / "recent.json", R"({"other": []})");
   std::filesystem::remove(data() / "window.json");
   std::filesystem::create_directories(data() / "window.json");
-  write_file(data() / "preferences.json", R"({"recent_limit": 50, "appearance": "dark"})");
   state = load_startup_state();
   EXPECT_TRUE(state.recent.empty());
   EXPECT_FALSE(state.window.has_value());
-  EXPECT_EQ(state.preferences.recent_limit, 20u);
-  EXPECT_EQ(state.preferences.appearance, Appearance::Dark);
-
-  write_file(data() / "preferences.json", R"({"recent_limit": 0})");
-  EXPECT_EQ(load_startup_state().preferences.recent_limit, 0u);
-  EXPECT_EQ(testing::read_file(data() / "preferences.json"), R"({"recent_limit": 0})") << "files stay unchanged";
+  EXPECT_EQ(testing::read_file(data() / "recent.json"), R"({"other": []})") << "files stay unchanged";
 }
 
 TEST_F(LoaderTest, PushRecentLibrary) {

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -31,6 +32,31 @@ inline const AppInfo& test_app() {
   return app;
 }
 
+// Keeps the named environment variables as they were and puts them back
+// when it goes.
+class EnvironmentGuard {
+ public:
+  explicit EnvironmentGuard(std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+      const char* value = std::getenv(name);
+      saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+    }
+  }
+  ~EnvironmentGuard() {
+    for (auto& [name, value] : saved_) {
+      if (value)
+        ::setenv(name, value->c_str(), 1);
+      else
+        ::unsetenv(name);
+    }
+  }
+  EnvironmentGuard(const EnvironmentGuard&) = delete;
+  EnvironmentGuard& operator=(const EnvironmentGuard&) = delete;
+
+ private:
+  std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+};
+
 // A fresh HOME with XDG_DATA_HOME and VELDRIN_LOG unset, for one test; the
 // folder is removed and the variables restored afterwards.
 class TempHome {
@@ -47,12 +73,6 @@ class TempHome {
   ~TempHome() {
     std::error_code ignored;
     std::filesystem::remove_all(root_, ignored);
-    for (auto& [name, value] : saved_) {
-      if (value)
-        ::setenv(name, value->c_str(), 1);
-      else
-        ::unsetenv(name);
-    }
   }
   TempHome(const TempHome&) = delete;
   TempHome& operator=(const TempHome&) = delete;
@@ -61,13 +81,7 @@ class TempHome {
   std::filesystem::path data_dir() const { return root_ / ".local/share/app.orvek.photo"; }
 
  private:
-  static std::optional<std::string> get(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? std::optional<std::string>(value) : std::nullopt;
-  }
-
-  std::vector<std::pair<const char*, std::optional<std::string>>> saved_ = {
-      {"HOME", get("HOME")}, {"XDG_DATA_HOME", get("XDG_DATA_HOME")}, {"VELDRIN_LOG", get("VELDRIN_LOG")}};
+  EnvironmentGuard saved_{"HOME", "XDG_DATA_HOME", "VELDRIN_LOG"};
   std::filesystem::path root_;
 };
 

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "photo_app/masks/base64.h"
+#include "base/base64.h"
 
 namespace photo_app::masks {
 namespace {
 
-std::string b64(const std::vector<uint8_t>& bytes) { return base64_encode(bytes.data(), bytes.size()); }
+std::string b64(const std::vector<uint8_t>& bytes) { return base::base64_encode(bytes.data(), bytes.size()); }
 
 // A raw LZ4 block of literals only: token, optional length bytes, the bytes.
 std::vector<uint8_t> literal_block(const std::vector<uint8_t>& bytes) {
@@ -35,25 +35,6 @@ TEST(Base64, EncodesWithPadding) {
   EXPECT_EQ(b64({'f', 'o'}), "Zm8=");
   EXPECT_EQ(b64({'f', 'o', 'o'}), "Zm9v");
   EXPECT_EQ(b64({0xfb, 0xff}), "+/8=");
-}
-
-TEST(Base64, DecodesOnlyStrictText) {
-  struct Case {
-    const char* text;
-    bool ok;
-  };
-  const Case cases[] = {
-      {"Zm9v", true},  {"Zg==", true},   {"Zm8=", true},    {"", true},      {"Zg", false},   {"Zg=", false},
-      {"Zh==", false},  // set bits left over
-      {"Zm9=", false}, {"Zm 9v", false}, {"Zm9v\n", false}, {"Zm-v", false}, {"=Zg=", false}, {"Zg==Zg==", false},
-  };
-  for (const auto& c : cases) {
-    std::vector<uint8_t> out;
-    EXPECT_EQ(base64_decode(c.text, out), c.ok) << c.text;
-  }
-  std::vector<uint8_t> out;
-  ASSERT_TRUE(base64_decode("+/8=", out));
-  EXPECT_EQ(out, (std::vector<uint8_t>{0xfb, 0xff}));
 }
 
 TEST(PackMask, SingleZeroByteIsTheKnownBlock) {

@@ -4,7 +4,9 @@
 #include <QMainWindow>
 
 #include "shell/app/run.h"
+#include "shell/language.h"
 #include "shell/log.h"
+#include "shell/settings/change.h"
 #include "shell/tests/support.h"
 
 namespace shell::app {
@@ -21,12 +23,13 @@ class StartupTest : public ::testing::Test {
     log::init_logging();
   }
 
-  static StartupInputs inputs_with(std::optional<StartupState> state) {
+  static StartupInputs inputs_with(std::optional<StartupState> state, settings::Preferences preferences = {}) {
     StartupInputs inputs;
-    auto loaded = make_channel<StartupState>(1);
-    inputs.loader.thread = std::thread([sender = std::move(loaded.sender), state = std::move(state)]() mutable {
-      if (state) sender.send(std::move(*state));
-    });
+    auto loaded = make_channel<LoadedState>(1);
+    inputs.loader.thread = std::thread(
+        [sender = std::move(loaded.sender), state = std::move(state), preferences]() mutable {
+          if (state) sender.send(LoadedState{std::move(*state), preferences});
+        });
     inputs.loader.result = std::move(loaded.receiver);
     auto quit = make_channel<QuitRequest>();
     inputs.quit_sender = std::move(quit.sender);
@@ -54,7 +57,13 @@ TEST_F(StartupTest, LoaderWithoutAResultOpensNoWindow) {
 TEST_F(StartupTest, OpensTheMainWindowAndQuitsOnRequest) {
   StartupState state;
   state.window = WindowState{40, 50, 800, 600, false};
-  run_startup(inputs_with(std::move(state)));
+  settings::Preferences preferences;
+  preferences.language = settings::Language::De;
+  preferences.thumb_size = 240;
+  run_startup(inputs_with(std::move(state), preferences));
+  EXPECT_EQ(settings::current_preferences(), preferences) << "the loaded preferences are installed";
+  EXPECT_EQ(language_index(), 1);
+  set_language_index(0);
   QMainWindow* window = main_window();
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->windowTitle(), "Orvek Lumenfold");
