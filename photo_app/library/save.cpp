@@ -11,7 +11,8 @@
 namespace photo_app::library {
 
 std::optional<std::string> clean_keyword(std::string_view text) {
-  std::string_view trimmed = trim_white_space(text);
+  const std::string valid = storable_text(text);
+  std::string_view trimmed = trim_white_space(valid);
   std::string kept;
   std::size_t chars = 0, i = 0;
   while (i < trimmed.size() && chars < kMaxKeywordChars) {
@@ -66,6 +67,10 @@ sqlite::Status save_keywords(Catalog& catalog, std::int64_t id, const std::vecto
 }
 
 Status save_photo_meta(Catalog& catalog, std::int64_t id, const PhotoMeta& meta) {
+  return save_photo_meta(catalog, id, meta, unix_now());
+}
+
+Status save_photo_meta(Catalog& catalog, std::int64_t id, const PhotoMeta& meta, std::int64_t edited_at) {
   auto& db = catalog.db();
   std::string stored_settings, stored_thumb;
   {
@@ -83,6 +88,8 @@ Status save_photo_meta(Catalog& catalog, std::int64_t id, const PhotoMeta& meta)
     stored_thumb = std::move(*t);
   }
   const std::string new_settings = settings_text(meta.settings);
+  const std::string title = storable_text(meta.title);
+  const std::string caption = storable_text(meta.caption);
   const bool settings_changed = new_settings != stored_settings;
 
   auto saved = sqlite::in_transaction(db, [&]() -> sqlite::Status {
@@ -93,8 +100,8 @@ Status save_photo_meta(Catalog& catalog, std::int64_t id, const PhotoMeta& meta)
       if (auto b = stmt->bind(2, std::int64_t{rating_from_stored(meta.rating)}); !b) return b;
       if (auto b = stmt->bind(3, flag_to_stored(meta.flag)); !b) return b;
       if (auto b = stmt->bind(4, label_to_stored(meta.label)); !b) return b;
-      if (auto b = stmt->bind(5, first_chars(meta.title, kMaxTextChars)); !b) return b;
-      if (auto b = stmt->bind(6, first_chars(meta.caption, kMaxTextChars)); !b) return b;
+      if (auto b = stmt->bind(5, first_chars(title, kMaxTextChars)); !b) return b;
+      if (auto b = stmt->bind(6, first_chars(caption, kMaxTextChars)); !b) return b;
       if (auto r = stmt->run(); !r) return r;
     }
     if (settings_changed) {
@@ -103,7 +110,7 @@ Status save_photo_meta(Catalog& catalog, std::int64_t id, const PhotoMeta& meta)
       if (auto b = stmt->bind(1, id); !b) return b;
       if (auto b = stmt->bind(2, new_settings); !b) return b;
       if (auto b = stmt->bind(3, std::int64_t{settings_unedited(meta.settings) ? 0 : 1}); !b) return b;
-      if (auto b = stmt->bind(4, unix_now()); !b) return b;
+      if (auto b = stmt->bind(4, edited_at < 0 ? std::int64_t{0} : edited_at); !b) return b;
       if (auto r = stmt->run(); !r) return r;
     }
     return save_keywords(catalog, id, meta.keywords);
