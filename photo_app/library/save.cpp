@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace photo_app::library {
@@ -25,6 +26,31 @@ std::optional<std::string> clean_keyword(std::string_view text) {
   std::string_view result = trim_white_space(kept);
   if (result.empty()) return std::nullopt;
   return std::string(result);
+}
+
+bool same_keyword(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+std::vector<std::string> parse_keywords(std::string_view text) {
+  std::vector<std::string> keywords;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find_first_of(",;", start);
+    if (end == std::string_view::npos) end = text.size();
+    if (auto keyword = clean_keyword(text.substr(start, end - start))) {
+      const bool repeated = std::any_of(keywords.begin(), keywords.end(),
+                                        [&](const std::string& kept) { return same_keyword(kept, *keyword); });
+      if (!repeated) keywords.push_back(std::move(*keyword));
+    }
+    start = end + 1;
+  }
+  return keywords;
 }
 
 sqlite::Status save_keywords(Catalog& catalog, std::int64_t id, const std::vector<std::string>& keywords) {

@@ -26,5 +26,11 @@ Status save_photo_meta(Catalog& catalog, std::int64_t id, const PhotoMeta& meta)
 // Replaces the photo's keyword links. Opens no transaction: callers run it in theirs.
 sqlite::Status save_keywords(Catalog& catalog, std::int64_t id, const std::vector<std::string>& keywords);
 std::optional<std::string> clean_keyword(std::string_view text);
+// The keywords of a typed text: the pieces between "," and ";", each cleaned
+// by clean_keyword; pieces that clean to nothing, and repeats of an earlier
+// piece that differ only in ASCII letter case, are dropped.
+std::vector<std::string> parse_keywords(std::string_view text);
+// Equal when ASCII letter case is ignored (how keywords match).
+bool same_keyword(std::string_view a, std::string_view b);
 
 }  // namespace photo_app::library
