@@ -28,6 +28,7 @@ Editor::Editor(EditorSetup setup, QObject* parent)
       clocks_(std::move(setup.clocks)),
       host_(setup.host ? std::move(setup.host) : std::make_shared<EditorHost>()),
       store_file_{std::move(setup.data_dir)} {
+  canvas = std::make_unique<canvas::TileCanvas>();
   if (!clocks_.monotonic) clocks_.monotonic = EditorClocks::system().monotonic;
   if (!clocks_.wall) clocks_.wall = EditorClocks::system().wall;
   recent = std::move(setup.recent);

@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "canvas/tile_canvas.h"
 #include "doc/jobs/job_queue.h"
 #include "photo_app/editor/host.h"
 #include "photo_app/editor/shown_photo.h"
@@ -125,6 +126,11 @@ class Editor : public QObject {
   // album whose keyword and camera rules its rule inputs hold.
   std::optional<std::int64_t> meta_inputs_photo;
   std::optional<std::int64_t> rule_inputs_album;
+
+  // --- The photo canvas -------------------------------------------------------
+  // Draws the shown photo in tiles; made with the Editor and kept for its
+  // life. The photo area widget becomes its host.
+  std::unique_ptr<canvas::TileCanvas> canvas;
 
   // --- Stored working data -----------------------------------------------------
   store::Store store;

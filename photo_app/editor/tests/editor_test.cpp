@@ -205,3 +205,16 @@ TEST_F(SmartRuleTest, TypedRulesAreTrimmedCutAndApplied) {
 
 }  // namespace
 }  // namespace photo_app::editor
+
+namespace photo_app::editor {
+namespace {
+
+TEST_F(EditorEntityTest, TheEditorHoldsOneTileCanvasForItsLife) {
+  make_editor();
+  ASSERT_TRUE(editor->canvas);
+  EXPECT_EQ(editor->canvas->generation(), 1u);
+  EXPECT_EQ(editor->canvas->host(), nullptr) << "the photo area widget becomes its host";
+}
+
+}  // namespace
+}  // namespace photo_app::editor
