@@ -4,6 +4,8 @@
 
 namespace photo_app::editor {
 
-void EditorHost::run_in_background(std::function<void()> work) { QThreadPool::globalInstance()->start(std::move(work)); }
+void EditorHost::run_in_background(std::function<void()> work) {
+  QThreadPool::globalInstance()->start(std::move(work));
+}
 
 }  // namespace photo_app::editor

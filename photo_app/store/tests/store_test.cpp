@@ -33,9 +33,7 @@ std::string look_json(int i) {
   return R"({"name": "L)" + std::to_string(i) + R"(", "settings": {"exposure": 9.0}, "groups": ["tone"]})";
 }
 
-TEST(StoreFile, DefaultText) {
-  EXPECT_EQ(store_to_json(Store{}), golden("default.json"));
-}
+TEST(StoreFile, DefaultText) { EXPECT_EQ(store_to_json(Store{}), golden("default.json")); }
 
 Store full_store() {
   Store store;
