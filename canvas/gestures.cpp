@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "canvas/overlays.h"
+#include "canvas/texts.h"
 #include "photo_app/develop/spot_source.h"
 
 namespace canvas {
@@ -130,11 +131,11 @@ CropBox crop_box_of(const ps::Crop& crop) { return {crop.left, crop.top, crop.ri
 
 std::string_view drag_history_label(const PointerDrag& drag) {
   switch (drag.index()) {
-    case 1: return "Crop";
-    case 2: return "Spot removed";
-    case 3: return "Mask";
-    case 4: return "Brush stroke";
-    default: return "Edit";
+    case 1: return canvas_text(CanvasText::CropStep);
+    case 2: return canvas_text(CanvasText::SpotStep);
+    case 3: return canvas_text(CanvasText::MaskStep);
+    case 4: return canvas_text(CanvasText::BrushStep);
+    default: return canvas_text(CanvasText::EditStep);
   }
 }
 

@@ -59,7 +59,8 @@ struct BrushDrag {
 // The shown photo's gesture under way.
 using PointerDrag = std::variant<PanDrag, CropDrag, SpotMoveDrag, MaskHandleDrag, BrushDrag>;
 
-// The history label of the step a finished gesture saves.
+// The history label of the step a finished gesture saves, in the current
+// language.
 std::string_view drag_history_label(const PointerDrag& drag);
 
 inline constexpr std::size_t kMaxSpotsPerPhoto = 256;

@@ -21,7 +21,6 @@ struct PhotoAreaModel {
   std::optional<std::string> message;  // centred over the area; plain text
   Overlays overlays;
   AreaCursor cursor = AreaCursor::Arrow;
-  bool dark = false;
   // The shown photo's extent once rendered, and its thumbnail (BGRA) for the
   // navigator; without both there is no navigator.
   std::optional<Size> photo;
@@ -46,8 +45,6 @@ class PhotoAreaDelegate {
   virtual void pointer_move(const PointerEvent& event) = 0;
   // The release of the left button, wherever it happens.
   virtual void pointer_up(const PointerEvent& event) = 0;
-  // The zoom changed by a scroll or pinch on the area.
-  virtual void zoomed() = 0;
 };
 
 }  // namespace canvas

@@ -10,7 +10,7 @@ namespace {
 using Row = std::array<std::string_view, shell::kLanguageCount>;
 
 // English, German, French, Spanish, Hungarian, Slovak, Romanian.
-constexpr std::array<Row, 4> kTable{{
+constexpr std::array<Row, 9> kTable{{
     {"No photo selected", "Kein Foto ausgewählt", "Aucune photo sélectionnée", "Ninguna foto seleccionada",
      "Nincs kijelölt fotó", "Nie je vybraná žiadna fotografia", "Nicio fotografie selectată"},
     {"Opening the photo…", "Foto wird geöffnet…", "Ouverture de la photo…", "Abriendo la foto…",
@@ -38,6 +38,13 @@ constexpr std::array<Row, 4> kTable{{
      "HEIC z fotoaparátu.",
      "Fișierele brute ale camerei nu pot fi deschise încă. Folosiți copia JPEG sau HEIC a acestei fotografii, făcută "
      "de cameră."},
+    {"Crop", "Zuschneiden", "Recadrage", "Recorte", "Vágás", "Orezanie", "Decupare"},
+    {"Spot removed", "Fleck entfernt", "Tache retirée", "Mancha eliminada", "Folt eltávolítva", "Škvrna odstránená",
+     "Pată eliminată"},
+    {"Mask", "Maske", "Masque", "Máscara", "Maszk", "Maska", "Mască"},
+    {"Brush stroke", "Pinselstrich", "Coup de pinceau", "Pincelada", "Ecsetvonás", "Ťah štetcom",
+     "Tușă de pensulă"},
+    {"Edit", "Bearbeitung", "Modification", "Edición", "Szerkesztés", "Úprava", "Editare"},
 }};
 
 }  // namespace

@@ -10,6 +10,12 @@ enum class CanvasText {
   OpeningPhoto,     // "Opening the photo…"
   FileMissing,      // the first load found no file
   CameraRaw,        // the first load found a camera raw file
+  // History labels of the steps pointer gestures save.
+  CropStep,         // "Crop"
+  SpotStep,         // "Spot removed"
+  MaskStep,         // "Mask"
+  BrushStep,        // "Brush stroke"
+  EditStep,         // "Edit"
 };
 
 std::string_view canvas_text(CanvasText id);

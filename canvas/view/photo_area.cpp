@@ -14,6 +14,7 @@
 #include "canvas/view/qt_overlay_painter.h"
 #include "ui/components/paint.h"
 #include "ui/components/palette.h"
+#include "ui/components/theme.h"
 
 namespace canvas::view {
 
@@ -97,6 +98,15 @@ Point scroll_pixels(QPoint pixel_delta, QPoint angle_delta, Modifiers modifiers)
 
 PhotoArea::PhotoArea(TileCanvas& canvas, PhotoAreaDelegate* delegate, QWidget* parent)
     : QWidget(parent), canvas_(canvas), delegate_(delegate) {
+  build();
+}
+
+PhotoArea::PhotoArea(TileCanvas& canvas, std::unique_ptr<PhotoAreaDelegate> delegate, QWidget* parent)
+    : QWidget(parent), canvas_(canvas), owned_delegate_(std::move(delegate)), delegate_(owned_delegate_.get()) {
+  build();
+}
+
+void PhotoArea::build() {
   setObjectName(QStringLiteral("photo-canvas"));
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMinimumSize(0, 0);
@@ -114,6 +124,7 @@ PhotoArea::PhotoArea(TileCanvas& canvas, PhotoAreaDelegate* delegate, QWidget* p
     update();
     sync_navigator();
   });
+  connect(&uic::theme(), &uic::Theme::changed, this, &PhotoArea::schedule_sync);
   canvas_.set_host(this);
   sync();
 }
@@ -135,7 +146,8 @@ void PhotoArea::sync() {
   store_bounds();
   if (delegate_) model_ = delegate_->photo_area_model();
   setCursor(cursor_shape(model_.cursor));
-  message_->set_colours(model_.dark);
+  dark_ = uic::theme().dark();
+  message_->set_colours(dark_);
   if (model_.message) {
     message_->setText(QString::fromStdString(*model_.message));
     message_->show();
@@ -166,12 +178,21 @@ void PhotoArea::wake() {
   QMetaObject::invokeMethod(this, [this] { canvas_.take_finished_tiles(); }, Qt::QueuedConnection);
 }
 
+float PhotoArea::device_ratio() const {
+  const qreal ratio = devicePixelRatioF();
+  return std::isfinite(ratio) && ratio > 0 ? float(ratio) : 1.0f;
+}
+
 void PhotoArea::store_bounds() {
   const QPoint origin = window() == this ? QPoint(0, 0) : mapTo(window(), QPoint(0, 0));
   const ElementBounds bounds{float(origin.x()), float(origin.y()), float(width()), float(height())};
-  // New or changed bounds: the window renders again (a preview size or a
-  // first fit may wait for them).
-  if (canvas_.set_element_bounds(bounds)) schedule_sync();
+  // New or changed bounds: the viewport follows at once, so a fit made
+  // before the next frame fits the area; the window renders again (a
+  // preview size or a first fit may wait for them).
+  if (canvas_.set_element_bounds(bounds)) {
+    canvas_.sync_viewport(device_ratio());
+    schedule_sync();
+  }
 }
 
 std::optional<NavigatorLayout> PhotoArea::navigator_wanted() const {
@@ -195,7 +216,7 @@ void PhotoArea::sync_navigator() {
     navigator_->setGeometry(box);
     update();
   }
-  navigator_->show_layout(model_.thumbnail, *layout, model_.dark);
+  navigator_->show_layout(model_.thumbnail, *layout, dark_);
   if (navigator_->isHidden()) {
     navigator_->show();
     update();
@@ -215,9 +236,8 @@ void PhotoArea::resizeEvent(QResizeEvent*) {
 
 void PhotoArea::paintEvent(QPaintEvent*) {
   store_bounds();
-  const qreal ratio = devicePixelRatioF();
-  frame_ = canvas_.prepare_frame(std::isfinite(ratio) && ratio > 0 ? float(ratio) : 1.0f);
-  const uic::Palette& palette = uic::palette_for(model_.dark);
+  frame_ = canvas_.prepare_frame(device_ratio());
+  const uic::Palette& palette = uic::palette_for(dark_);
 
   QPainter p(this);
   p.fillRect(rect(), uic::to_qcolor(palette.canvas_background));
@@ -233,9 +253,9 @@ void PhotoArea::paintEvent(QPaintEvent*) {
   }
   p.setClipRect(rect());
   QtOverlayPainter overlay(p);
-  paint_overlays(model_.overlays, canvas_.view(), {0, 0}, model_.dark, float(window()->windowOpacity()), overlay);
+  paint_overlays(model_.overlays, canvas_.view(), {0, 0}, dark_, float(window()->windowOpacity()), overlay);
   if (!navigator_->isHidden()) {
-    const auto shadows = navigator_shadows(model_.dark);
+    const auto shadows = navigator_shadows(dark_);
     uic::paint_box_shadows(p, QRectF(navigator_->geometry()), 6, shadows);
   }
   p.end();
@@ -282,7 +302,6 @@ void PhotoArea::wheelEvent(QWheelEvent* event) {
   const Modifiers modifiers = modifiers_of(event->modifiers());
   const Point d = scroll_pixels(event->pixelDelta(), event->angleDelta(), modifiers);
   canvas_.scroll(d.x, d.y, canvas_.canvas_position(in_window(this, event->position())), modifiers);
-  if ((modifiers.control || modifiers.alt || modifiers.super) && delegate_) delegate_->zoomed();
 }
 
 bool PhotoArea::event(QEvent* event) {
@@ -290,7 +309,6 @@ bool PhotoArea::event(QEvent* event) {
     auto* gesture = static_cast<QNativeGestureEvent*>(event);
     if (gesture->gestureType() == Qt::ZoomNativeGesture) {
       canvas_.magnify(gesture->value(), canvas_.canvas_position(in_window(this, gesture->position())));
-      if (delegate_) delegate_->zoomed();
     }
     event->accept();
     return true;

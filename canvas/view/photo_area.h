@@ -5,9 +5,11 @@
 // tile arrivals and animations redraw it. Presses, drags and releases go to
 // the delegate (a drag keeps Qt's implicit mouse grab, so a release anywhere
 // ends it); scrolls, pinches and navigator presses move the canvas itself.
-// The canvas and the delegate must outlive the area.
+// The canvas and a delegate it does not own must outlive the area.
 
 #include <QTimer>
+
+#include <memory>
 #include <QWidget>
 
 #include "canvas/photo_area.h"
@@ -23,6 +25,8 @@ class PhotoArea : public QWidget, public CanvasHost {
   Q_OBJECT
  public:
   PhotoArea(TileCanvas& canvas, PhotoAreaDelegate* delegate, QWidget* parent = nullptr);
+  // The area keeps the delegate for its own life.
+  PhotoArea(TileCanvas& canvas, std::unique_ptr<PhotoAreaDelegate> delegate, QWidget* parent = nullptr);
   ~PhotoArea() override;
 
   // Reads the delegate's model again; run after every change of the window's
@@ -54,12 +58,15 @@ class PhotoArea : public QWidget, public CanvasHost {
  private:
   class MessageBadge;
 
+  void build();
+  float device_ratio() const;
   void store_bounds();
   void sync_navigator();
   void place_message();
   std::optional<NavigatorLayout> navigator_wanted() const;
 
   TileCanvas& canvas_;
+  std::unique_ptr<PhotoAreaDelegate> owned_delegate_;
   PhotoAreaDelegate* delegate_;
   PhotoAreaModel model_;
   FrameTiles frame_;
@@ -69,6 +76,7 @@ class PhotoArea : public QWidget, public CanvasHost {
   bool sync_queued_ = false;
   bool navigator_queued_ = false;
   bool pressed_ = false;
+  bool dark_ = false;
 };
 
 // Qt's keyboard modifiers as the canvas reads them (Meta is Super).

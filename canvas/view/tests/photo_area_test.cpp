@@ -18,7 +18,6 @@ namespace {
 struct FakeDelegate : PhotoAreaDelegate {
   PhotoAreaModel model;
   std::vector<PointerEvent> downs, moves, ups;
-  int zooms = 0;
   int model_reads = 0;
   PhotoAreaModel photo_area_model() override {
     ++model_reads;
@@ -27,7 +26,6 @@ struct FakeDelegate : PhotoAreaDelegate {
   void pointer_down(const PointerEvent& e) override { downs.push_back(e); }
   void pointer_move(const PointerEvent& e) override { moves.push_back(e); }
   void pointer_up(const PointerEvent& e) override { ups.push_back(e); }
-  void zoomed() override { ++zooms; }
 };
 
 SharedImage solid(uint32_t w, uint32_t h, uint8_t b, uint8_t g, uint8_t r) {
@@ -103,7 +101,6 @@ TEST(PhotoArea, WheelScrollsPanAndZoomModifiersZoom) {
   QWheelEvent pixels = wheel({7, -3}, {0, 360}, Qt::ShiftModifier);  // a pixel delta wins
   QApplication::sendEvent(w.area, &pixels);
   EXPECT_EQ(w.canvas.view(), (CanvasView{7, 57, 1, 0}));
-  EXPECT_EQ(w.delegate.zooms, 0);
   QWheelEvent zoom = wheel({}, {0, 120}, Qt::ControlModifier);
   QApplication::sendEvent(w.area, &zoom);
   EXPECT_NEAR(w.canvas.view().zoom, std::exp(0.0035 * 20), 1e-12);
@@ -113,7 +110,6 @@ TEST(PhotoArea, WheelScrollsPanAndZoomModifiersZoom) {
   QWheelEvent super = wheel({}, {0, -120}, Qt::MetaModifier);
   QApplication::sendEvent(w.area, &super);
   EXPECT_NEAR(w.canvas.view().zoom, std::exp(0.0035 * 20), 1e-12);
-  EXPECT_EQ(w.delegate.zooms, 3);
 }
 
 TEST(PhotoArea, DrawsTheTilesOfThePictureAndItsBackground) {
