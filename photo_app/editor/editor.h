@@ -176,6 +176,8 @@ class Editor : public QObject {
   // The wall clock in whole seconds since 1970 (0 before it).
   std::int64_t unix_now() const;
   EditorHost& host() const { return *host_; }
+  // For background work that calls the host after the Editor may be gone.
+  std::shared_ptr<const EditorHost> shared_host() const { return host_; }
   const std::optional<std::filesystem::path>& data_dir() const { return store_file_.data_dir; }
 
   // Writes `store` to photo.json; a failure is only logged.

@@ -423,10 +423,8 @@ TEST_F(AutoToneTest, ResultsForALibraryClosedMeanwhileAreDropped) {
 
 TEST_F(AutoToneTest, TheShownPreviewIsMeasuredAtOnceInTheEditWorkspace) {
   switch_workspace(*editor, Workspace::Edit);
-  auto picture = std::make_shared<canvas::RgbaImage>();
-  picture->width = 32;
-  picture->height = 24;
-  picture->pixels.assign(32 * 24 * 4, 20);
+  auto picture = std::make_shared<imaging::FloatImage>(32, 24);
+  std::fill(picture->pixels.begin(), picture->pixels.end(), 0.007f);  // dark, as 8-bit 20 reads
   editor->shown->preview = PreviewImage{picture, 64, 48};
   apply_auto_tone(*editor);
   ASSERT_EQ(lib().undo.size(), 1u);
