@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "photo_app/develop/auto_tone.h"
 #include "photo_app/editor/preview_tone.h"
 #include "photo_app/editor/texts.h"
 #include "photo_app/editor/update.h"
-#include "photo_app/imaging/load.h"
 #include "photo_app/library/lists.h"
 #include "photo_app/library/save.h"
+#include "photo_app/previews/renders.h"
 #include "shell/placeholders.h"
 
 namespace photo_app::editor {
@@ -18,15 +17,7 @@ namespace lib = photo_app::library;
 
 namespace {
 
-constexpr std::uint32_t kAutoToneLongEdge = 1024;
-
 std::string text(EditorText id) { return std::string(editor_text(id)); }
-
-struct AutoToneWork {
-  std::int64_t id = 0;
-  std::string path;
-  settings::Settings settings;
-};
 
 }  // namespace
 
@@ -137,23 +128,16 @@ void apply_auto_tone(Editor& editor) {
     return;
   }
   if (!editor.library) return;
-  std::vector<AutoToneWork> work;
+  std::vector<previews::AutoToneItem> work;
   for (std::int64_t id : target_ids(*editor.library)) {
     auto row = lib::load_photo_row(editor.library->catalog, id);
-    if (row) work.push_back(AutoToneWork{id, row->path, std::move(row->meta.settings)});
+    if (row) work.push_back(previews::AutoToneItem{row->path, id, std::move(row->meta.settings)});
   }
   if (work.empty()) return;
   const std::string label = text(EditorText::Auto);
   const std::uint64_t serial = editor.library_serial();
   editor.host().run_in_background([weak = QPointer<Editor>(&editor), work = std::move(work), label, serial]() mutable {
-    AutoToneResults results;
-    for (AutoToneWork& photo : work) {
-      auto loaded = imaging::load_photo(photo.path, kAutoToneLongEdge);
-      if (!loaded) continue;
-      develop::SourceImage source{std::make_shared<const imaging::FloatImage>(std::move(loaded->image)),
-                                  loaded->full_width, loaded->full_height};
-      results.emplace_back(photo.id, develop::auto_tone(source, photo.settings));
-    }
+    AutoToneResults results = previews::auto_tone_batch(work);
     post_to_editor(std::move(weak), [results = std::move(results), label, serial](Editor& e) {
       // Ids of a library opened since name other photos.
       if (e.library_serial() != serial) {
