@@ -19,12 +19,14 @@ namespace {
 
 namespace lib = photo_app::library;
 
-QApplication& application() {
+// One application for the program, never destroyed: widgets and input
+// devices it owns must outlive every window.
+void application() {
+  if (QCoreApplication::instance()) return;
   static int argc = 1;
   static char name[] = "photo_app_editor_window_tests";
   static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
+  new QApplication(argc, argv);
 }
 
 class WindowHostTest : public ::testing::Test {
