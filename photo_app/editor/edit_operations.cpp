@@ -33,20 +33,22 @@ struct AutoToneWork {
 void set_rating(Editor& editor, std::uint8_t stars) {
   const std::uint8_t rating = std::min<std::uint8_t>(stars, 5);
   const std::string n = std::to_string(rating);
-  EditRequest request = EditRequest::for_targets(shell::fill_placeholders(text(EditorText::Stars), {{"n", n}}),
-                                                 [rating](std::int64_t, lib::PhotoMeta& meta) { meta.rating = rating; });
+  EditRequest request =
+      EditRequest::for_targets(shell::fill_placeholders(text(EditorText::Stars), {{"n", n}}),
+                               [rating](std::int64_t, lib::PhotoMeta& meta) { meta.rating = rating; });
   request.skill = "rate";
   apply_edit(editor, std::move(request));
 }
 
 bool set_flag(Editor& editor, const std::string& label, lib::Flag flag) {
-  return apply_edit(editor, EditRequest::for_targets(label, [flag](std::int64_t, lib::PhotoMeta& meta) { meta.flag = flag; }))
+  return apply_edit(editor,
+                    EditRequest::for_targets(label, [flag](std::int64_t, lib::PhotoMeta& meta) { meta.flag = flag; }))
       .stored();
 }
 
 void set_label(Editor& editor, lib::Label label) {
-  apply_edit(editor,
-             EditRequest::for_targets(text(EditorText::ColourLabel), [label](std::int64_t, lib::PhotoMeta& meta) { meta.label = label; }));
+  apply_edit(editor, EditRequest::for_targets(text(EditorText::ColourLabel),
+                                              [label](std::int64_t, lib::PhotoMeta& meta) { meta.label = label; }));
 }
 
 void set_label_action(Editor& editor, unsigned number) {
@@ -61,20 +63,22 @@ void set_title_or_caption(Editor& editor, TextField field, const std::string& va
   if (!meta) return;
   const bool title = field == TextField::Title;
   if ((title ? meta->title : meta->caption) == value) return;
-  apply_edit(editor, EditRequest::for_ids({*id}, text(title ? EditorText::Title : EditorText::Caption),
-                                          [title, value](std::int64_t, lib::PhotoMeta& m) { (title ? m.title : m.caption) = value; }));
+  apply_edit(editor, EditRequest::for_ids(
+                         {*id}, text(title ? EditorText::Title : EditorText::Caption),
+                         [title, value](std::int64_t, lib::PhotoMeta& m) { (title ? m.title : m.caption) = value; }));
 }
 
 void set_keywords(Editor& editor, std::string_view typed) {
   std::vector<std::string> parsed = lib::parse_keywords(typed);
   if (parsed.empty()) return;
-  EditRequest request = EditRequest::for_targets(text(EditorText::Keywords), [parsed](std::int64_t, lib::PhotoMeta& meta) {
-    for (const std::string& keyword : parsed) {
-      const bool held = std::any_of(meta.keywords.begin(), meta.keywords.end(),
-                                    [&](const std::string& k) { return lib::same_keyword(k, keyword); });
-      if (!held) meta.keywords.push_back(keyword);
-    }
-  });
+  EditRequest request =
+      EditRequest::for_targets(text(EditorText::Keywords), [parsed](std::int64_t, lib::PhotoMeta& meta) {
+        for (const std::string& keyword : parsed) {
+          const bool held = std::any_of(meta.keywords.begin(), meta.keywords.end(),
+                                        [&](const std::string& k) { return lib::same_keyword(k, keyword); });
+          if (!held) meta.keywords.push_back(keyword);
+        }
+      });
   request.skill = "keywords";
   if (!apply_edit(editor, std::move(request)).pushed || !editor.library) return;
   auto counts = lib::keyword_counts(editor.library->catalog);
@@ -126,8 +130,8 @@ void apply_auto_tone_results(Editor& editor, const AutoToneResults& results, con
 void apply_auto_tone(Editor& editor) {
   if (editor.workspace == Workspace::Edit && editor.shown && editor.shown->preview && editor.shown->preview->image) {
     settings::Settings toned = auto_tone_from_preview(*editor.shown->preview, editor.shown->settings);
-    EditRequest request = EditRequest::for_shown(text(EditorText::Auto), std::nullopt,
-                                                 [toned](std::int64_t, lib::PhotoMeta& meta) { meta.settings = toned; });
+    EditRequest request = EditRequest::for_shown(
+        text(EditorText::Auto), std::nullopt, [toned](std::int64_t, lib::PhotoMeta& meta) { meta.settings = toned; });
     request.skill = "auto";
     apply_edit(editor, std::move(request));
     return;

@@ -15,6 +15,8 @@ std::optional<RenderedPicture> EditorHost::render_view(const RenderJob& job) con
   return photo_app::editor::render_view(job);
 }
 
-void EditorHost::run_in_background(std::function<void()> work) { QThreadPool::globalInstance()->start(std::move(work)); }
+void EditorHost::run_in_background(std::function<void()> work) {
+  QThreadPool::globalInstance()->start(std::move(work));
+}
 
 }  // namespace photo_app::editor

@@ -17,9 +17,10 @@ namespace lib = photo_app::library;
 namespace {
 
 void show_open_failure(Editor& editor, const lib::LibraryError& error) {
-  std::string text = error.kind == lib::LibraryError::Kind::TooNew
-                         ? std::string(editor_text(EditorText::TooNew))
-                         : shell::fill_placeholders(editor_text(EditorText::CouldNotOpen), {{"error", error.message()}});
+  std::string text =
+      error.kind == lib::LibraryError::Kind::TooNew
+          ? std::string(editor_text(EditorText::TooNew))
+          : shell::fill_placeholders(editor_text(EditorText::CouldNotOpen), {{"error", error.message()}});
   editor.host().show_status(StatusNote{std::move(text), true, {}, {}});
   editor.notify();
 }

@@ -40,8 +40,8 @@ struct PreviewImage {
 struct RenderedView {
   develop::Geometry geometry;
   SharedImage image;
-  SharedImage before;  // present when a compare view was asked for
-  double extent_width = 1;   // the edited frame in photo units
+  SharedImage before;       // present when a compare view was asked for
+  double extent_width = 1;  // the edited frame in photo units
   double extent_height = 1;
   std::uint32_t long_edge = 0;
   bool uncropped = false;  // rendered with the crop tool active: the whole straightened frame

@@ -201,9 +201,8 @@ TEST_F(EditTest, AMergeKeepsTheFirstLabelAndClearsRedo) {
 
 TEST_F(EditTest, RequestsForSeveralPhotosNeverMerge) {
   select({ids[0], ids[1]});
-  EditRequest request = EditRequest::for_targets("Exposure", [](std::int64_t, lib::PhotoMeta& m) {
-    m.settings.exposure += 0.5f;
-  });
+  EditRequest request =
+      EditRequest::for_targets("Exposure", [](std::int64_t, lib::PhotoMeta& m) { m.settings.exposure += 0.5f; });
   request.merge_key = "exposure";
   apply_edit(*editor, request);
   clock.advance(100ms);
@@ -284,9 +283,8 @@ TEST_F(EditTest, AFailedSaveIsShownAndLeftOutOfTheStep) {
   refuse_saves_of(ids[1]);
   select({ids[0], ids[1], ids[2]});
   ::testing::internal::CaptureStderr();
-  EditOutcome outcome = apply_edit(*editor, EditRequest::for_targets("Stars: 5", [](std::int64_t, lib::PhotoMeta& m) {
-    m.rating = 5;
-  }));
+  EditOutcome outcome =
+      apply_edit(*editor, EditRequest::for_targets("Stars: 5", [](std::int64_t, lib::PhotoMeta& m) { m.rating = 5; }));
   const std::string log = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(log.find("[ERROR photo_app::library] could not save a change: "), std::string::npos) << log;
   EXPECT_EQ(outcome.changed, 3u);

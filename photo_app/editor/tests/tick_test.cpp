@@ -39,7 +39,8 @@ class TickTest : public EditorTest {
   // One tick, and the results of the work it started.
   void settle() {
     tick();
-    ASSERT_TRUE(testing::run_events_until([&] { return !editor->missing_check_running && !editor->thumb_job_running; }));
+    ASSERT_TRUE(
+        testing::run_events_until([&] { return !editor->missing_check_running && !editor->thumb_job_running; }));
   }
   void start_import() {
     auto job = std::make_shared<doc::jobs::Job>("import", 99);
@@ -127,7 +128,8 @@ TEST_F(TickTest, TheListFollowsARunningImport) {
 
   start_import();
   tick();
-  EXPECT_EQ(listed(), (std::vector<std::int64_t>{ids[0], early, ids[1], ids[2], ids[3]})) << "at its place in the order";
+  EXPECT_EQ(listed(), (std::vector<std::int64_t>{ids[0], early, ids[1], ids[2], ids[3]}))
+      << "at its place in the order";
   EXPECT_TRUE(lib().entries[1].missing);
   EXPECT_EQ(lib().source_counts[0], 5u);
 
@@ -197,8 +199,21 @@ TEST_F(TickTest, AFileCheckResultForAnotherLibraryIsDropped) {
   EXPECT_EQ(lib().entries_revision, revision);
 }
 
+TEST_F(TickTest, ThumbnailsOfALibraryClosedMeanwhileAreNotRefreshed) {
+  const std::uint64_t serial = editor->library_serial();
+  editor->thumb_job_running = true;
+  editor->library_replaced();  // as if another library had been opened
+  const auto revision = lib().entries_revision;
+  finish_thumbnail_job(*editor, serial, {ids[0]});
+  EXPECT_FALSE(editor->thumb_job_running);
+  EXPECT_EQ(lib().entries_revision, revision);
+  finish_thumbnail_job(*editor, editor->library_serial(), {ids[0]});
+  EXPECT_EQ(lib().entries_revision, revision + 1);
+}
+
 TEST(MissingFiles, EachPathIsLookedAtOnce) {
-  const auto missing = check_missing_files({{1, "/nowhere/x.jpg"}, {2, "/nowhere/x.jpg"}, {3, "/"}, {4, "/proc/self/stat"}});
+  const auto missing =
+      check_missing_files({{1, "/nowhere/x.jpg"}, {2, "/nowhere/x.jpg"}, {3, "/"}, {4, "/proc/self/stat"}});
   EXPECT_EQ(missing, (std::set<std::int64_t>{1, 2, 3}));
 }
 
