@@ -16,19 +16,7 @@ SCALE=$1
 LEFT=$(printf '%.0f' "$2")
 TOP=$(printf '%.0f' "$3")
 
-best() {  # best of RUNS wall-clock times of the command given, in nanoseconds
-  best_ns=""
-  i=0
-  while [ "$i" -lt "$RUNS" ]; do
-    t0=$(date +%s%N)
-    "$@" >/dev/null
-    t1=$(date +%s%N)
-    ns=$((t1 - t0))
-    if [ -z "$best_ns" ] || [ "$ns" -lt "$best_ns" ]; then best_ns=$ns; fi
-    i=$((i + 1))
-  done
-  echo "$best_ns"
-}
+. "$(dirname "$0")/../best_of.sh"
 
 vips_run() {
   # A leading blank keeps the negative offsets from reading as options.
