@@ -34,6 +34,8 @@ TileCanvas::TileCanvas(CanvasPool* pool)
 }
 
 TileCanvas::~TileCanvas() {
+  // Jobs not started yet render nothing for a canvas that is gone.
+  for (auto& [key, pending] : pending_) pending.cancel->store(true, std::memory_order_relaxed);
   std::lock_guard guard(wake_->lock);
   wake_->host = nullptr;
 }

@@ -11,14 +11,13 @@
 #include <benchmark/benchmark.h>
 
 #include <QImage>
-#include <QPainter>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -26,6 +25,7 @@
 
 #include "canvas/preview_plan.h"
 #include "canvas/tile_canvas.h"
+#include "canvas/view/tile_drawing.h"
 #include "photo_app/develop/tests/fixtures.h"
 #include "photo_app/editor/photo_render.h"
 
@@ -251,32 +251,34 @@ BENCHMARK(BM_SliderToScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
 // --- File in, file out ----------------------------------------------------------
 
 bool write_ppm(const std::string& path, const uint8_t* bgra, uint32_t w, uint32_t h, std::size_t stride) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  std::fprintf(f, "P6\n%u %u\n255\n", w, h);
-  std::vector<uint8_t> row(std::size_t(w) * 3);
+  char header[64];
+  const int n = std::snprintf(header, sizeof header, "P6\n%u %u\n255\n", w, h);
+  std::vector<uint8_t> file(std::size_t(n) + std::size_t(w) * h * 3);
+  std::memcpy(file.data(), header, std::size_t(n));
+  uint8_t* out = file.data() + n;
   for (uint32_t y = 0; y < h; ++y) {
     const uint8_t* p = bgra + y * stride;
-    for (uint32_t x = 0; x < w; ++x) row[x * 3] = p[x * 4 + 2], row[x * 3 + 1] = p[x * 4 + 1], row[x * 3 + 2] = p[x * 4];
-    std::fwrite(row.data(), 1, row.size(), f);
+    for (uint32_t x = 0; x < w; ++x, out += 3) out[0] = p[x * 4 + 2], out[1] = p[x * 4 + 1], out[2] = p[x * 4];
   }
-  return std::fclose(f) == 0;
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  const bool written = std::fwrite(file.data(), 1, file.size(), f) == file.size();
+  return std::fclose(f) == 0 && written;
 }
 
 std::optional<pc::RgbaImage> read_ppm(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string magic;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return std::nullopt;
   uint32_t w = 0, h = 0, max = 0;
-  in >> magic >> w >> h >> max;
-  in.get();
-  if (magic != "P6" || max != 255 || !w || !h) return std::nullopt;
+  const bool header = std::fscanf(f, "P6 %u %u %u", &w, &h, &max) == 3 && std::fgetc(f) != EOF;
   std::vector<uint8_t> rgb(std::size_t(w) * h * 3);
-  in.read(reinterpret_cast<char*>(rgb.data()), std::streamsize(rgb.size()));
+  const bool read = header && max == 255 && w && h && std::fread(rgb.data(), 1, rgb.size(), f) == rgb.size();
+  std::fclose(f);
+  if (!read) return std::nullopt;
   pc::RgbaImage image{std::vector<uint8_t>(std::size_t(w) * h * 4), w, h};
-  for (std::size_t i = 0; i < std::size_t(w) * h; ++i) {
-    image.pixels[i * 4] = rgb[i * 3 + 2], image.pixels[i * 4 + 1] = rgb[i * 3 + 1];
-    image.pixels[i * 4 + 2] = rgb[i * 3], image.pixels[i * 4 + 3] = 255;
-  }
+  uint8_t* out = image.pixels.data();
+  for (std::size_t i = 0; i < std::size_t(w) * h; ++i, out += 4)
+    out[0] = rgb[i * 3 + 2], out[1] = rgb[i * 3 + 1], out[2] = rgb[i * 3], out[3] = 255;
   return image;
 }
 
@@ -287,20 +289,12 @@ int view_file(const std::string& in, const std::string& out) {
   const pc::FrameTiles frame = view.complete_frame();
   // Drawn as the photo area draws: background, then the tiles scaled into place.
   QImage screen(int(kViewWidth), int(kViewHeight), QImage::Format_RGB32);
-  screen.fill(QColor(kBackground[2], kBackground[1], kBackground[0]));
-  QPainter painter(&screen);
-  painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  for (const pc::DrawnTile& tile : frame.tiles) {
-    const QImage image(tile.image->pixels.data(), int(tile.image->width), int(tile.image->height),
-                       int(tile.image->width) * 4, QImage::Format_RGB32);
-    painter.drawImage(QRectF(QPointF(tile.rect.x0, tile.rect.y0), QPointF(tile.rect.x1, tile.rect.y1)), image);
-  }
-  painter.end();
+  canvas::view::draw_frame(screen, frame, QColor(kBackground[2], kBackground[1], kBackground[0]), 1.0);
   view.canvas.set_host(nullptr);
-  return write_ppm(out, screen.constBits(), uint32_t(screen.width()), uint32_t(screen.height()),
-                   std::size_t(screen.bytesPerLine()))
-             ? 0
-             : 1;
+  const bool written = write_ppm(out, screen.constBits(), uint32_t(screen.width()), uint32_t(screen.height()),
+                                 std::size_t(screen.bytesPerLine()));
+  // Like a command-line tool, end without handing the tiles back one by one.
+  std::_Exit(written ? 0 : 1);
 }
 
 }  // namespace

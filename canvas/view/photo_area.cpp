@@ -12,6 +12,7 @@
 
 #include "canvas/view/navigator_view.h"
 #include "canvas/view/qt_overlay_painter.h"
+#include "canvas/view/tile_drawing.h"
 #include "ui/components/paint.h"
 #include "ui/components/palette.h"
 #include "ui/components/theme.h"
@@ -240,17 +241,14 @@ void PhotoArea::paintEvent(QPaintEvent*) {
   const uic::Palette& palette = uic::palette_for(dark_);
 
   QPainter p(this);
-  p.fillRect(rect(), uic::to_qcolor(palette.canvas_background));
-  p.setRenderHint(QPainter::SmoothPixmapTransform);
-  for (const DrawnTile& tile : frame_.tiles) {
-    const RgbaImage& pixels = *tile.image;
-    // The tile's bytes are B, G, R, A with A = 255: Qt's RGB32 layout, wrapped as is.
-    const QImage image(pixels.pixels.data(), int(pixels.width), int(pixels.height), int(pixels.width) * 4,
-                       QImage::Format_RGB32);
-    const QRectF target(QPointF(float(tile.rect.x0), float(tile.rect.y0)),
-                        QPointF(float(tile.rect.x1), float(tile.rect.y1)));
-    p.drawImage(target, image);
-  }
+  // The tiles are drawn into a picture of the area in device pixels (in
+  // bands on several threads when large), then shown 1:1.
+  const float ratio = device_ratio();
+  const QSize device(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
+  if (composite_.size() != device) composite_ = QImage(device, QImage::Format_RGB32);
+  draw_frame(composite_, frame_, uic::to_qcolor(palette.canvas_background), ratio);
+  composite_.setDevicePixelRatio(ratio);
+  p.drawImage(QPointF(0, 0), composite_);
   p.setClipRect(rect());
   QtOverlayPainter overlay(p);
   paint_overlays(model_.overlays, canvas_.view(), {0, 0}, dark_, float(window()->windowOpacity()), overlay);

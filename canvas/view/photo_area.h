@@ -7,6 +7,7 @@
 // ends it); scrolls, pinches and navigator presses move the canvas itself.
 // The canvas and a delegate it does not own must outlive the area.
 
+#include <QImage>
 #include <QTimer>
 
 #include <memory>
@@ -70,6 +71,7 @@ class PhotoArea : public QWidget, public CanvasHost {
   PhotoAreaDelegate* delegate_;
   PhotoAreaModel model_;
   FrameTiles frame_;
+  QImage composite_;  // the frame's tiles in device pixels
   MessageBadge* message_;
   NavigatorView* navigator_;
   QTimer frame_timer_;

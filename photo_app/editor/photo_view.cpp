@@ -146,6 +146,8 @@ bool request_preview(Editor& editor) {
 
   s.rendering = true;
   s.render_again = false;
+  if (!s.render_stop)
+    s.render_stop = std::shared_ptr<void>(nullptr, [counter = s.render_generation](void*) { counter->fetch_add(1); });
   RenderJob job;
   job.generation = s.render_generation->fetch_add(1) + 1;
   job.render_generation = s.render_generation;

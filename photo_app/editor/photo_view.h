@@ -8,8 +8,8 @@
 // Loads and renders run on the host's background threads with copies of what
 // they need. Their results come back through the Editor's update path and
 // are dropped unless the record they were started for is still the shown
-// one: each record is told apart by its own render counter, which running
-// renders hold weakly, so dropping a record also stops its render.
+// one, told apart by the record's own render counter; dropping a record
+// moves its counter on, which stops its render.
 
 #include <cstdint>
 

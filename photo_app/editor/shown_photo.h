@@ -58,10 +58,10 @@ struct RenderJob {
   std::uint32_t long_edge = 0;
   bool uncropped = false;
   bool show_clipping = false;
-  // The record's render counter and the number this request gave it. The
-  // job holds the counter weakly: the render stops once the counter moves
-  // on or the record is dropped.
-  std::weak_ptr<const std::atomic<std::uint64_t>> render_generation;
+  // The record's render counter and the number this request gave it: the
+  // render stops once the counter moves on (a newer request, or the record
+  // dropped).
+  std::shared_ptr<std::atomic<std::uint64_t>> render_generation;
   std::uint64_t generation = 0;
 };
 
@@ -91,6 +91,9 @@ struct ShownPhoto {
   std::shared_ptr<const develop::Histogram> histogram;
   std::uint64_t render_count = 1;  // the canvas's content generation
   std::shared_ptr<std::atomic<std::uint64_t>> render_generation = std::make_shared<std::atomic<std::uint64_t>>(0);
+  // Set by the photo view's first render request: when the record goes, it
+  // moves `render_generation` on, so that a render still running for it stops.
+  std::shared_ptr<void> render_stop;
   std::optional<std::string> load_error;
   bool opening = true;
   bool loading_larger = false;
