@@ -75,7 +75,8 @@ TEST(Learned, SavedWholeBesideItsOwnTemporaryFile) {
   TempHome home;
   ASSERT_TRUE(save_learned({"tour", "import"}));
   EXPECT_EQ(testing::read_file(home.data_dir() / "learned.json"), "[\n  \"import\",\n  \"tour\"\n]");
-  EXPECT_FALSE(std::filesystem::exists(home.data_dir() / "learned.json.tmp"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home.data_dir()), std::filesystem::directory_iterator()), 1)
+      << "no temporary file is left beside it";
   EXPECT_EQ(read_learned_file(home.data_dir() / "learned.json"), (LearnedSet{"import", "tour"}));
 
   // A folder in the file's place fails the rename; the error is told.

@@ -25,7 +25,8 @@ TEST(MarkTopicRead, FirstTopicOnAFreshInstallationCreatesTheFile) {
   LearnedSlot learned;
   EXPECT_TRUE(record_topic_read(learned, "import"));
   EXPECT_EQ(read_file(home.data_dir() / "learned.json"), "[\n  \"import\"\n]");
-  EXPECT_FALSE(std::filesystem::exists(home.data_dir() / "learned.json.tmp"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home.data_dir()), std::filesystem::directory_iterator()), 1)
+      << "no temporary file is left beside it";
 }
 
 TEST(MarkTopicRead, SortedByBytesUnknownIdsKeptAndNoWriteForAKnownId) {
