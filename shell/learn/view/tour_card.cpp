@@ -1,9 +1,11 @@
 #include "shell/learn/view/tour_card.h"
 
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
 #include "shell/quit.h"
+#include "ui/tour/tour.h"
 
 namespace shell::learn::view {
 
@@ -19,6 +21,15 @@ void show_tour_card_later(QWidget* window, TourCard card, std::function<void(con
     start(card);
   });
   timer->start();
+}
+
+void show_tour_card_later(QWidget* window, ui::components::tour::Tour* tour, TourCard card) {
+  QPointer<ui::components::tour::Tour> weak_tour(tour);
+  QPointer<QWidget> weak_window(window);
+  show_tour_card_later(window, std::move(card), [weak_tour, weak_window](const TourCard& shown) {
+    if (!weak_tour || !weak_window) return;
+    weak_tour->start_tour({{shown.anchor, shown.title, shown.body}}, weak_window);
+  });
 }
 
 }  // namespace shell::learn::view

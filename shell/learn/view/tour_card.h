@@ -9,6 +9,10 @@
 
 class QWidget;
 
+namespace ui::components::tour {
+class Tour;
+}
+
 namespace shell::learn::view {
 
 inline constexpr int kTourCardDelayMs = 350;
@@ -17,5 +21,9 @@ inline constexpr int kTourCardDelayMs = 350;
 // the application is quitting by then. The window fills `start` with its
 // tour: the card replaces the tour's steps with this one.
 void show_tour_card_later(QWidget* window, TourCard card, std::function<void(const TourCard&)> start);
+
+// The same on the window's tour: when the delay is over and both still
+// exist, the tour starts with the card as its one step.
+void show_tour_card_later(QWidget* window, ui::components::tour::Tour* tour, TourCard card);
 
 }  // namespace shell::learn::view

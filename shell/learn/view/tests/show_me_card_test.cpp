@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "support.h"
+#include "ui/tour/tour.h"
 
 namespace shell::learn::view {
 namespace {
@@ -33,6 +34,25 @@ TEST(TourCardLater, ShownAfterTheDelayOnlyWhileTheWindowLives) {
   window.reset();
   QTest::qWait(450);
   EXPECT_FALSE(closed_shown) << "a window closed within the delay shows nothing";
+}
+
+TEST(TourCardLater, TheWindowsTourShowsTheCardAsItsOneStep) {
+  auto window = std::make_unique<QWidget>();
+  auto* tour = new ui::components::tour::Tour(window.get());
+  tour->start_tour({{"sources", "Old", "card"}, {"export", "Older", "card"}}, window.get());
+  show_tour_card_later(window.get(), tour, {"tool: masks", "Masks", "Change only the sky."});
+  EXPECT_EQ(tour->steps().size(), 2u);
+  QTest::qWait(420);
+  ASSERT_EQ(tour->steps().size(), 1u) << "the card replaces the earlier steps";
+  EXPECT_EQ(tour->steps()[0].target, "tool: masks");
+  EXPECT_EQ(tour->steps()[0].title, "Masks");
+  EXPECT_TRUE(tour->running());
+
+  // A tour released within the delay: nothing happens.
+  auto* gone = new ui::components::tour::Tour(window.get());
+  show_tour_card_later(window.get(), gone, {"export", "Export", "b"});
+  delete gone;
+  QTest::qWait(420);
 }
 
 }  // namespace
