@@ -6,7 +6,6 @@
 #include <QBoxLayout>
 #include <QGridLayout>
 #include <QKeyEvent>
-#include <QLabel>
 
 #include "shell/learn/stats.h"
 #include "shell/learn/texts.h"

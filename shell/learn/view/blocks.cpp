@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include <QBoxLayout>
-#include <QLabel>
 
 #include "shell/learn/texts.h"
 #include "shell/learn/view/rich_text.h"

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -96,6 +97,7 @@ void LearnPanel::set_embedded(bool embedded) {
     });
     holder_ = new QWidget;
     scroll_->setWidget(holder_);
+    holder_->setAutoFillBackground(false);  // setWidget turns it on; the panel paints
     outer_->addWidget(scroll_);
   }
   holder_layout_ = new QVBoxLayout(holder_);
@@ -189,6 +191,12 @@ void LearnPanel::rebuild() {
     if (holder_layout_->itemAt(i)->spacerItem()) delete holder_layout_->takeAt(i);
 
   if (QWidget* target = find_by_focus_key(content, focus_key)) target->setFocus(Qt::OtherFocusReason);
+}
+
+void LearnPanel::paintEvent(QPaintEvent*) {
+  if (embedded_) return;
+  QPainter painter(this);
+  painter.fillRect(rect(), uc::to_qcolor(current_learn_colors().panel_background));
 }
 
 void LearnPanel::changeEvent(QEvent* event) {

@@ -67,6 +67,8 @@ class LearnPanel : public QWidget {
 
  protected:
   void changeEvent(QEvent* event) override;
+  // The side panel fills its column with the panel background.
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void restore_scroll(int value);

@@ -3,7 +3,6 @@
 
 #include <QBoxLayout>
 #include <QGridLayout>
-#include <QLabel>
 #include <QLineEdit>
 
 #include "shell/learn/stats.h"

@@ -1,7 +1,9 @@
 #include "shell/learn/view/look.h"
 
+#include <cmath>
+
 #include <QBoxLayout>
-#include <QLabel>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVariant>
@@ -55,14 +57,26 @@ void set_text_color(QWidget* widget, Hsla color) {
 }
 }  // namespace
 
-QLabel* line_label(const QString& text, const TextSpec& spec, Hsla color, QWidget* parent) {
-  auto* label = new QLabel(parent);
-  label->setTextFormat(Qt::PlainText);
-  label->setText(text);
-  label->setWordWrap(false);
-  uc::apply_text_style(label, spec);
-  set_text_color(label, color);
-  return label;
+LineText::LineText(QString text, const TextSpec& spec, Hsla color, QWidget* parent)
+    : QWidget(parent), text_(std::move(text)), line_height_(spec.line_height), color_(color) {
+  setFont(uc::font_for(spec, font()));
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize LineText::sizeHint() const {
+  return {static_cast<int>(std::ceil(QFontMetricsF(font()).horizontalAdvance(text_))),
+          static_cast<int>(std::ceil(line_height_))};
+}
+
+void LineText::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setPen(uc::to_qcolor(color_));
+  painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text_);
+}
+
+LineText* line_label(const QString& text, const TextSpec& spec, Hsla color, QWidget* parent) {
+  return new LineText(text, spec, color, parent);
 }
 
 QWidget* wrapped_text(const QString& text, const TextSpec& spec, Hsla color, QWidget* parent, Qt::Alignment align) {

@@ -14,7 +14,6 @@
 #include "ui/components/text_style.h"
 
 class QBoxLayout;
-class QLabel;
 
 namespace shell::learn::view {
 
@@ -38,7 +37,23 @@ std::vector<BoxShadow> raised_hover_shadow(bool dark);
 QString qt(std::string_view text);
 
 // One line of plain text in a style and colour, never wrapped.
-QLabel* line_label(const QString& text, const TextSpec& spec, Hsla color, QWidget* parent = nullptr);
+class LineText : public QWidget {
+  Q_OBJECT
+ public:
+  LineText(QString text, const TextSpec& spec, Hsla color, QWidget* parent = nullptr);
+  const QString& text() const { return text_; }
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  QString text_;
+  float line_height_;
+  Hsla color_;
+};
+LineText* line_label(const QString& text, const TextSpec& spec, Hsla color, QWidget* parent = nullptr);
 // Plain text that wraps, every line as high as the style's line height.
 QWidget* wrapped_text(const QString& text, const TextSpec& spec, Hsla color, QWidget* parent = nullptr,
                       Qt::Alignment align = Qt::AlignLeft);

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QLabel>
 
 #include "shell/language.h"
 #include "shell/learn/topics.h"
@@ -29,7 +28,7 @@ class ArticleTest : public ::testing::Test {
 TEST_F(ArticleTest, SidePanelAssemblyInOrder) {
   PanelWindow w(false, 360);
   open(w, "crop");
-  EXPECT_EQ(w.find<QLabel>("learn-guide-counter")->text(), "Guide 11 of 13");
+  EXPECT_EQ(w.find<LineText>("learn-guide-counter")->text(), "Guide 11 of 13");
   for (const char* id : {"learn-back", "learn-title", "learn-media", "learn-show-me", "learn-blocks", "learn-footer"})
     ASSERT_NE(w.find(id), nullptr) << id;
   int y = -1;
@@ -49,7 +48,7 @@ TEST_F(ArticleTest, SidePanelAssemblyInOrder) {
 TEST_F(ArticleTest, FooterNeighboursNeverWrapAround) {
   PanelWindow w(true, 600);
   open(w, "import");
-  EXPECT_EQ(w.find<QLabel>("learn-guide-counter")->text(), "Guide 1 of 13");
+  EXPECT_EQ(w.find<LineText>("learn-guide-counter")->text(), "Guide 1 of 13");
   EXPECT_EQ(w.find("learn-previous"), nullptr);
   auto* next = w.find<LinkBox>("learn-next");
   ASSERT_NE(next, nullptr);
@@ -62,7 +61,7 @@ TEST_F(ArticleTest, FooterNeighboursNeverWrapAround) {
 
   PanelWindow one(true, 600, [] { return std::vector<LearnTopic>{learn_topics()[4]}; });
   open(one, "rate");
-  EXPECT_EQ(one.find<QLabel>("learn-guide-counter")->text(), "Guide 1 of 1");
+  EXPECT_EQ(one.find<LineText>("learn-guide-counter")->text(), "Guide 1 of 1");
   EXPECT_EQ(one.find("learn-previous"), nullptr);
   EXPECT_EQ(one.find("learn-next"), nullptr);
 }

@@ -3,7 +3,6 @@
 #include <set>
 
 #include <QAccessible>
-#include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -27,7 +26,7 @@ using testing::position_in;
 using testing::visible_ids;
 
 QString label_text(const PanelWindow& w, const char* id) {
-  auto* label = w.find<QLabel>(id);
+  auto* label = w.find<LineText>(id);
   return label ? label->text() : QString();
 }
 

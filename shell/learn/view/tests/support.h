@@ -2,6 +2,7 @@
 // The learn view tests' ground: one QApplication for the executable, a
 // temporary home for learned.json, and a panel in a window of a given width.
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,10 +27,20 @@ struct PanelWindow {
     window->show();
     settle();
   }
+  // Lets the rebuild's layout settle. The start screen's page scrolls the
+  // embedded panel, so that one gets all the height its width asks for.
   void settle() const {
     QApplication::processEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
+    if (panel->embedded()) {
+      const int height = std::max(900, panel->heightForWidth(panel->width()));
+      if (height != panel->height()) {
+        window->resize(window->width(), height);
+        panel->resize(panel->width(), height);
+        QApplication::processEvents();
+      }
+    }
   }
   template <class W = QWidget>
   W* find(const char* id) const {
