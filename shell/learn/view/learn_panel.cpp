@@ -42,8 +42,10 @@ QWidget* find_by_focus_key(QWidget* root, const QString& key) {
 
 }  // namespace
 
-LearnPanel::LearnPanel(QWidget* parent, TopicSource source)
-    : QWidget(parent), source_(source ? std::move(source) : TopicSource([] { return learn_topics(); })) {
+LearnPanel::LearnPanel(QWidget* parent, TopicSource source, std::shared_ptr<LearnedSlot> learned)
+    : QWidget(parent),
+      source_(source ? std::move(source) : TopicSource([] { return learn_topics(); })),
+      learned_(learned ? std::move(learned) : std::make_shared<LearnedSlot>()) {
   show_me_ = [](const ShowMe& show_me) { shell::learn::run_show_me(show_me); };
   uc::install_control_support();
 
@@ -117,10 +119,10 @@ void LearnPanel::set_panel_width(float width) {
   rebuild();
 }
 
-const LearnedSet& LearnPanel::learned() { return load_learned(learned_); }
+const LearnedSet& LearnPanel::learned() { return load_learned(*learned_); }
 
 void LearnPanel::mark_topic_read(std::string_view id) {
-  record_topic_read(learned_, id);
+  record_topic_read(*learned_, id);
   open_topic_ = std::string(id);
   rebuild();
   restore_scroll(0);

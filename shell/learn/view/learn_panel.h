@@ -7,6 +7,7 @@
 // change, keeping the keyboard focus on the element with the same id.
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,8 +36,12 @@ class LearnPanel : public QWidget {
 
   // The topics come from the source on every rebuild (the application's own
   // by default); "Show me" runs through the handler (the installed show-me
-  // services by default).
-  explicit LearnPanel(QWidget* parent = nullptr, TopicSource source = {});
+  // services by default). The window's two panels share one learned set:
+  // with a set each, a topic opened in one panel would be dropped from
+  // learned.json by the next save of the other. Without one given, the panel
+  // has its own.
+  explicit LearnPanel(QWidget* parent = nullptr, TopicSource source = {},
+                      std::shared_ptr<LearnedSlot> learned = nullptr);
 
   bool embedded() const { return embedded_; }
   void set_embedded(bool embedded);
@@ -76,7 +81,7 @@ class LearnPanel : public QWidget {
   ShowMeHandler show_me_;
   std::optional<std::string> open_topic_;
   std::unordered_map<std::string, std::optional<QImage>> thumbnails_;
-  LearnedSlot learned_;
+  std::shared_ptr<LearnedSlot> learned_;
   float width_ = kUnsetPanelWidth;
   bool embedded_ = false;
 

@@ -13,6 +13,7 @@
 #include "shell/learn/view/picture.h"
 #include "support.h"
 #include "ui/components/empty.h"
+#include "ui/components/theme.h"
 #include "ui/components/wrapped_text.h"
 
 namespace shell::learn::view {
@@ -154,6 +155,19 @@ TEST_F(PanelTest, FocusStaysOnTheSameElementAcrossARebuild) {
   ASSERT_NE(after, nullptr);
   EXPECT_NE(after, before) << "a new element";
   EXPECT_EQ(after->objectName(), "learn-dark");
+
+  // The ring shows only after keyboard input.
+  QTest::keyClick(after, Qt::Key_Shift);
+  EXPECT_TRUE(ui::components::focus_visible(after));
+  QTest::mousePress(w.find("learn-search"), Qt::LeftButton);
+  QTest::mouseRelease(w.find("learn-search"), Qt::LeftButton);
+  EXPECT_FALSE(ui::components::focus_visible(w.find("learn-dark")));
+  EXPECT_NE(w.find("learn-dark"), QApplication::focusWidget()) << "the search box takes the click's focus";
+
+  // A click on a link does not focus it (it opens it).
+  QTest::mouseClick(w.find("learn-rate"), Qt::LeftButton);
+  w.settle();
+  EXPECT_EQ(w.panel->open_topic(), "rate");
 }
 
 TEST_F(PanelTest, OpeningStartsAtTheTopAndClosingKeepsTheArticlesScroll) {
@@ -241,6 +255,20 @@ TEST_F(PanelTest, PicturesAreDecodedOncePerPanelFailuresIncluded) {
   w.panel->search()->setText("photo");
   EXPECT_EQ(w.panel->decoded_pictures(), 12u);
   EXPECT_EQ(decode_topic_picture(std::vector<std::uint8_t>(kMaxPictureBytes + 1, 0xFF)), std::nullopt);
+}
+
+TEST_F(PanelTest, TheWindowsTwoPanelsKeepEveryOpenedTopic) {
+  auto shared = std::make_shared<LearnedSlot>();
+  PanelWindow side(false, 360, {}, shared);
+  PanelWindow embedded(true, 900, {}, shared);
+  side.panel->mark_topic_read("import");
+  embedded.panel->mark_topic_read("tour");
+  side.settle();
+  embedded.settle();
+  EXPECT_EQ(read_file(home_.data_dir() / "learned.json"), "[\n  \"import\",\n  \"tour\"\n]");
+  side.panel->close_article();
+  side.settle();
+  EXPECT_EQ(label_text(side, "learn-counter"), "2 of 4 read");
 }
 
 TEST_F(PanelTest, TextsFollowTheLanguage) {

@@ -18,9 +18,11 @@ namespace shell::learn::view::testing {
 
 // A window holding one panel; the window goes with the fixture.
 struct PanelWindow {
-  explicit PanelWindow(bool embedded, int width, LearnPanel::TopicSource source = {}) : window(new QWidget) {
+  explicit PanelWindow(bool embedded, int width, LearnPanel::TopicSource source = {},
+                       std::shared_ptr<LearnedSlot> learned = nullptr)
+      : window(new QWidget) {
     window->resize(width, 900);
-    panel = new LearnPanel(window.get(), std::move(source));
+    panel = new LearnPanel(window.get(), std::move(source), std::move(learned));
     panel->set_embedded(embedded);
     if (embedded) panel->set_panel_width(static_cast<float>(width));
     panel->setGeometry(0, 0, width, 900);
