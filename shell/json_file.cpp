@@ -38,6 +38,29 @@ void sync_folder(const std::filesystem::path& folder) {
   ::close(fd);
 }
 
+// Creates the parent folder and opens the target's temporary file, cut to
+// nothing. The caller holds the save lock.
+base::Result<int> open_temporary(const std::filesystem::path& target) {
+  const std::filesystem::path folder = target.parent_path();
+  if (!folder.empty()) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) return base::fail(error.message());
+  }
+  const std::filesystem::path temporary = target.parent_path() / (target.filename().native() + ".tmp");
+  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return base::fail(system_error(errno));
+  return fd;
+}
+
+base::Status make_temporary(const std::filesystem::path& target) {
+  std::lock_guard guard(g_save_lock);
+  auto fd = open_temporary(target);
+  if (!fd) return base::fail(fd.error());
+  ::close(*fd);
+  return {};
+}
+
 }  // namespace
 
 std::filesystem::path temporary_path_for(const std::filesystem::path& target) {
@@ -45,30 +68,33 @@ std::filesystem::path temporary_path_for(const std::filesystem::path& target) {
 }
 
 base::Status save_json_file(const std::filesystem::path& target, const json::Value& value) {
-  if (target.empty() || !target.has_filename()) return base::fail("no parent directory");
-  const std::filesystem::path folder = target.parent_path();
-  if (!folder.empty()) {
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error) return base::fail(error.message());
-  }
-
-  std::lock_guard guard(g_save_lock);
-  const std::filesystem::path temporary = temporary_path_for(target);
-  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return base::fail(system_error(errno));
-
   json::Writer writer(json::Layout::pretty);
   writer.reserve(128);
   writer.value(value);
-  base::Status status = writer.status();
-  if (status && !write_fully(fd, writer.text())) status = base::fail(system_error(errno));
-  if (status) status = sync_file(fd);
-  ::close(fd);
+  if (!writer.ok()) {
+    // The temporary file is made before the text is known to be writable,
+    // as it always was: a failed save leaves an empty temporary file.
+    if (target.empty() || !target.has_filename()) return base::fail("no parent directory");
+    if (auto made = make_temporary(target); !made) return base::fail(made.error());
+    return writer.status();
+  }
+  return save_json_text(target, writer.text());
+}
+
+base::Status save_json_text(const std::filesystem::path& target, std::string_view text) {
+  if (target.empty() || !target.has_filename()) return base::fail("no parent directory");
+  std::lock_guard guard(g_save_lock);
+  auto fd = open_temporary(target);
+  if (!fd) return base::fail(fd.error());
+  base::Status status;
+  if (!write_fully(*fd, text)) status = base::fail(system_error(errno));
+  if (status) status = sync_file(*fd);
+  ::close(*fd);
   if (!status) return status;
 
+  const std::filesystem::path temporary = temporary_path_for(target);
   if (::rename(temporary.c_str(), target.c_str()) != 0) return base::fail(system_error(errno));
-  sync_folder(folder);
+  sync_folder(target.parent_path());
   return {};
 }
 

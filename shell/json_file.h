@@ -23,6 +23,10 @@ namespace shell {
 // serialised, so overlapping saves of different files never mix.
 base::Status save_json_file(const std::filesystem::path& target, const json::Value& value);
 
+// The same save for a JSON text the caller wrote itself (a file whose layout
+// its own writer decides).
+base::Status save_json_text(const std::filesystem::path& target, std::string_view text);
+
 // The temporary file that save_json_file writes before the rename.
 std::filesystem::path temporary_path_for(const std::filesystem::path& target);
 

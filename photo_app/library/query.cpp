@@ -253,6 +253,26 @@ Result<std::vector<PhotoEntry>> run_photo_query(Catalog& catalog, const std::vec
   }
 }
 
+Result<std::vector<std::int64_t>> query_photo_ids(Catalog& catalog, const PhotoQuery& query) {
+  std::string sql = "SELECT p.id FROM photos p WHERE ";
+  sql += joined(query.conditions);
+  sql += " ORDER BY ";
+  sql += query.order;
+  // Asked again every half second while an import runs: keep it prepared.
+  auto stmt = catalog.db().cached(sql);
+  if (!stmt) return base::fail(stmt.error());
+  if (auto b = bind_all(*stmt, query.params); !b) return base::fail(b.error());
+  std::vector<std::int64_t> ids;
+  for (;;) {
+    auto row = stmt->step();
+    if (!row) return base::fail(row.error());
+    if (!*row) return ids;
+    auto id = (*row)->integer(0);
+    if (!id) return base::fail(id.error());
+    ids.push_back(*id);
+  }
+}
+
 Result<std::vector<PhotoEntry>> query_photos(Catalog& catalog, const Source& source, const Filter& filter,
                                              SortOrder sort) {
   auto q = build_photo_query(catalog, source, filter, sort);

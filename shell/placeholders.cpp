@@ -1,8 +1,8 @@
-#include "ui/components/placeholders.h"
+#include "shell/placeholders.h"
 
 #include "shell/language.h"
 
-namespace ui::components {
+namespace shell {
 
 std::string fill_placeholders(std::string_view text, std::span<const Placeholder> pairs) {
   std::string working(text);
@@ -62,4 +62,4 @@ std::string plural_text(const PluralForms& forms, std::uint32_t n) {
   return plural_text(forms, n, shell::language_index());
 }
 
-}  // namespace ui::components
+}  // namespace shell
