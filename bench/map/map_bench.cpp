@@ -176,6 +176,37 @@ void BM_MapFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_MapFrame)->ArgsProduct({{10000, 100000}, {0, 1}})->Unit(benchmark::kMillisecond);
 
+// The same clustering with each pin compared with every cluster so far.
+void BM_MapFrame_PlainLoop(benchmark::State& state) {
+  MapView view = photo_map(state.range(0));
+  if (state.range(1)) view.world_size *= 64;
+  const double world = view.world_size;
+  for (auto _ : state) {
+    struct Open {
+      double sx, sy, cx, cy;
+      std::size_t n;
+    };
+    std::vector<Open> open;
+    for (const MapPoint& p : *view.pins) {
+      const double px = p.x * world, py = p.y * world;
+      Open* into = nullptr;
+      for (Open& c : open)
+        if (within_cluster_reach(px - c.cx, py - c.cy)) {
+          into = &c;
+          break;
+        }
+      if (!into) {
+        open.push_back({p.x, p.y, px, py, 1});
+        continue;
+      }
+      into->sx += p.x, into->sy += p.y, ++into->n;
+      into->cx = into->sx / into->n * world, into->cy = into->sy / into->n * world;
+    }
+    benchmark::DoNotOptimize(open.data());
+  }
+}
+BENCHMARK(BM_MapFrame_PlainLoop)->ArgsProduct({{10000, 100000}, {0, 1}})->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();
