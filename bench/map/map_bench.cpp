@@ -22,6 +22,7 @@
 #include "photo_app/map/clusters.h"
 #include "photo_app/map/navigation.h"
 #include "photo_app/map/render.h"
+#include "photo_app/map/tests/plain_clusters.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ constexpr std::uint32_t kWidth = 2560, kHeight = 1600;
 // The view of `world_size` points per unit around `centre` at 1 pixel per point.
 BaseMapRequest request(double cx, double cy, double world_size) {
   const double hx = kWidth / world_size / 2, hy = kHeight / world_size / 2;
-  return {cx - hx, cy - hy, cx + hx, cy + hy, kWidth, kHeight, base_map_colours(false)};
+  return {cx - hx, cy - hy, cx + hx, cy + hy, kWidth, kHeight, base_map_colours(false, {1, 1, 1})};
 }
 
 void BM_DecodeWorldMap(benchmark::State& state) {
@@ -180,29 +181,9 @@ BENCHMARK(BM_MapFrame)->ArgsProduct({{10000, 100000}, {0, 1}})->Unit(benchmark::
 void BM_MapFrame_PlainLoop(benchmark::State& state) {
   MapView view = photo_map(state.range(0));
   if (state.range(1)) view.world_size *= 64;
-  const double world = view.world_size;
   for (auto _ : state) {
-    struct Open {
-      double sx, sy, cx, cy;
-      std::size_t n;
-    };
-    std::vector<Open> open;
-    for (const MapPoint& p : *view.pins) {
-      const double px = p.x * world, py = p.y * world;
-      Open* into = nullptr;
-      for (Open& c : open)
-        if (within_cluster_reach(px - c.cx, py - c.cy)) {
-          into = &c;
-          break;
-        }
-      if (!into) {
-        open.push_back({p.x, p.y, px, py, 1});
-        continue;
-      }
-      into->sx += p.x, into->sy += p.y, ++into->n;
-      into->cx = into->sx / into->n * world, into->cy = into->sy / into->n * world;
-    }
-    benchmark::DoNotOptimize(open.data());
+    const PinClusters c = photo_app::map::testing::plain_clusters(*view.pins, view.world_size);
+    benchmark::DoNotOptimize(c.ids.data());
   }
 }
 BENCHMARK(BM_MapFrame_PlainLoop)->ArgsProduct({{10000, 100000}, {0, 1}})->Unit(benchmark::kMillisecond);

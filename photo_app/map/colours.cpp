@@ -36,9 +36,14 @@ const MapColours& map_colours(bool dark) {
   return dark ? night : light;
 }
 
-BaseMapColours base_map_colours(bool dark) {
+BaseMapColours base_map_colours(bool dark, Rgb backdrop) {
   const MapColours& c = map_colours(dark);
-  return {hsl_to_rgb(c.water), hsl_to_rgb(c.land), hsl_to_rgb(c.lines)};
+  const Rgb water = hsl_to_rgb(c.water);
+  const float a = std::clamp(c.water.a, 0.0f, 1.0f);
+  auto over = [a](float top, float below) { return top * a + below * (1 - a); };
+  return {{over(water.r, backdrop.r), over(water.g, backdrop.g), over(water.b, backdrop.b)},
+          hsl_to_rgb(c.land),
+          hsl_to_rgb(c.lines)};
 }
 
 }  // namespace photo_app::map

@@ -37,6 +37,9 @@ struct BaseMapColours {
   Rgb water, land, line;
 };
 
-BaseMapColours base_map_colours(bool dark);
+// The opaque colours of the base map over `backdrop`, the colour the map
+// area lies on: the sea and lakes are the water colour laid over it, as the
+// area's own background is, so that the image and the area meet without a seam.
+BaseMapColours base_map_colours(bool dark, Rgb backdrop);
 
 }  // namespace photo_app::map

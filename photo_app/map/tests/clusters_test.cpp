@@ -3,42 +3,12 @@
 #include <random>
 
 #include "photo_app/map/clusters.h"
+#include "photo_app/map/tests/plain_clusters.h"
 
 namespace photo_app::map {
 namespace {
 
-// The plain rule: every pin compared with every cluster so far.
-PinClusters plain_clusters(const std::vector<MapPoint>& pins, double world) {
-  struct Open {
-    std::vector<std::int64_t> ids;
-    double sx = 0, sy = 0, cx = 0, cy = 0;
-  };
-  std::vector<Open> open;
-  for (const MapPoint& p : pins) {
-    const double px = p.x * world, py = p.y * world;
-    Open* into = nullptr;
-    for (Open& c : open)
-      if (within_cluster_reach(px - c.cx, py - c.cy)) {
-        into = &c;
-        break;
-      }
-    if (!into) {
-      open.push_back({{p.id}, p.x, p.y, px, py});
-      continue;
-    }
-    into->ids.push_back(p.id);
-    into->sx += p.x, into->sy += p.y;
-    into->cx = into->sx / into->ids.size() * world, into->cy = into->sy / into->ids.size() * world;
-  }
-  PinClusters out;
-  out.starts.push_back(0);
-  for (const Open& c : open) {
-    out.ids.insert(out.ids.end(), c.ids.begin(), c.ids.end());
-    out.starts.push_back(out.ids.size());
-    out.positions.push_back({c.sx / c.ids.size(), c.sy / c.ids.size()});
-  }
-  return out;
-}
+using testing::plain_clusters;
 
 TEST(MapClusters, ReachIs22Points) {
   // 1024 points per unit: 22 / 1024 is exact, so the distance is exactly 22.

@@ -53,7 +53,7 @@ TEST(MapView, PinsAreRebuiltForANewListOnly) {
 }
 
 TEST(MapView, KeysCompareBitForBit) {
-  const BaseMapColours light = base_map_colours(false), dark = base_map_colours(true);
+  const BaseMapColours light = base_map_colours(false, {1, 1, 1}), dark = base_map_colours(true, {0.1f, 0.1f, 0.1f});
   const BaseMapKey k = base_map_key({0.5, 0.25}, 1000, 800, 600, light);
   EXPECT_EQ(k.centre_x, 500000000);
   EXPECT_EQ(k.centre_y, 250000000);
@@ -79,17 +79,19 @@ TEST(MapView, Colours) {
   EXPECT_NEAR(land_dark.b, 0.1808f, 1e-3);
   EXPECT_EQ(hsl_to_rgb({0, 0, 1, 1}), (Rgb{1, 1, 1}));
   EXPECT_EQ(hsl_to_rgb({120, 1, 0.5f, 1}), (Rgb{0, 1, 0}));
-  // The sea is opaque black in both appearances; the area behind it takes the alpha.
-  EXPECT_EQ(base_map_colours(false).water, (Rgb{0, 0, 0}));
-  EXPECT_EQ(base_map_colours(true).water, (Rgb{0, 0, 0}));
+  // The sea is the translucent water colour laid over what the area lies on.
+  const Rgb light_sea = base_map_colours(false, {1, 1, 1}).water;
+  EXPECT_NEAR(light_sea.r, 0.949f, 1e-6);
+  EXPECT_EQ(light_sea.r, light_sea.b);
+  EXPECT_NEAR(base_map_colours(true, {0.1f, 0.1f, 0.1f}).water.g, 0.1f * (1 - 0.278f), 1e-6);
   EXPECT_FLOAT_EQ(map_colours(true).water.a, 0.278f);
-  EXPECT_EQ(base_map_colours(false).land, (Rgb{1, 1, 1}));
+  EXPECT_EQ(base_map_colours(false, {1, 1, 1}).land, (Rgb{1, 1, 1}));
 }
 
 TEST(MapView, BaseMapRequests) {
   MapView v = view_of({{1, 0.5, 0.5}}, {400.5f, 300}, 1000);
   v.centre = {0.5, 0.25};
-  const BaseMapColours colours = base_map_colours(false);
+  const BaseMapColours colours = base_map_colours(false, {1, 1, 1});
   auto plan = plan_base_map(v, 2, colours);
   ASSERT_TRUE(plan);
   EXPECT_EQ(plan->request.width, 801u);  // 400.5 × 2 rounds half away from zero
@@ -107,7 +109,7 @@ TEST(MapView, BaseMapRequests) {
   store_base_map_image(v, *plan, std::make_shared<const BaseMapImage>());
   EXPECT_TRUE(v.image);
   EXPECT_FALSE(plan_base_map(v, 2, colours));          // the stored image fits
-  EXPECT_TRUE(plan_base_map(v, 2, base_map_colours(true)));  // the appearance changed
+  EXPECT_TRUE(plan_base_map(v, 2, base_map_colours(true, {0.1f, 0.1f, 0.1f})));  // the appearance changed
   EXPECT_TRUE(plan_base_map(v, 1, colours));
 
   MapView unset = v;
