@@ -96,10 +96,6 @@ Rect TileCanvas::tile_rect(int32_t level, int32_t column, int32_t row) const {
   return {min_num(ax, bx), min_num(ay, by), max_num(ax, bx), max_num(ay, by)};
 }
 
-void TileCanvas::drain_channel() {
-  while (auto message = finished_rx_.try_recv()) accept_tile(std::move(*message));
-}
-
 FrameTiles TileCanvas::prepare_frame(float window_scale_factor) {
   repaint_requested_ = false;
   sync_viewport(window_scale_factor);

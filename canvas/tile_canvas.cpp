@@ -48,14 +48,19 @@ void TileCanvas::set_host(CanvasHost* host) {
   if (host && finished_rx_.pending() > 0) wake_->wake();
 }
 
-void TileCanvas::take_finished_tiles() {
+bool TileCanvas::drain_channel() {
+  // Tiles sent from now on wake the host again.
   wake_->posted = false;
   bool took = false;
   while (auto message = finished_rx_.try_recv()) {
     accept_tile(std::move(*message));
     took = true;
   }
-  if (!took || repaint_requested_) return;
+  return took;
+}
+
+void TileCanvas::take_finished_tiles() {
+  if (!drain_channel() || repaint_requested_) return;
   repaint_requested_ = true;
   notify();
 }

@@ -191,7 +191,8 @@ class TileCanvas {
   void schedule_tiles(int32_t level, const std::optional<TileRange>& range, const std::vector<TileKey>& visible);
   void request_tile(const TileKey& key);
   std::vector<DrawnTile> draw_list(int32_t level, bool complete, const std::vector<TileKey>& visible);
-  void drain_channel();
+  // Takes in every finished tile waiting; true when there was one.
+  bool drain_channel();
 
   std::optional<Rect> content_bounds_;
   std::vector<TileImage> released_images_;

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <mutex>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -58,6 +59,19 @@ TEST(CanvasPool, TheProcessPoolIsBuiltOnce) {
   ASSERT_NE(first, nullptr);
   for (auto& s : seen) EXPECT_EQ(s.load(), first);
   EXPECT_EQ(first->thread_count(), pool_thread_count(::sysconf(_SC_NPROCESSORS_ONLN)));
+}
+
+// Nothing catches a job's exception: it ends the process through
+// std::terminate, where the crash note's handler writes the note.
+TEST(CanvasPoolDeathTest, AThrowingJobEndsTheProcess) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        CanvasPool pool(1);
+        pool.spawn([] { throw std::runtime_error("tile job failed"); });
+        std::this_thread::sleep_for(std::chrono::seconds(10));
+      },
+      "tile job failed");
 }
 
 }  // namespace

@@ -151,8 +151,8 @@ EditOutcome apply_edit(Editor& editor, EditRequest request) {
   if (!saved.empty()) {
     const MonotonicTime now = editor.now();
     if (request.merge_key && saved.size() == 1)
-      outcome.merged =
-          lib::merge_into_top(library.undo, library.redo, *request.merge_key, saved.front().id, saved.front().after, now);
+      outcome.merged = lib::merge_into_top(library.undo, library.redo, *request.merge_key, saved.front().id,
+                                           saved.front().after, now);
     if (!outcome.merged) {
       commit_history(editor);
       lib::UndoStep step;

@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "photo_app/develop/auto_tone.h"
 #include "photo_app/editor/preview_tone.h"
 #include "photo_app/editor/texts.h"
 #include "photo_app/editor/update.h"
-#include "photo_app/imaging/load.h"
 #include "photo_app/library/lists.h"
 #include "photo_app/library/save.h"
+#include "photo_app/previews/renders.h"
 #include "shell/placeholders.h"
 
 namespace photo_app::editor {
@@ -18,35 +17,29 @@ namespace lib = photo_app::library;
 
 namespace {
 
-constexpr std::uint32_t kAutoToneLongEdge = 1024;
-
 std::string text(EditorText id) { return std::string(editor_text(id)); }
-
-struct AutoToneWork {
-  std::int64_t id = 0;
-  std::string path;
-  settings::Settings settings;
-};
 
 }  // namespace
 
 void set_rating(Editor& editor, std::uint8_t stars) {
   const std::uint8_t rating = std::min<std::uint8_t>(stars, 5);
   const std::string n = std::to_string(rating);
-  EditRequest request = EditRequest::for_targets(shell::fill_placeholders(text(EditorText::Stars), {{"n", n}}),
-                                                 [rating](std::int64_t, lib::PhotoMeta& meta) { meta.rating = rating; });
+  EditRequest request =
+      EditRequest::for_targets(shell::fill_placeholders(text(EditorText::Stars), {{"n", n}}),
+                               [rating](std::int64_t, lib::PhotoMeta& meta) { meta.rating = rating; });
   request.skill = "rate";
   apply_edit(editor, std::move(request));
 }
 
 bool set_flag(Editor& editor, const std::string& label, lib::Flag flag) {
-  return apply_edit(editor, EditRequest::for_targets(label, [flag](std::int64_t, lib::PhotoMeta& meta) { meta.flag = flag; }))
+  return apply_edit(editor,
+                    EditRequest::for_targets(label, [flag](std::int64_t, lib::PhotoMeta& meta) { meta.flag = flag; }))
       .stored();
 }
 
 void set_label(Editor& editor, lib::Label label) {
-  apply_edit(editor,
-             EditRequest::for_targets(text(EditorText::ColourLabel), [label](std::int64_t, lib::PhotoMeta& meta) { meta.label = label; }));
+  apply_edit(editor, EditRequest::for_targets(text(EditorText::ColourLabel),
+                                              [label](std::int64_t, lib::PhotoMeta& meta) { meta.label = label; }));
 }
 
 void set_label_action(Editor& editor, unsigned number) {
@@ -61,20 +54,22 @@ void set_title_or_caption(Editor& editor, TextField field, const std::string& va
   if (!meta) return;
   const bool title = field == TextField::Title;
   if ((title ? meta->title : meta->caption) == value) return;
-  apply_edit(editor, EditRequest::for_ids({*id}, text(title ? EditorText::Title : EditorText::Caption),
-                                          [title, value](std::int64_t, lib::PhotoMeta& m) { (title ? m.title : m.caption) = value; }));
+  apply_edit(editor, EditRequest::for_ids(
+                         {*id}, text(title ? EditorText::Title : EditorText::Caption),
+                         [title, value](std::int64_t, lib::PhotoMeta& m) { (title ? m.title : m.caption) = value; }));
 }
 
 void set_keywords(Editor& editor, std::string_view typed) {
   std::vector<std::string> parsed = lib::parse_keywords(typed);
   if (parsed.empty()) return;
-  EditRequest request = EditRequest::for_targets(text(EditorText::Keywords), [parsed](std::int64_t, lib::PhotoMeta& meta) {
-    for (const std::string& keyword : parsed) {
-      const bool held = std::any_of(meta.keywords.begin(), meta.keywords.end(),
-                                    [&](const std::string& k) { return lib::same_keyword(k, keyword); });
-      if (!held) meta.keywords.push_back(keyword);
-    }
-  });
+  EditRequest request =
+      EditRequest::for_targets(text(EditorText::Keywords), [parsed](std::int64_t, lib::PhotoMeta& meta) {
+        for (const std::string& keyword : parsed) {
+          const bool held = std::any_of(meta.keywords.begin(), meta.keywords.end(),
+                                        [&](const std::string& k) { return lib::same_keyword(k, keyword); });
+          if (!held) meta.keywords.push_back(keyword);
+        }
+      });
   request.skill = "keywords";
   if (!apply_edit(editor, std::move(request)).pushed || !editor.library) return;
   auto counts = lib::keyword_counts(editor.library->catalog);
@@ -126,30 +121,23 @@ void apply_auto_tone_results(Editor& editor, const AutoToneResults& results, con
 void apply_auto_tone(Editor& editor) {
   if (editor.workspace == Workspace::Edit && editor.shown && editor.shown->preview && editor.shown->preview->image) {
     settings::Settings toned = auto_tone_from_preview(*editor.shown->preview, editor.shown->settings);
-    EditRequest request = EditRequest::for_shown(text(EditorText::Auto), std::nullopt,
-                                                 [toned](std::int64_t, lib::PhotoMeta& meta) { meta.settings = toned; });
+    EditRequest request = EditRequest::for_shown(
+        text(EditorText::Auto), std::nullopt, [toned](std::int64_t, lib::PhotoMeta& meta) { meta.settings = toned; });
     request.skill = "auto";
     apply_edit(editor, std::move(request));
     return;
   }
   if (!editor.library) return;
-  std::vector<AutoToneWork> work;
+  std::vector<previews::AutoToneItem> work;
   for (std::int64_t id : target_ids(*editor.library)) {
     auto row = lib::load_photo_row(editor.library->catalog, id);
-    if (row) work.push_back(AutoToneWork{id, row->path, std::move(row->meta.settings)});
+    if (row) work.push_back(previews::AutoToneItem{row->path, id, std::move(row->meta.settings)});
   }
   if (work.empty()) return;
   const std::string label = text(EditorText::Auto);
   const std::uint64_t serial = editor.library_serial();
   editor.host().run_in_background([weak = QPointer<Editor>(&editor), work = std::move(work), label, serial]() mutable {
-    AutoToneResults results;
-    for (AutoToneWork& photo : work) {
-      auto loaded = imaging::load_photo(photo.path, kAutoToneLongEdge);
-      if (!loaded) continue;
-      develop::SourceImage source{std::make_shared<const imaging::FloatImage>(std::move(loaded->image)),
-                                  loaded->full_width, loaded->full_height};
-      results.emplace_back(photo.id, develop::auto_tone(source, photo.settings));
-    }
+    AutoToneResults results = previews::auto_tone_batch(work);
     post_to_editor(std::move(weak), [results = std::move(results), label, serial](Editor& e) {
       // Ids of a library opened since name other photos.
       if (e.library_serial() != serial) {

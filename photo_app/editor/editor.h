@@ -35,6 +35,7 @@
 #include "photo_app/editor/switches.h"
 #include "photo_app/library/library.h"
 #include "photo_app/map/map_view.h"
+#include "photo_app/previews/thumbnail_job.h"
 #include "photo_app/settings/groups.h"
 #include "photo_app/store/store.h"
 #include "shell/recent.h"
@@ -142,8 +143,12 @@ class Editor : public QObject {
   std::uint64_t missing_check_generation = 0;  // the list revision the last check started at
   MonotonicTime missing_check_at{};
   bool thumb_job_running = false;
-  // The running thumbnail job and where its list of refreshed photos arrives.
-  std::optional<doc::jobs::SpawnedJob<std::vector<std::int64_t>>> thumbnail_job;
+  // The running thumbnail job and where its result arrives; when the next
+  // one may start; the photos of this library whose thumbnails could not be
+  // stored (a new memory with every opened library).
+  std::optional<doc::jobs::SpawnedJob<previews::ThumbnailJobMessage>> thumbnail_job;
+  previews::ThumbnailScheduler thumbnail_scheduler;
+  std::shared_ptr<previews::ThumbnailMemory> thumbnail_memory = std::make_shared<previews::ThumbnailMemory>();
   std::vector<WindowJob> window_jobs;
   MonotonicTime last_list_refresh_at{};
   doc::jobs::JobQueue jobs;
@@ -170,6 +175,8 @@ class Editor : public QObject {
   // The wall clock in whole seconds since 1970 (0 before it).
   std::int64_t unix_now() const;
   EditorHost& host() const { return *host_; }
+  // For background work that calls the host after the Editor may be gone.
+  std::shared_ptr<const EditorHost> shared_host() const { return host_; }
   const std::optional<std::filesystem::path>& data_dir() const { return store_file_.data_dir; }
 
   // Writes `store` to photo.json; a failure is only logged.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "photo_app/editor/shown_photo.h"
+#include "photo_app/imaging/load.h"
 #include "shell/preferences.h"
 
 namespace photo_app::editor {
@@ -67,6 +68,12 @@ class EditorHost {
   // preview is loading and the view needs more pixels than the preview has,
   // ask for a larger one.
   virtual void preview_tick(Editor& editor) { (void)editor; }
+  // The photo view's background work, called on background threads: decodes
+  // a photo (at most max_side pixels long) and renders a job of the shown
+  // photo (none when it stopped early or failed).
+  virtual imaging::LoadResult<imaging::LoadedPhoto> load_photo(const std::string& path,
+                                                               std::optional<std::uint32_t> max_side) const;
+  virtual std::optional<RenderedPicture> render_view(const RenderJob& job) const;
 
   // --- Threads -------------------------------------------------------------
   // Runs work on a background thread (the global thread pool by default).

@@ -7,7 +7,7 @@
 #include "photo_app/editor/view_state.h"
 #include "photo_app/library/backup.h"
 #include "photo_app/library/open.h"
-#include "photo_app/library/services.h"
+#include "photo_app/previews/upkeep.h"
 #include "shell/placeholders.h"
 
 namespace photo_app::editor {
@@ -17,9 +17,10 @@ namespace lib = photo_app::library;
 namespace {
 
 void show_open_failure(Editor& editor, const lib::LibraryError& error) {
-  std::string text = error.kind == lib::LibraryError::Kind::TooNew
-                         ? std::string(editor_text(EditorText::TooNew))
-                         : shell::fill_placeholders(editor_text(EditorText::CouldNotOpen), {{"error", error.message()}});
+  std::string text =
+      error.kind == lib::LibraryError::Kind::TooNew
+          ? std::string(editor_text(EditorText::TooNew))
+          : shell::fill_placeholders(editor_text(EditorText::CouldNotOpen), {{"error", error.message()}});
   editor.host().show_status(StatusNote{std::move(text), true, {}, {}});
   editor.notify();
 }
@@ -58,7 +59,9 @@ bool open_library(Editor& editor, const std::filesystem::path& package) {
 
   editor.missing_check_generation = 0;
   editor.missing_check_at = editor.now();
-  editor.host().run_in_background([package] { lib::photo_services().clean_stale_previews(package); });
+  editor.host().run_in_background([package] { (void)previews::tidy_previews(package); });
+  editor.thumbnail_scheduler = previews::ThumbnailScheduler{};
+  editor.thumbnail_memory = std::make_shared<previews::ThumbnailMemory>();
 
   editor.library_replaced();
   editor.shown.reset();

@@ -1,6 +1,6 @@
 #pragma once
-// Automatic tone measured on the shown photo's preview (8-bit B, G, R, A
-// samples in sRGB), as the Edit workspace does it without loading the file.
+// Automatic tone measured on the shown photo's preview, as the Edit workspace
+// does it without loading the file.
 
 #include "photo_app/editor/shown_photo.h"
 

@@ -12,9 +12,11 @@
 #include <string>
 #include <variant>
 
+#include "canvas/gestures.h"
 #include "canvas/types.h"
 #include "photo_app/develop/geometry.h"
 #include "photo_app/develop/output.h"
+#include "photo_app/imaging/float_image.h"
 #include "photo_app/library/photo.h"
 #include "photo_app/settings/settings.h"
 
@@ -26,9 +28,10 @@ using settings::Settings;
 // tile canvas and its jobs.
 using canvas::SharedImage;
 
-// A source picture as decoded from the file, with the full size of the photo.
+// A source picture as decoded from the file (the linear working image the
+// renders start from, possibly reduced), with the full size of the photo.
 struct PreviewImage {
-  SharedImage image;
+  std::shared_ptr<const imaging::FloatImage> image;
   std::uint32_t full_width = 0;
   std::uint32_t full_height = 0;
 };
@@ -37,8 +40,8 @@ struct PreviewImage {
 struct RenderedView {
   develop::Geometry geometry;
   SharedImage image;
-  SharedImage before;  // present when a compare view was asked for
-  double extent_width = 1;   // the edited frame in photo units
+  SharedImage before;       // present when a compare view was asked for
+  double extent_width = 1;  // the edited frame in photo units
   double extent_height = 1;
   std::uint32_t long_edge = 0;
   bool uncropped = false;  // rendered with the crop tool active: the whole straightened frame
@@ -55,40 +58,26 @@ struct RenderJob {
   std::uint32_t long_edge = 0;
   bool uncropped = false;
   bool show_clipping = false;
-  std::shared_ptr<std::atomic<std::uint64_t>> render_generation;
+  // The record's render counter and the number this request gave it. The
+  // job holds the counter weakly: the render stops once the counter moves
+  // on or the record is dropped.
+  std::weak_ptr<const std::atomic<std::uint64_t>> render_generation;
   std::uint64_t generation = 0;
 };
 
-// The pointer gesture under way on the photo. Positions of the pointer are
-// window pixels; crop boxes are fractions of the shown frame.
-struct PointerDrag {
-  struct Pan {
-    float last_x = 0, last_y = 0;
-  };
-  struct Crop {
-    enum class Grip : std::uint8_t { Corner, Edge, Move };
-    Grip grip = Grip::Move;
-    // Corners 0 top-left, 1 top-right, 2 bottom-right, 3 bottom-left; edges
-    // 0 top, 1 right, 2 bottom, 3 left.
-    std::uint8_t handle = 0;
-    float start_x0 = 0, start_y0 = 0, start_x1 = 1, start_y1 = 1;
-    double start_point_x = 0, start_point_y = 0;  // photo units
-  };
-  struct SpotMove {
-    std::size_t index = 0;
-    bool on_source = false;
-  };
-  struct MaskHandle {
-    // 0 the first point or centre, 1 the second point or horizontal radius,
-    // 2 the vertical radius.
-    std::uint8_t handle = 0;
-    std::uint32_t mask_id = 0;
-  };
-  struct Brush {
-    std::uint32_t mask_id = 0;
-  };
-  std::variant<Pan, Crop, SpotMove, MaskHandle, Brush> kind;
+// What a finished render of a RenderJob gives.
+struct RenderedPicture {
+  develop::Geometry geometry;  // of the edit at full size
+  SharedImage image;           // B, G, R, A
+  SharedImage before;          // with before settings only
+  std::shared_ptr<const develop::Histogram> histogram;  // of the image before clipping colours and tint
+  double extent_width = 1;     // the edited frame in photo units
+  double extent_height = 1;
 };
+
+// The pointer gesture under way on the photo (pan, crop grip, spot, mask
+// handle or brush stroke).
+using PointerDrag = canvas::PointerDrag;
 
 struct ShownPhoto {
   std::int64_t photo_id = 0;

@@ -30,8 +30,8 @@ enum class EditorText {
   PhotosRemoved,  // "Photos taken out of the library: {n}"
   RemovedNote,    // "{what}. The files are still on your computer."
   Undo,
-  Version,  // "Version {n}"
-  Kept,     // "Kept: {name}"
+  Version,          // "Version {n}"
+  Kept,             // "Kept: {name}"
   SidecarFailures,  // "{n}"
   DamagedRestored,
   DamagedEmpty,

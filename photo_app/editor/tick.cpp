@@ -9,7 +9,7 @@
 #include "photo_app/editor/update.h"
 #include "photo_app/editor/view_state.h"
 #include "photo_app/library/query.h"
-#include "photo_app/library/services.h"
+#include "photo_app/previews/upkeep.h"
 #include "shell/log.h"
 
 namespace photo_app::editor {
@@ -24,7 +24,6 @@ constexpr auto kMinSlide = 500ms;
 constexpr auto kHistoryAge = 600ms;
 constexpr auto kListRefresh = 500ms;
 constexpr auto kFileCheckEvery = 60s;
-constexpr auto kThumbnailQuiet = 1200ms;
 
 // At least `span` has passed since `since`; never when the clock reads earlier.
 bool at_least(MonotonicTime now, MonotonicTime since, std::chrono::nanoseconds span) {
@@ -117,6 +116,7 @@ void follow_import(Editor& editor, MonotonicTime now) {
   library.entries = std::move(entries);
   for (lib::PhotoEntry& entry : library.entries) entry.missing = library.missing.contains(entry.id);
   ++library.list_revision;
+  editor.thumbnail_scheduler.wake();  // new photos have no thumbnails yet
 
   auto folders = lib::list_folders(library.catalog);
   library.folders = folders ? std::move(*folders) : std::vector<lib::Folder>{};
@@ -143,7 +143,7 @@ void start_missing_check(Editor& editor, MonotonicTime now) {
   for (const lib::PhotoEntry& entry : library.entries) files.emplace_back(entry.id, entry.path);
   editor.host().run_in_background([weak = QPointer<Editor>(&editor), package = library.catalog.package,
                                    files = std::move(files)]() mutable {
-    std::set<std::int64_t> missing = check_missing_files(files);
+    std::set<std::int64_t> missing = previews::missing_photo_files(files);
     post_to_editor(std::move(weak), [package = std::move(package), missing = std::move(missing)](Editor& e) mutable {
       apply_missing_files(e, package, std::move(missing));
     });
@@ -155,24 +155,18 @@ void start_missing_check(Editor& editor, MonotonicTime now) {
 void collect_thumbnail_result(Editor& editor, std::uint64_t serial) {
   if (!editor.thumbnail_job) return;
   auto& result = editor.thumbnail_job->result;
-  std::optional<std::vector<std::int64_t>> refreshed = result.try_recv();
-  if (!refreshed && !result.closed()) return;
+  std::optional<previews::ThumbnailJobMessage> message = result.try_recv();
+  if (!message && !result.closed()) return;
   editor.thumbnail_job.reset();
-  finish_thumbnail_job(editor, serial, refreshed ? *refreshed : std::vector<std::int64_t>{});
+  finish_thumbnail_job(editor, serial, message);
 }
 
 void start_thumbnail_job(Editor& editor) {
   editor.thumb_job_running = true;
-  const std::filesystem::path package = editor.library->catalog.package;
   const std::uint64_t serial = editor.library_serial();
-  editor.thumbnail_job = doc::jobs::spawn_job<std::vector<std::int64_t>>(
-      editor.jobs, "thumbnails",
-      [package](const doc::jobs::JobRef& job, const doc::jobs::ProgressSender&,
-                doc::jobs::ResultSender<std::vector<std::int64_t>> result) {
-        std::vector<std::int64_t> refreshed = lib::photo_services().thumbnail_job(package);
-        doc::jobs::set_job_outcome(*job, doc::jobs::Done{});
-        (void)result.send(std::move(refreshed));
-      });
+  editor.thumbnail_scheduler.started(editor.last_change_at);
+  editor.thumbnail_job =
+      previews::start_thumbnail_job(editor.library->catalog.package, editor.jobs, editor.thumbnail_memory);
   // The job's end wakes the main thread.
   editor.thumbnail_job->result.set_on_change([weak = QPointer<Editor>(&editor), serial] {
     post_to_editor(weak, [serial](Editor& e) { collect_thumbnail_result(e, serial); });
@@ -181,21 +175,6 @@ void start_thumbnail_job(Editor& editor) {
 }
 
 }  // namespace
-
-std::set<std::int64_t> check_missing_files(const std::vector<std::pair<std::int64_t, std::string>>& files) {
-  std::set<std::int64_t> missing;
-  std::unordered_map<std::string_view, bool> present;
-  present.reserve(files.size());
-  for (const auto& [id, path] : files) {
-    auto [at, fresh] = present.try_emplace(path, false);
-    if (fresh) {
-      struct stat info {};
-      at->second = ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-    }
-    if (!at->second) missing.insert(id);
-  }
-  return missing;
-}
 
 void apply_missing_files(Editor& editor, const std::filesystem::path& package, std::set<std::int64_t> missing) {
   editor.missing_check_running = false;
@@ -208,11 +187,16 @@ void apply_missing_files(Editor& editor, const std::filesystem::path& package, s
   editor.notify();
 }
 
-void finish_thumbnail_job(Editor& editor, std::uint64_t library_serial, const std::vector<std::int64_t>& refreshed) {
+void finish_thumbnail_job(Editor& editor, std::uint64_t library_serial,
+                          const std::optional<previews::ThumbnailJobMessage>& message) {
   editor.thumb_job_running = false;
   doc::jobs::prune_finished_jobs(editor.jobs);
   // Ids handed back for a library closed since name other photos.
-  if (refreshed.empty() || !editor.library || editor.library_serial() != library_serial) return;
+  if (!editor.library || editor.library_serial() != library_serial) return;
+  editor.thumbnail_scheduler.finished(message);
+  const std::vector<std::int64_t> none;
+  const std::vector<std::int64_t>& refreshed = message ? previews::thumbnail_job_ids(*message) : none;
+  if (refreshed.empty()) return;
   refresh_photos(*editor.library, refreshed);
   editor.notify();
 }
@@ -231,8 +215,8 @@ void half_second_tick(Editor& editor) {
   }
   if (!editor.window_jobs.empty()) editor.notify();
   if (editor.shown) editor.host().preview_tick(editor);
-  if (!editor.thumb_job_running && editor.library && now > editor.last_change_at &&
-      now - editor.last_change_at > kThumbnailQuiet)
+  if (!editor.thumb_job_running && editor.library &&
+      editor.thumbnail_scheduler.should_start(editor.last_change_at, now))
     start_thumbnail_job(editor);
 }
 

@@ -25,17 +25,15 @@ namespace photo_app::editor {
 
 void half_second_tick(Editor& editor);
 
-// The ids whose path names no regular file (links followed); each distinct
-// path is looked at once. Runs on a background thread.
-std::set<std::int64_t> check_missing_files(const std::vector<std::pair<std::int64_t, std::string>>& files);
-
 // The end of a file check, on the main thread: installs the set when the
 // same package is still open and the set changed.
 void apply_missing_files(Editor& editor, const std::filesystem::path& package, std::set<std::int64_t> missing);
 
-// The end of the thumbnail job: refreshes the entries of the photos it gave
-// a preview, when the library it ran for is still open.
-void finish_thumbnail_job(Editor& editor, std::uint64_t library_serial, const std::vector<std::int64_t>& refreshed);
+// The end of the thumbnail job (its message, or none when its thread ended
+// without one): refreshes the entries of the photos it gave a preview, when
+// the library it ran for is still open.
+void finish_thumbnail_job(Editor& editor, std::uint64_t library_serial,
+                          const std::optional<previews::ThumbnailJobMessage>& message);
 
 // How many new photos one fetch reads while following an import.
 inline constexpr std::size_t kImportFetchChunk = 500;

@@ -94,8 +94,9 @@ void remove_from_library(Editor& editor) {
   std::vector<std::int64_t> ids = target_ids(library);
   if (ids.empty()) return;
   const std::string n = std::to_string(ids.size());
-  const std::string what = ids.size() == 1 ? std::string(editor_text(EditorText::PhotoRemoved))
-                                           : shell::fill_placeholders(editor_text(EditorText::PhotosRemoved), {{"n", n}});
+  const std::string what = ids.size() == 1
+                               ? std::string(editor_text(EditorText::PhotoRemoved))
+                               : shell::fill_placeholders(editor_text(EditorText::PhotosRemoved), {{"n", n}});
   if (auto marked = lib::set_removed(library.catalog, ids, true); !marked) {
     show_kept_error(editor, EditorText::RemoveFailed, lib::LibraryError(marked.error()).message());
     editor.notify();

@@ -25,8 +25,7 @@ void post_to_editor(QPointer<Editor> editor, EditorBody body) {
   QCoreApplication* app = QCoreApplication::instance();
   if (!app) return;
   QMetaObject::invokeMethod(
-      app, [editor = std::move(editor), body = std::move(body)] { update_editor(editor, body); },
-      Qt::QueuedConnection);
+      app, [editor = std::move(editor), body = std::move(body)] { update_editor(editor, body); }, Qt::QueuedConnection);
 }
 
 }  // namespace photo_app::editor

@@ -29,9 +29,8 @@ void post_to_editor(QPointer<Editor> editor, EditorBody body);
 // observed object and the Editor exist.
 template <class Sender, class Signal>
 QMetaObject::Connection observe(Editor& editor, Sender* observed, Signal signal, EditorBody body) {
-  return QObject::connect(observed, signal, &editor, [weak = QPointer<Editor>(&editor), body = std::move(body)] {
-    update_editor(weak, body);
-  });
+  return QObject::connect(observed, signal, &editor,
+                          [weak = QPointer<Editor>(&editor), body = std::move(body)] { update_editor(weak, body); });
 }
 
 }  // namespace photo_app::editor

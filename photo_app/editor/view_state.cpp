@@ -41,11 +41,16 @@ std::vector<lib::Album> albums_with_counts(lib::Library& library) {
 // The built-in sources whose counts the sidebar shows, in their order.
 lib::Source builtin_source(std::size_t kind) {
   switch (kind) {
-    case 0: return lib::Source{lib::Source::AllPhotos{}};
-    case 1: return lib::Source{lib::Source::LastImport{}};
-    case 2: return lib::Source{lib::Source::Picked{}};
-    case 3: return lib::Source{lib::Source::Edited{}};
-    default: return lib::Source{lib::Source::Copies{}};
+    case 0:
+      return lib::Source{lib::Source::AllPhotos{}};
+    case 1:
+      return lib::Source{lib::Source::LastImport{}};
+    case 2:
+      return lib::Source{lib::Source::Picked{}};
+    case 3:
+      return lib::Source{lib::Source::Edited{}};
+    default:
+      return lib::Source{lib::Source::Copies{}};
   }
 }
 

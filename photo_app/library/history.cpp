@@ -7,8 +7,8 @@ namespace photo_app::library {
 
 namespace {
 
-sqlite::Status insert_settings_row(Catalog& catalog, std::string_view sql, std::int64_t photo,
-                                   std::string_view text, const Settings& settings, std::int64_t at) {
+sqlite::Status insert_settings_row(Catalog& catalog, std::string_view sql, std::int64_t photo, std::string_view text,
+                                   const Settings& settings, std::int64_t at) {
   auto stmt = catalog.db().prepare(sql);
   if (!stmt) return base::fail(stmt.error());
   if (auto b = stmt->bind(1, photo); !b) return b;

@@ -149,9 +149,10 @@ Status source_conditions(Catalog& catalog, const Source& source, std::vector<std
       return {};
     }
     Status operator()(const Source::Keyword& k) {
+      // The photos of one keyword (or album) are looked up through their
+      // index; a correlated EXISTS would test every photo of the library.
       conditions.emplace_back(
-          "EXISTS (SELECT 1 FROM photo_keywords pk JOIN keywords k ON k.id = pk.keyword WHERE pk.photo = p.id AND "
-          "k.name = ?)");
+          "p.id IN (SELECT pk.photo FROM photo_keywords pk JOIN keywords k ON k.id = pk.keyword WHERE k.name = ?)");
       params.emplace_back(k.name);
       return {};
     }
@@ -163,8 +164,7 @@ Status source_conditions(Catalog& catalog, const Source& source, std::vector<std
       } else if ((*album)->smart) {
         smart_rule_conditions((*album)->rules, conditions, params);
       } else {
-        conditions.emplace_back(
-            "EXISTS (SELECT 1 FROM collection_photos cp WHERE cp.photo = p.id AND cp.collection = ?)");
+        conditions.emplace_back("p.id IN (SELECT cp.photo FROM collection_photos cp WHERE cp.collection = ?)");
         params.emplace_back(a.id);
       }
       return {};

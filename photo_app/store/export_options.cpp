@@ -59,24 +59,12 @@ base::Result<Watermark> read_watermark(json::Reader& reader) {
   std::bitset<4> seen;
   auto status = read_record(reader, kKeys, seen, [&](std::size_t index, json::Reader& r) -> base::Status {
     switch (index) {
-      case 0: {
-        auto text = read_text(r);
-        if (!text) return base::fail(text.error());
-        mark.text = std::move(*text);
-        return {};
-      }
-      case 1: {
-        auto corner = read_enum<Corner>(r, kCornerWords);
-        if (!corner) return base::fail(corner.error());
-        mark.corner = *corner;
-        return {};
-      }
-      default: {
-        auto number = shell::read_json_f32(r);
-        if (!number) return base::fail(number.error());
-        (index == 2 ? mark.size : mark.opacity) = *number;
-        return {};
-      }
+      case 0:
+        return take(read_text(r), mark.text);
+      case 1:
+        return take(read_enum<Corner>(r, kCornerWords), mark.corner);
+      default:
+        return take(shell::read_json_f32(r), index == 2 ? mark.size : mark.opacity);
     }
   });
   if (!status) return base::fail(status.error());
@@ -107,10 +95,7 @@ base::Result<Naming> read_naming(json::Reader& reader) {
       naming.kind = *kind;
       return {};
     }
-    auto value = r.read_value();
-    if (!value) return base::fail(value.error());
-    name = std::move(*value);
-    return {};
+    return take(r.read_value(), name);
   });
   if (!status) return base::fail(status.error());
   if (!seen[0]) return base::fail(reader.error("a file naming without its kind"));
@@ -200,26 +185,23 @@ void write_options(json::Writer& writer, const Options& options) {
 }
 
 base::Result<Options> read_options(json::Reader& reader) {
-  static constexpr std::array<std::string_view, 11> kKeys = {
-      "file_type", "quality", "space",        "long_edge",  "sharpen", "naming",
-      "suffix",    "keep_capture", "write_info", "watermark", "folder"};
+  static constexpr std::array<std::string_view, 11> kKeys = {"file_type",  "quality",   "space",  "long_edge",
+                                                             "sharpen",    "naming",    "suffix", "keep_capture",
+                                                             "write_info", "watermark", "folder"};
   Options options;
   std::bitset<11> seen;
   auto status = read_record(reader, kKeys, seen, [&](std::size_t index, json::Reader& r) -> base::Status {
-    auto take = [](auto&& result, auto& field) -> base::Status {
-      if (!result) return base::fail(result.error());
-      field = std::move(*result);
-      return {};
-    };
     switch (index) {
-      case 0: return take(read_enum<FileType>(r, kFileTypeWords), options.file_type);
+      case 0:
+        return take(read_enum<FileType>(r, kFileTypeWords), options.file_type);
       case 1: {
         auto quality = shell::read_json_unsigned(r, 255);
         if (!quality) return base::fail(quality.error());
         options.quality = static_cast<std::uint8_t>(*quality);
         return {};
       }
-      case 2: return take(read_enum<ColorSpace>(r, kColorSpaceWords), options.space);
+      case 2:
+        return take(read_enum<ColorSpace>(r, kColorSpaceWords), options.space);
       case 3: {
         auto null = read_null_if_present(r);
         if (!null) return base::fail(null.error());
@@ -232,11 +214,16 @@ base::Result<Options> read_options(json::Reader& reader) {
         options.long_edge = static_cast<std::uint32_t>(*edge);
         return {};
       }
-      case 4: return take(read_enum<Sharpen>(r, kSharpenWords), options.sharpen);
-      case 5: return take(read_naming(r), options.naming);
-      case 6: return take(read_text(r), options.suffix);
-      case 7: return take(shell::read_json_bool(r), options.keep_capture);
-      case 8: return take(shell::read_json_bool(r), options.write_info);
+      case 4:
+        return take(read_enum<Sharpen>(r, kSharpenWords), options.sharpen);
+      case 5:
+        return take(read_naming(r), options.naming);
+      case 6:
+        return take(read_text(r), options.suffix);
+      case 7:
+        return take(shell::read_json_bool(r), options.keep_capture);
+      case 8:
+        return take(shell::read_json_bool(r), options.write_info);
       case 9: {
         auto null = read_null_if_present(r);
         if (!null) return base::fail(null.error());
@@ -244,12 +231,10 @@ base::Result<Options> read_options(json::Reader& reader) {
           options.watermark.reset();
           return {};
         }
-        auto mark = read_watermark(r);
-        if (!mark) return base::fail(mark.error());
-        options.watermark = std::move(*mark);
-        return {};
+        return take(read_watermark(r), options.watermark);
       }
-      default: return take(read_optional_path(r), options.folder);
+      default:
+        return take(read_optional_path(r), options.folder);
     }
   });
   if (!status) return base::fail(status.error());
@@ -271,15 +256,9 @@ base::Result<Preset> read_preset(json::Reader& reader) {
   std::bitset<2> seen;
   auto status = read_record(reader, kKeys, seen, [&](std::size_t index, json::Reader& r) -> base::Status {
     if (index == 0) {
-      auto name = read_text(r);
-      if (!name) return base::fail(name.error());
-      preset.name = std::move(*name);
-      return {};
+      return take(read_text(r), preset.name);
     }
-    auto options = read_options(r);
-    if (!options) return base::fail(options.error());
-    preset.options = std::move(*options);
-    return {};
+    return take(read_options(r), preset.options);
   });
   if (!status) return base::fail(status.error());
   if (!seen.all()) return base::fail(reader.error("a preset without its name or options"));

@@ -24,8 +24,8 @@ enum class Corner : std::uint8_t { TopLeft, TopRight, BottomLeft, BottomRight, C
 inline constexpr std::array<std::string_view, 5> kFileTypeWords = {"jpeg", "png", "tiff", "heic", "webp"};
 inline constexpr std::array<std::string_view, 2> kColorSpaceWords = {"srgb", "display_p3"};
 inline constexpr std::array<std::string_view, 3> kSharpenWords = {"none", "screen", "print"};
-inline constexpr std::array<std::string_view, 5> kCornerWords = {"top_left", "top_right", "bottom_left",
-                                                                 "bottom_right", "center"};
+inline constexpr std::array<std::string_view, 5> kCornerWords = {"top_left", "top_right", "bottom_left", "bottom_right",
+                                                                 "center"};
 
 struct Naming {
   enum class Kind : std::uint8_t { Original, Numbered, Taken };

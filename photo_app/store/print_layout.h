@@ -16,7 +16,7 @@ enum class Paper : std::uint8_t { A4, Letter };
 inline constexpr std::array<std::string_view, 2> kPaperWords = {"a4", "letter"};
 
 struct Layout {
-  double margin_mm = 10.0;   // on every side; 0..50 once in range
+  double margin_mm = 10.0;    // on every side; 0..50 once in range
   std::uint8_t per_page = 1;  // photos per page; 1, 2 or 4 once in range
   Paper paper = Paper::A4;
   bool fill = false;   // photos fill their places (cropped) rather than fit

@@ -67,6 +67,14 @@ base::Result<std::size_t> read_spelling(json::Reader& reader, const std::array<s
   return index;
 }
 
+// Moves a value read into its field, or passes the failure on.
+template <class T, class Field>
+base::Status take(base::Result<T> read, Field& field) {
+  if (!read) return base::fail(read.error());
+  field = std::move(*read);
+  return {};
+}
+
 // True (having consumed it) when the next value is null.
 inline base::Result<bool> read_null_if_present(json::Reader& reader) {
   auto token = reader.peek();

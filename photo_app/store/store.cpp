@@ -64,23 +64,12 @@ base::Result<UserLook> read_look(json::Reader& reader) {
   static constexpr std::array<std::string_view, 3> kKeys = {"name", "settings", "groups"};
   UserLook look;
   std::bitset<3> seen;
-  auto status = shell::read_record_members<3>(
-      reader, std::span<const std::string_view, 3>(kKeys), seen, [&](std::size_t index, json::Reader& r) -> base::Status {
-        if (index == 0) {
-          auto name = shell::read_json_string(r);
-          if (!name) return base::fail(name.error());
-          look.name = std::move(*name);
-        } else if (index == 1) {
-          auto s = read_settings(r);
-          if (!s) return base::fail(s.error());
-          look.settings = std::move(*s);
-        } else {
-          auto groups = read_groups(r);
-          if (!groups) return base::fail(groups.error());
-          look.groups = std::move(*groups);
-        }
-        return {};
-      });
+  auto status = shell::read_record_members<3>(reader, std::span<const std::string_view, 3>(kKeys), seen,
+                                              [&](std::size_t index, json::Reader& r) -> base::Status {
+                                                if (index == 0) return take(shell::read_json_string(r), look.name);
+                                                if (index == 1) return take(read_settings(r), look.settings);
+                                                return take(read_groups(r), look.groups);
+                                              });
   if (!status) return base::fail(status.error());
   if (!seen.all()) return base::fail(reader.error("a look without its name, settings or groups"));
   return look;
@@ -95,16 +84,10 @@ base::Result<std::optional<CopiedSettings>> read_copied(json::Reader& reader) {
   auto status = shell::read_json_array(reader, [&](json::Reader& r) -> base::Status {
     ++count;
     if (count == 1) {
-      auto s = read_settings(r);
-      if (!s) return base::fail(s.error());
-      copied.settings = std::move(*s);
-      return {};
+      return take(read_settings(r), copied.settings);
     }
     if (count == 2) {
-      auto groups = read_groups(r);
-      if (!groups) return base::fail(groups.error());
-      copied.groups = std::move(*groups);
-      return {};
+      return take(read_groups(r), copied.groups);
     }
     return base::fail(r.error("copied settings hold two values"));
   });
@@ -206,24 +189,30 @@ base::Result<Store> store_from_json(std::string_view text) {
     if (!token) return base::fail(token.error());
     if (*token != json::Token::object) return base::fail(reader.error("expected an object"));
     std::bitset<7> seen;
-    return shell::read_record_members<7>(
-        reader, std::span<const std::string_view, 7>(kKeys), seen,
-        [&](std::size_t index, json::Reader& r) -> base::Status {
-          auto take = [](auto&& result, auto& field) -> base::Status {
-            if (!result) return base::fail(result.error());
-            field = std::move(*result);
-            return {};
-          };
-          switch (index) {
-            case 0: return take(read_path(r), store.library);
-            case 1: return take(read_options(r), store.export_options);
-            case 2: return read_list(r, store.export_presets, read_preset);
-            case 3: return read_list(r, store.looks, read_look);
-            case 4: return take(read_path(r), store.import_folder);
-            case 5: return take(read_copied(r), store.copied);
-            default: return take(read_optional_layout(r), store.print);
-          }
-        });
+    return shell::read_record_members<7>(reader, std::span<const std::string_view, 7>(kKeys), seen,
+                                         [&](std::size_t index, json::Reader& r) -> base::Status {
+                                           auto take = [](auto&& result, auto& field) -> base::Status {
+                                             if (!result) return base::fail(result.error());
+                                             field = std::move(*result);
+                                             return {};
+                                           };
+                                           switch (index) {
+                                             case 0:
+                                               return take(read_path(r), store.library);
+                                             case 1:
+                                               return take(read_options(r), store.export_options);
+                                             case 2:
+                                               return read_list(r, store.export_presets, read_preset);
+                                             case 3:
+                                               return read_list(r, store.looks, read_look);
+                                             case 4:
+                                               return take(read_path(r), store.import_folder);
+                                             case 5:
+                                               return take(read_copied(r), store.copied);
+                                             default:
+                                               return take(read_optional_layout(r), store.print);
+                                           }
+                                         });
   });
   if (!status) return base::fail(status.error());
   return store;

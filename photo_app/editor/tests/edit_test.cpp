@@ -201,9 +201,8 @@ TEST_F(EditTest, AMergeKeepsTheFirstLabelAndClearsRedo) {
 
 TEST_F(EditTest, RequestsForSeveralPhotosNeverMerge) {
   select({ids[0], ids[1]});
-  EditRequest request = EditRequest::for_targets("Exposure", [](std::int64_t, lib::PhotoMeta& m) {
-    m.settings.exposure += 0.5f;
-  });
+  EditRequest request =
+      EditRequest::for_targets("Exposure", [](std::int64_t, lib::PhotoMeta& m) { m.settings.exposure += 0.5f; });
   request.merge_key = "exposure";
   apply_edit(*editor, request);
   clock.advance(100ms);
@@ -284,9 +283,8 @@ TEST_F(EditTest, AFailedSaveIsShownAndLeftOutOfTheStep) {
   refuse_saves_of(ids[1]);
   select({ids[0], ids[1], ids[2]});
   ::testing::internal::CaptureStderr();
-  EditOutcome outcome = apply_edit(*editor, EditRequest::for_targets("Stars: 5", [](std::int64_t, lib::PhotoMeta& m) {
-    m.rating = 5;
-  }));
+  EditOutcome outcome =
+      apply_edit(*editor, EditRequest::for_targets("Stars: 5", [](std::int64_t, lib::PhotoMeta& m) { m.rating = 5; }));
   const std::string log = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(log.find("[ERROR photo_app::library] could not save a change: "), std::string::npos) << log;
   EXPECT_EQ(outcome.changed, 3u);
@@ -425,10 +423,8 @@ TEST_F(AutoToneTest, ResultsForALibraryClosedMeanwhileAreDropped) {
 
 TEST_F(AutoToneTest, TheShownPreviewIsMeasuredAtOnceInTheEditWorkspace) {
   switch_workspace(*editor, Workspace::Edit);
-  auto picture = std::make_shared<canvas::RgbaImage>();
-  picture->width = 32;
-  picture->height = 24;
-  picture->pixels.assign(32 * 24 * 4, 20);
+  auto picture = std::make_shared<imaging::FloatImage>(32, 24);
+  std::fill(picture->pixels.begin(), picture->pixels.end(), 0.007f);  // dark, as 8-bit 20 reads
   editor->shown->preview = PreviewImage{picture, 64, 48};
   apply_auto_tone(*editor);
   ASSERT_EQ(lib().undo.size(), 1u);

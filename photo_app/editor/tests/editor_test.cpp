@@ -1,6 +1,5 @@
 #include "photo_app/editor/editor.h"
 
-
 #include <thread>
 
 #include "photo_app/editor/observations.h"

@@ -110,7 +110,8 @@ TEST_F(GeometryEditTest, StraighteningIsOneStepWhileTheControlMoves) {
   clock.advance(700ms);
   apply_straighten(*editor, "Levelled", 3.0f);
   switch_workspace(*editor, Workspace::Library);
-  EXPECT_EQ(rows("SELECT count(*) FROM history WHERE photo = " + std::to_string(ids[0]) + " AND label = 'Levelled'"), 1);
+  EXPECT_EQ(rows("SELECT count(*) FROM history WHERE photo = " + std::to_string(ids[0]) + " AND label = 'Levelled'"),
+            1);
   EXPECT_EQ(rows("SELECT count(*) FROM history WHERE label = 'Straightened'"), 2);
 }
 

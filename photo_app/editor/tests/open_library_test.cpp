@@ -7,7 +7,6 @@
 #include "photo_app/editor/view_state.h"
 #include "photo_app/library/backup.h"
 #include "photo_app/library/open.h"
-#include "photo_app/library/services.h"
 #include "shell/recent.h"
 #include "shell/tests/support.h"
 
@@ -140,14 +139,13 @@ TEST_F(OpenLibraryTest, TheRecentListKeepsTheOpenedLibraryWhateverTheLimit) {
 }
 
 TEST_F(OpenLibraryTest, StalePreviewsAreCleanedForTheOpenedPackage) {
-  std::vector<fs::path> cleaned;
-  lib::PhotoServices services;
-  services.clean_stale_previews = [&](fs::path p) { cleaned.push_back(p); };
-  lib::set_photo_services(std::move(services));
+  const fs::path stale = package("Two") / "previews" / "07" / "7-0123456789ab.jpg";
+  fs::create_directories(stale.parent_path());
+  std::ofstream(stale) << "jpeg";
+  const auto old_time = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  fs::last_write_time(stale, old_time);
   ASSERT_TRUE(open_library(*editor, package("Two")));
-  lib::set_photo_services({});
-  ASSERT_EQ(cleaned.size(), 1u);
-  EXPECT_EQ(cleaned.front(), package("Two"));
+  EXPECT_FALSE(fs::exists(stale)) << "no photo names it";
 }
 
 TEST_F(OpenLibraryTest, TheStartScreenDropsTheLibrary) {

@@ -10,7 +10,6 @@
 #include "photo_app/editor/view_state.h"
 #include "photo_app/library/add_photos.h"
 #include "photo_app/library/open.h"
-#include "photo_app/library/services.h"
 
 namespace photo_app::editor {
 namespace {
@@ -31,15 +30,12 @@ class TickTest : public EditorTest {
     // them run now, so each test sees only its own.
     settle();
   }
-  void TearDown() override {
-    lib::set_photo_services({});
-    EditorTest::TearDown();
-  }
   void tick() { half_second_tick(*editor); }
   // One tick, and the results of the work it started.
   void settle() {
     tick();
-    ASSERT_TRUE(testing::run_events_until([&] { return !editor->missing_check_running && !editor->thumb_job_running; }));
+    ASSERT_TRUE(
+        testing::run_events_until([&] { return !editor->missing_check_running && !editor->thumb_job_running; }));
   }
   void start_import() {
     auto job = std::make_shared<doc::jobs::Job>("import", 99);
@@ -127,7 +123,8 @@ TEST_F(TickTest, TheListFollowsARunningImport) {
 
   start_import();
   tick();
-  EXPECT_EQ(listed(), (std::vector<std::int64_t>{ids[0], early, ids[1], ids[2], ids[3]})) << "at its place in the order";
+  EXPECT_EQ(listed(), (std::vector<std::int64_t>{ids[0], early, ids[1], ids[2], ids[3]}))
+      << "at its place in the order";
   EXPECT_TRUE(lib().entries[1].missing);
   EXPECT_EQ(lib().source_counts[0], 5u);
 
@@ -197,9 +194,17 @@ TEST_F(TickTest, AFileCheckResultForAnotherLibraryIsDropped) {
   EXPECT_EQ(lib().entries_revision, revision);
 }
 
-TEST(MissingFiles, EachPathIsLookedAtOnce) {
-  const auto missing = check_missing_files({{1, "/nowhere/x.jpg"}, {2, "/nowhere/x.jpg"}, {3, "/"}, {4, "/proc/self/stat"}});
-  EXPECT_EQ(missing, (std::set<std::int64_t>{1, 2, 3}));
+TEST_F(TickTest, ThumbnailsOfALibraryClosedMeanwhileAreNotRefreshed) {
+  const std::uint64_t serial = editor->library_serial();
+  editor->thumb_job_running = true;
+  editor->library_replaced();  // as if another library had been opened
+  const auto revision = lib().entries_revision;
+  const previews::ThumbnailJobMessage message = previews::ThumbnailBatch{{ids[0]}, 1};
+  finish_thumbnail_job(*editor, serial, message);
+  EXPECT_FALSE(editor->thumb_job_running);
+  EXPECT_EQ(lib().entries_revision, revision);
+  finish_thumbnail_job(*editor, editor->library_serial(), message);
+  EXPECT_EQ(lib().entries_revision, revision + 1);
 }
 
 TEST_F(TickTest, RunningJobsAndTheShownPhotoAreLookedAtEveryTick) {
@@ -214,34 +219,37 @@ TEST_F(TickTest, RunningJobsAndTheShownPhotoAreLookedAtEveryTick) {
 }
 
 TEST_F(TickTest, ThumbnailsWaitForEditsToSettle) {
-  std::atomic<int> runs{0};
-  lib::PhotoServices services;
-  const fs::path pkg = package();
-  const std::int64_t first = ids[0];
-  services.thumbnail_job = [&runs, pkg, first](const fs::path& p) {
-    ++runs;
-    EXPECT_EQ(p, pkg);
-    auto job_catalog = lib::open_catalog(p, lib::testing::kQuickOpen);
-    const std::string stored =
-        lib::testing::scalar(job_catalog->db(), "SELECT settings FROM photos WHERE id = " + std::to_string(first));
-    EXPECT_TRUE(*lib::set_thumb(*job_catalog, first, "0123456789ab", stored));
-    return std::vector<std::int64_t>{first};
-  };
-  lib::set_photo_services(std::move(services));
-
   set_rating(*editor, 3);  // an edit now
   clock.advance(1200ms);
-  settle();
-  EXPECT_EQ(runs, 0) << "exactly 1.2 s is not more than 1.2 s";
+  tick();
+  EXPECT_FALSE(editor->thumb_job_running) << "exactly 1.2 s is not more than 1.2 s";
   clock.advance(1ms);
   tick();
   EXPECT_TRUE(editor->thumb_job_running);
   tick();  // one job at a time
   ASSERT_TRUE(testing::run_events_until([&] { return !editor->thumb_job_running; }));
-  EXPECT_EQ(runs, 1);
-  EXPECT_EQ(lib().entries[0].thumb, "0123456789ab");
-  settle();
-  EXPECT_EQ(runs, 2) << "back to back while nothing is edited";
+  // None of the photo files exist: the job marks them, and the entries are read again.
+  for (const auto& entry : lib().entries) EXPECT_EQ(entry.thumb, "unreadable");
+}
+
+TEST_F(TickTest, AJobThatFoundNothingWaitsForAnEditOrAnImport) {
+  clock.advance(2s);
+  settle();  // marks the four photos
+  settle();  // finds nothing left
+  tick();
+  EXPECT_FALSE(editor->thumb_job_running) << "nothing new: no job";
+
+  start_import();
+  auto job_catalog = lib::open_catalog(package(), lib::testing::kQuickOpen);
+  lib::NewPhoto p;
+  p.path = (dir.path() / "photos" / "new.jpg").string();
+  p.meta.settings = settings::default_settings();
+  ASSERT_TRUE(lib::insert_photo(*job_catalog, p).ok());
+  clock.advance(1s);
+  tick();  // follows the import, which wakes the thumbnails
+  EXPECT_TRUE(editor->thumb_job_running);
+  ASSERT_TRUE(testing::run_events_until([&] { return !editor->thumb_job_running; }));
+  EXPECT_EQ(lib().entries.back().thumb, "unreadable");
 }
 
 TEST_F(TickTest, WithoutALibraryOnlyTheSlideshowJobsAndPreviewAct) {

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "photo_app/editor/observations.h"
+#include "photo_app/editor/photo_view.h"
 #include "photo_app/editor/update.h"
 #include "ui/components/status.h"
 #include "ui/components/theme.h"
@@ -54,10 +55,12 @@ std::uint32_t WindowHost::write_sidecars(Editor& editor, const std::vector<std::
 
 void WindowHost::spawn_preview_load(Editor& editor) {
   if (services_.spawn_preview_load) services_.spawn_preview_load(editor);
+  else editor::spawn_preview_load(editor);
 }
 
 void WindowHost::preview_tick(Editor& editor) {
   if (services_.preview_tick) services_.preview_tick(editor);
+  else editor::preview_tick(editor);
 }
 
 void observe_theme(Editor& editor) {

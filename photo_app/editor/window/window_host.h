@@ -4,8 +4,8 @@
 // update path), keyboard focus goes to the widgets the window names, and the
 // canvas colour comes from the palette of the controls' current theme. What
 // belongs to parts of the application built elsewhere (preferences, menus,
-// learn progress, sidecars, the photo view's preview loads) is handed in as
-// functions; an empty one does the least.
+// learn progress, sidecars) is handed in as functions; an empty one does the
+// least. The photo view's preview loads and tick are its own unless replaced.
 
 #include <QPointer>
 #include <QWidget>

@@ -94,9 +94,8 @@ TEST_F(HistoryTest, LongLabelsAreCutToTwoHundredCharactersAndTheClockBefore1970I
 }
 
 TEST_F(HistoryTest, AFailedInsertIsDroppedAndTheNextRowStillWritten) {
-  exec(library().catalog.db(),
-       "CREATE TRIGGER refuse BEFORE INSERT ON history WHEN NEW.photo = " + std::to_string(a) +
-           " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  exec(library().catalog.db(), "CREATE TRIGGER refuse BEFORE INSERT ON history WHEN NEW.photo = " + std::to_string(a) +
+                                   " BEGIN SELECT RAISE(ABORT, 'refused'); END");
   push({change(a, 1.0f), change(b, 1.0f)}, "Exposure", true);
   commit_history(library(), 9);
   EXPECT_EQ(rows(), 1);

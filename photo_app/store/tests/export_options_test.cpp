@@ -23,10 +23,9 @@ std::string written(const Options& options) {
 }
 
 TEST(ExportOptions, DefaultsAndTheFullForm) {
-  EXPECT_EQ(written(Options{}),
-            R"({"file_type":"jpeg","quality":88,"space":"srgb","long_edge":null,"sharpen":"none",)"
-            R"("naming":{"kind":"original"},"suffix":"","keep_capture":true,"write_info":true,)"
-            R"("watermark":null,"folder":null})");
+  EXPECT_EQ(written(Options{}), R"({"file_type":"jpeg","quality":88,"space":"srgb","long_edge":null,"sharpen":"none",)"
+                                R"("naming":{"kind":"original"},"suffix":"","keep_capture":true,"write_info":true,)"
+                                R"("watermark":null,"folder":null})");
   ASSERT_TRUE(read("{}").ok());
   EXPECT_EQ(*read("{}"), Options{});
 
@@ -43,11 +42,10 @@ TEST(ExportOptions, DefaultsAndTheFullForm) {
   o.watermark = Watermark{"© Anna", Corner::Center, 4.5f, 70.0f};
   o.folder = "/home/anna/Export";
   const std::string text = written(o);
-  EXPECT_EQ(text,
-            R"({"file_type":"webp","quality":70,"space":"display_p3","long_edge":2048,"sharpen":"screen",)"
-            R"("naming":{"kind":"numbered","name":"Trip"},"suffix":" web","keep_capture":false,)"
-            R"("write_info":false,"watermark":{"text":"© Anna","corner":"center","size":4.5,"opacity":70.0},)"
-            R"("folder":"/home/anna/Export"})");
+  EXPECT_EQ(text, R"({"file_type":"webp","quality":70,"space":"display_p3","long_edge":2048,"sharpen":"screen",)"
+                  R"("naming":{"kind":"numbered","name":"Trip"},"suffix":" web","keep_capture":false,)"
+                  R"("write_info":false,"watermark":{"text":"© Anna","corner":"center","size":4.5,"opacity":70.0},)"
+                  R"("folder":"/home/anna/Export"})");
   auto back = read(text);
   ASSERT_TRUE(back.ok()) << back.error().message;
   EXPECT_EQ(*back, o);

@@ -43,8 +43,14 @@ TEST(PrintLayout, Sanitising) {
     int per_page_after;
   };
   const Case cases[] = {
-      {80, 0, 50, 1}, {-5, 1, 0, 1}, {120, 2, 50, 2}, {-3, 3, 0, 2}, {12.5, 4, 12.5, 4}, {0, 7, 0, 4},
-      {std::numeric_limits<double>::quiet_NaN(), 9, 10, 4}, {std::numeric_limits<double>::infinity(), 255, 10, 4},
+      {80, 0, 50, 1},
+      {-5, 1, 0, 1},
+      {120, 2, 50, 2},
+      {-3, 3, 0, 2},
+      {12.5, 4, 12.5, 4},
+      {0, 7, 0, 4},
+      {std::numeric_limits<double>::quiet_NaN(), 9, 10, 4},
+      {std::numeric_limits<double>::infinity(), 255, 10, 4},
   };
   for (const Case& c : cases) {
     Layout in;

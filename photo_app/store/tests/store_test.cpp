@@ -1,7 +1,10 @@
 #include "photo_app/store/store.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <cmath>
 #include <fstream>
@@ -33,9 +36,7 @@ std::string look_json(int i) {
   return R"({"name": "L)" + std::to_string(i) + R"(", "settings": {"exposure": 9.0}, "groups": ["tone"]})";
 }
 
-TEST(StoreFile, DefaultText) {
-  EXPECT_EQ(store_to_json(Store{}), golden("default.json"));
-}
+TEST(StoreFile, DefaultText) { EXPECT_EQ(store_to_json(Store{}), golden("default.json")); }
 
 Store full_store() {
   Store store;
@@ -175,7 +176,8 @@ TEST(StoreFile, NoFileOrNoDataFolderGivesTheDefaults) {
   EXPECT_FALSE(file.set_aside_before_save);
   save_store(Store{}, file);
   EXPECT_EQ(read_file(home.data_dir() / "photo.json"), golden("default.json")) << "the data folder is made";
-  EXPECT_FALSE(fs::exists(home.data_dir() / "photo.json.tmp"));
+  for (const auto& entry : fs::directory_iterator(home.data_dir()))
+    EXPECT_EQ(entry.path().filename(), "photo.json") << "no temporary file is left";
 }
 
 class StoreLogTest : public ::testing::Test {
@@ -211,15 +213,24 @@ TEST_F(StoreLogTest, AnUnusableFileIsKeptAsideOnceBeforeTheFirstSave) {
 TEST_F(StoreLogTest, AFailedSaveIsLoggedAndLeavesTheOldFile) {
   TempHome home;
   StoreFile file{home.data_dir()};
-  save_store(full_store(), file);
-  const std::string before = read_file(home.data_dir() / "photo.json");
-  // The temporary file cannot be made where a folder of its name stands.
-  fs::create_directories(home.data_dir() / "photo.json.tmp");
-  ::testing::internal::CaptureStderr();
   save_store(Store{}, file);
+  const std::string before = read_file(home.data_dir() / "photo.json");
+  // A file-size limit below the new text's size makes the write fail.
+  struct rlimit saved {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = 1024;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  ::testing::internal::CaptureStderr();
+  save_store(full_store(), file);
   const std::string log = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(log, "[WARN photo_app::store] could not save photo.json: Is a directory\n");
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, old_handler);
+  EXPECT_EQ(log.rfind("[WARN photo_app::store] could not save photo.json: ", 0), 0u) << log;
   EXPECT_EQ(read_file(home.data_dir() / "photo.json"), before);
+  for (const auto& entry : fs::directory_iterator(home.data_dir()))
+    EXPECT_EQ(entry.path().filename(), "photo.json") << "no temporary file is left";
 }
 
 }  // namespace
