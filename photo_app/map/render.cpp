@@ -70,18 +70,18 @@ void add_fill_node(const Rect& view, VectorDocument& document, std::span<const P
   add_node(document, path_node(document, std::move(joined), FillStyle{opaque(colour), 1, true, BlendMode::Normal}));
 }
 
-std::vector<std::uint8_t> unpremultiply_to_bgra(std::span<const std::uint8_t> rgba) {
-  std::vector<std::uint8_t> out(rgba.size());
-  for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) {
-    const unsigned r = rgba[i], g = rgba[i + 1], b = rgba[i + 2], a = rgba[i + 3];
-    if (a == 255) {
-      out[i] = b, out[i + 1] = g, out[i + 2] = r, out[i + 3] = 255;
-    } else if (a != 0) {
+void unpremultiply_to_bgra(std::span<std::uint8_t> px) {
+  for (std::size_t i = 0; i + 3 < px.size(); i += 4) {
+    const unsigned r = px[i], g = px[i + 1], b = px[i + 2], a = px[i + 3];
+    if (a == 255) {  // every pixel of a finished map: only reordered
+      px[i] = static_cast<std::uint8_t>(b), px[i + 2] = static_cast<std::uint8_t>(r);
+    } else if (a == 0) {
+      px[i] = px[i + 1] = px[i + 2] = 0;
+    } else {
       auto straight = [a](unsigned c) { return static_cast<std::uint8_t>(std::min(255u, (c * 255 + a / 2) / a)); };
-      out[i] = straight(b), out[i + 1] = straight(g), out[i + 2] = straight(r), out[i + 3] = a;
-    }  // a = 0 stays (0, 0, 0, 0)
+      px[i] = straight(b), px[i + 1] = straight(g), px[i + 2] = straight(r);
+    }
   }
-  return out;
 }
 
 std::optional<BaseMapImage> render_base_map(const BaseMapRequest& request, const BaseMap& map,
@@ -121,8 +121,9 @@ std::optional<BaseMapImage> render_base_map(const BaseMapRequest& request, const
   renderer.context->set_paint(opaque(request.colours.water));
   renderer.context->fill_rect({0, 0, static_cast<double>(width), static_cast<double>(height)});
   for (const NodeRef& layer : shared->layers) draw_node(renderer, *layer, view_transform, 0);
-  const Pixmap pixels = renderer.context->render();
-  return BaseMapImage{pixels.width, pixels.height, unpremultiply_to_bgra(pixels.rgba)};
+  Pixmap pixels = renderer.context->render();
+  unpremultiply_to_bgra(pixels.rgba);
+  return BaseMapImage{pixels.width, pixels.height, std::move(pixels.rgba)};
 }
 
 std::optional<BaseMapImage> render_base_map(const BaseMapRequest& request) {

@@ -42,8 +42,8 @@ void add_node(vector::VectorDocument& document, vector::VectorNode node);
 void add_fill_node(const vector::Rect& view, vector::VectorDocument& document, std::span<const vector::Path> paths,
                    Rgb colour);
 
-// Premultiplied RGBA into straight-alpha BGRA.
-std::vector<std::uint8_t> unpremultiply_to_bgra(std::span<const std::uint8_t> rgba);
+// Premultiplied RGBA into straight-alpha BGRA, in place.
+void unpremultiply_to_bgra(std::span<std::uint8_t> pixels);
 
 // The image of `request` drawn from `map`; nothing for an unusable size.
 // `factory` makes the drawing context (Cairo when empty).

@@ -1,6 +1,7 @@
 #include "photo_app/editor/map/map_widget.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -52,7 +53,7 @@ void handle(const QPointer<Editor>& editor, Body body) {
 
 // --- Pins ---------------------------------------------------------------------
 
-MapPin::MapPin(QWidget* parent) : QAbstractButton(parent) {
+MapPin::MapPin(QPointer<Editor> editor, QWidget* parent) : QAbstractButton(parent), editor_(std::move(editor)) {
   setCursor(Qt::PointingHandCursor);
   setFocusPolicy(Qt::TabFocus);
   ui::components::apply_text_style(this, ui::components::TextSpec{12, 16, 600});
@@ -106,6 +107,17 @@ void MapPin::keyPressEvent(QKeyEvent* event) {
   QAbstractButton::keyPressEvent(event);
 }
 
+bool MapPin::event(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    if (const Editor* editor = editor_.data())
+      ui::components::show_tip(ui::components::Tip::titled(map_pin_tooltip(*editor, ids_)),
+                               static_cast<QHelpEvent*>(event)->globalPos());
+    return true;
+  }
+  if (event->type() == QEvent::Leave) ui::components::hide_tip();
+  return QAbstractButton::event(event);
+}
+
 // --- Map area -----------------------------------------------------------------
 
 MapArea::MapArea(QPointer<Editor> editor, QWidget* parent) : QWidget(parent), editor_(std::move(editor)) {
@@ -117,13 +129,14 @@ MapArea::MapArea(QPointer<Editor> editor, QWidget* parent) : QWidget(parent), ed
 
 void MapArea::show_pins(const core::PinClusters& clusters, const std::vector<core::PlacedPin>& placed) {
   const Editor* editor = editor_.data();
+  const auto marks = editor ? selection_marks(*editor) : std::unordered_set<std::int64_t>{};
   const auto& palette = ui::components::current_palette();
   const core::MapColours& c = colours();
   const MapPin::Look plain{colour(c.inverse), colour(c.panel), colour(c.panel)};
   const MapPin::Look selected{ui::components::to_qcolor(palette.accent), ui::components::to_qcolor(palette.on_accent),
                               colour(c.panel)};
   while (pins_.size() < placed.size()) {
-    auto* pin = new MapPin(this);
+    auto* pin = new MapPin(editor_, this);
     connect(pin, &QAbstractButton::clicked, this, [this, pin] {
       handle(editor_, [&](Editor& e) { click_map_pin(e, pin->ids(), pin->last_click_count()); });
     });
@@ -133,9 +146,7 @@ void MapArea::show_pins(const core::PinClusters& clusters, const std::vector<cor
     const core::PlacedPin& at = placed[i];
     const core::PinCluster cluster = clusters[at.index];
     std::vector<std::int64_t> ids(cluster.ids.begin(), cluster.ids.end());
-    const bool is_selected = editor && pin_selected(*editor, ids);
-    if (editor)
-      ui::components::attach_tip(pins_[i], ui::components::Tip::titled(map_pin_tooltip(*editor, ids)));
+    const bool is_selected = pin_selected(marks, ids);
     const QRectF box(at.x - at.size / 2, at.y - at.size / 2, at.size, at.size);
     pins_[i]->show_cluster(at.index, std::move(ids), box, is_selected ? selected : plain);
     pins_[i]->raise();
@@ -167,6 +178,9 @@ void MapArea::report_bounds() {
   const QPoint origin = mapTo(window(), QPoint(0, 0));
   const PointF o{static_cast<float>(origin.x()), static_cast<float>(origin.y())};
   const PointF size{static_cast<float>(width()), static_cast<float>(height())};
+  // A layout pass inside an update of the Editor (a theme change, say) resizes
+  // the area there and then: it joins that update rather than nest one.
+  if (editor_ && editor_->in_update) return record_map_bounds(*editor_, o, size);
   handle(editor_, [&](Editor& e) { record_map_bounds(e, o, size); });
 }
 

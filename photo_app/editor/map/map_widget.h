@@ -30,7 +30,7 @@ class MapArea;
 // One drawn cluster: a round button named "map-pin-{index}".
 class MapPin : public QAbstractButton {
  public:
-  explicit MapPin(QWidget* parent);
+  MapPin(QPointer<Editor> editor, QWidget* parent);
   struct Look {
     QColor fill, text, outline;
   };
@@ -45,8 +45,11 @@ class MapPin : public QAbstractButton {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  // The tooltip is worked out when it is asked for, not for every pin drawn.
+  bool event(QEvent* event) override;
 
  private:
+  QPointer<Editor> editor_;
   std::vector<std::int64_t> ids_;
   Look look_;
   bool double_press_ = false;

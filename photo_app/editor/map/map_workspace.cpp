@@ -64,14 +64,16 @@ void store_base_map_image(Editor& editor, const BaseMapPlan& plan, std::optional
   editor.notify();
 }
 
-bool pin_selected(const Editor& editor, std::span<const std::int64_t> ids) {
-  if (!editor.library) return false;
-  const library::Library& library = *editor.library;
-  for (std::int64_t id : ids) {
-    if (library.current == id) return true;
-    if (std::find(library.selected.begin(), library.selected.end(), id) != library.selected.end()) return true;
-  }
-  return false;
+std::unordered_set<std::int64_t> selection_marks(const Editor& editor) {
+  std::unordered_set<std::int64_t> marks;
+  if (!editor.library) return marks;
+  marks.insert(editor.library->selected.begin(), editor.library->selected.end());
+  if (editor.library->current) marks.insert(*editor.library->current);
+  return marks;
+}
+
+bool pin_selected(const std::unordered_set<std::int64_t>& marks, std::span<const std::int64_t> ids) {
+  return std::any_of(ids.begin(), ids.end(), [&](std::int64_t id) { return marks.contains(id); });
 }
 
 std::string map_pin_tooltip(const Editor& editor, std::span<const std::int64_t> ids) {

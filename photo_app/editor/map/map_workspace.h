@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <unordered_set>
 
 #include "photo_app/editor/editor.h"
 #include "photo_app/map/map_view.h"
@@ -36,8 +37,11 @@ void prepare_map_view(Editor& editor);
 bool request_base_map(Editor& editor, float scale, bool dark, photo_app::map::Rgb backdrop);
 void store_base_map_image(Editor& editor, const BaseMapPlan& plan, std::optional<BaseMapImageRef> image);
 
-// Whether any member is the library's current photo or selected.
-bool pin_selected(const Editor& editor, std::span<const std::int64_t> ids);
+// The library's current photo and selected photos (none without a library),
+// gathered once for all the pins of a drawing.
+std::unordered_set<std::int64_t> selection_marks(const Editor& editor);
+// Whether any member of a pin is marked.
+bool pin_selected(const std::unordered_set<std::int64_t>& marks, std::span<const std::int64_t> ids);
 // "{n} photos here. …" for a cluster, the file name for one photo.
 std::string map_pin_tooltip(const Editor& editor, std::span<const std::int64_t> ids);
 

@@ -40,8 +40,9 @@ TEST(MapBaseImage, UnpremultipliesIntoBgra) {
       {{9, 0, 0, 4}, {0, 0, 255, 4}},    // damaged input saturates
   };
   for (const Case& c : cases) {
-    const auto out = unpremultiply_to_bgra(c.rgba);
-    EXPECT_EQ((std::array<std::uint8_t, 4>{out[0], out[1], out[2], out[3]}), c.bgra);
+    std::array<std::uint8_t, 4> px = c.rgba;
+    unpremultiply_to_bgra(px);
+    EXPECT_EQ(px, c.bgra);
   }
 }
 

@@ -1,4 +1,6 @@
 #include <QAbstractButton>
+#include <QApplication>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QTest>
 #include <QThreadPool>
@@ -10,6 +12,7 @@
 #include "photo_app/editor/map/tests/map_test_support.h"
 #include "photo_app/editor/view_state.h"
 #include "ui/components/theme.h"
+#include "ui/components/tooltip.h"
 
 namespace photo_app::editor::map {
 namespace {
@@ -65,6 +68,16 @@ TEST_F(MapWidgetTest, ShowsThePinsOfTheListedPhotos) {
   EXPECT_EQ(budapest->width(), 26);
   EXPECT_EQ(workspace->findChild<MapPin*>("map-pin-1")->width(), 16);
   for (const char* id : {"map-zoom-out", "map-zoom-in", "map-fit"}) EXPECT_TRUE(workspace->findChild<QWidget*>(id));
+
+  auto tip_of = [](QWidget* pin) -> std::string {
+    QHelpEvent help(QEvent::ToolTip, pin->rect().center(), pin->mapToGlobal(pin->rect().center()));
+    QApplication::sendEvent(pin, &help);
+    auto* shown = ui::components::shown_tip();
+    return shown ? shown->tip().title : "<none>";
+  };
+  EXPECT_EQ(tip_of(budapest), "2 photos here. Click to look closer.");
+  EXPECT_EQ(tip_of(workspace->findChild<MapPin*>("map-pin-1")), "b.jpg");
+  ui::components::hide_tip();
   auto* label = workspace->findChild<ElidedLabel*>();
   ASSERT_TRUE(label);
   EXPECT_EQ(label->full_text(), "Photos with a position: 4");

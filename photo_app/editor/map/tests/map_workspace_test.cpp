@@ -81,7 +81,7 @@ TEST_F(MapTest, PinClicks) {
   EXPECT_EQ(lib().current, ids[3]);
   EXPECT_EQ(lib().anchor, ids[3]);
   EXPECT_EQ(editor->workspace, Workspace::Library);
-  EXPECT_TRUE(pin_selected(*editor, one));
+  EXPECT_TRUE(pin_selected(selection_marks(*editor), one));
 
   // A cluster that can still be separated zooms in; one that cannot is selected.
   const std::int64_t apart[] = {ids[0], ids[2]};
@@ -115,7 +115,7 @@ TEST_F(MapTest, TooltipsAndNoLibrary) {
 
   editor->library.reset();
   EXPECT_EQ(map_pin_tooltip(*editor, one), "");
-  EXPECT_FALSE(pin_selected(*editor, one));
+  EXPECT_FALSE(pin_selected(selection_marks(*editor), one));
   click_map_pin(*editor, one, 2);  // nothing happens
   EXPECT_EQ(editor->workspace, Workspace::Library);
   const auto pins = editor->map.pins;
