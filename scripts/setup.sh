@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the application need.
 # Idempotent: installs only what is missing, and refreshes the package lists only then.
-# Usage: scripts/setup.sh [extra-list ...]   (extra lists: bench, fuzz)
+# Usage: scripts/setup.sh [extra-list ...]   (extra lists: bench, fuzz, data)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 lists=(base core imaging ui)
