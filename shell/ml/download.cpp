@@ -6,7 +6,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "shell/ml/error.h"
@@ -21,6 +26,9 @@ namespace shell::ml {
 namespace {
 
 using update::UpdateError;
+
+constexpr std::uint64_t kWriteBackStep = 8 << 20;
+constexpr std::size_t kPiece = 65'536;
 
 struct Fetch {
   const Model* model;
@@ -72,17 +80,95 @@ base::Result<UniqueFd, ModelError> open_partial_folder(const std::filesystem::pa
   return fd;
 }
 
-struct Digest {
-  EVP_MD_CTX* context = EVP_MD_CTX_new();
-  Digest() { EVP_DigestInit_ex(context, EVP_sha256(), nullptr); }
-  ~Digest() { EVP_MD_CTX_free(context); }
-  void add(std::string_view bytes) { EVP_DigestUpdate(context, bytes.data(), bytes.size()); }
-  std::string hex() {
+// SHA-256 of a file as it arrives, computed on a thread of its own so the
+// transfer never waits for it: pieces are gathered into blocks of 1 MiB and
+// at most 8 blocks wait for the hasher.
+class ArrivingDigest {
+ public:
+  ArrivingDigest() {
+    block_.reserve(kBlock);
+    try {
+      thread_ = std::thread([this] { hash_blocks(); });
+    } catch (const std::system_error&) {
+      // No thread to spare: the blocks are hashed as they are handed over.
+    }
+  }
+  ~ArrivingDigest() {
+    stop();
+    if (context_ != nullptr) EVP_MD_CTX_free(context_);
+  }
+
+  void add(std::string_view bytes) {
+    block_.append(bytes);
+    if (block_.size() >= kBlock) hand_over();
+  }
+
+  // The digest of everything added, as 64 lowercase hexadecimal digits.
+  std::string finish() {
+    hand_over();
+    stop();
     update::Sha256Digest out{};
     unsigned int length = 0;
-    EVP_DigestFinal_ex(context, out.data(), &length);
+    EVP_DigestFinal_ex(context_, out.data(), &length);
     return update::to_hex_sha256(out);
   }
+
+ private:
+  static constexpr std::size_t kBlock = 1 << 20;
+  static constexpr std::size_t kWaiting = 8;
+
+  void stop() {
+    if (!thread_.joinable()) return;
+    {
+      std::lock_guard guard(lock_);
+      closed_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+  }
+
+  void hand_over() {
+    if (block_.empty()) return;
+    if (!thread_.joinable()) {
+      EVP_DigestUpdate(context_, block_.data(), block_.size());
+      block_.clear();
+      return;
+    }
+    std::unique_lock guard(lock_);
+    changed_.wait(guard, [&] { return blocks_.size() < kWaiting; });
+    blocks_.push_back(std::move(block_));
+    guard.unlock();
+    changed_.notify_all();
+    block_ = std::string();
+    block_.reserve(kBlock);
+  }
+
+  void hash_blocks() {
+    for (;;) {
+      std::string block;
+      {
+        std::unique_lock guard(lock_);
+        changed_.wait(guard, [&] { return !blocks_.empty() || closed_; });
+        if (blocks_.empty()) return;
+        block = std::move(blocks_.front());
+        blocks_.pop_front();
+      }
+      changed_.notify_all();
+      EVP_DigestUpdate(context_, block.data(), block.size());
+    }
+  }
+
+  EVP_MD_CTX* context_ = [] {
+    EVP_MD_CTX* context = EVP_MD_CTX_new();
+    EVP_DigestInit_ex(context, EVP_sha256(), nullptr);
+    return context;
+  }();
+  std::string block_;
+  std::mutex lock_;
+  std::condition_variable changed_;
+  std::deque<std::string> blocks_;
+  bool closed_ = false;
+  std::thread thread_;
 };
 
 class Downloader {
@@ -112,8 +198,9 @@ class Downloader {
       return from_update_error(UpdateError::of(UpdateError::Kind::NotHttps));
 
     UniqueFd out;
-    Digest digest;
+    ArrivingDigest digest;
     std::uint64_t count = 0;
+    std::uint64_t written_back = 0;  // bytes whose write-back has been started
     auto sink = [&](std::string_view piece) -> std::optional<UpdateError> {
       if (!out) {
         out.reset(::openat(partial_folder, partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
@@ -124,6 +211,12 @@ class Downloader {
       count += piece.size();
       digest.add(piece);
       if (!write_fully(out.get(), piece)) return UpdateError::file(errno != 0 ? system_text(errno) : "nothing written");
+      // Start writing the file out while it arrives, so the flush at its end
+      // has little left to wait for.
+      if (count - written_back >= kWriteBackStep) {
+        ::sync_file_range(out.get(), off_t(written_back), off_t(count - written_back), SYNC_FILE_RANGE_WRITE);
+        written_back = count;
+      }
       doc::jobs::report_job_progress(job_, progress_, float(double(done + count) / double(total)));
       if (job_.cancelled.load(std::memory_order_relaxed)) return UpdateError::of(UpdateError::Kind::Cancelled);
       return std::nullopt;
@@ -133,7 +226,7 @@ class Downloader {
     if (!status) return from_update_error(status.error());
     if (*status != 200) return from_update_error(UpdateError::http_status(*status));
     if (count != file.size) return from_update_error(UpdateError::of(UpdateError::Kind::SizeMismatch));
-    if (digest.hex() != file.sha256) return from_update_error(UpdateError::of(UpdateError::Kind::ChecksumMismatch));
+    if (digest.finish() != file.sha256) return from_update_error(UpdateError::of(UpdateError::Kind::ChecksumMismatch));
     if (!fsync_retrying(out.get())) return from_update_error(UpdateError::file(system_text(errno)));
 
     const std::filesystem::path folder = model_version_folder(inputs_.models, model);
@@ -187,7 +280,12 @@ void run_model_download(const DownloadInputs& inputs, doc::jobs::Job& job, const
                         const doc::jobs::ResultSender<DownloadResult>& result) {
   if (job.cancelled.load(std::memory_order_relaxed))
     return finish(job, progress, result, {DownloadResult::Kind::Cancelled, {}});
-  const update::HttpAgent agent = update::new_http_agent(inputs.user_agent, false);
+  update::HttpClientSettings client;
+  client.user_agent = inputs.user_agent;
+  client.allow_loopback = false;
+  client.proxy = update::proxy_from_environment();
+  client.receive_buffer = long(kPiece);  // pieces of at most 64 KiB
+  const update::HttpAgent agent = update::new_http_agent(std::move(client));
 
   std::vector<Model> known;
   if (inputs.needed) known.push_back(*inputs.needed);

@@ -4,6 +4,7 @@
 #include <toml++/toml.h>
 
 #include <array>
+#include <initializer_list>
 #include <limits>
 
 #include "json/utf8.h"
@@ -22,11 +23,18 @@ constexpr std::array<std::string_view, 11> kModelKeys = {"id",       "name",    
 constexpr std::array<std::string_view, 8> kFileKeys = {"name",     "platform", "size",           "sha256",
                                                        "upstream", "archive",  "archive_sha256", "member"};
 
+// Texts joined by appending: GCC 12 warns falsely about "literal" + string.
+std::string join(std::initializer_list<std::string_view> parts) {
+  std::string text;
+  for (std::string_view part : parts) text.append(part);
+  return text;
+}
+
 std::string backticked(std::span<const std::string_view> names) {
   std::string text;
   for (std::string_view name : names) {
     if (!text.empty()) text += ", ";
-    text += "`" + std::string(name) + "`";
+    text.append("`").append(name).append("`");
   }
   return text;
 }
@@ -34,7 +42,7 @@ std::string backticked(std::span<const std::string_view> names) {
 std::string at(const toml::node& node) {
   const toml::source_position begin = node.source().begin;
   if (!begin) return {};
-  return " at line " + std::to_string(begin.line) + " column " + std::to_string(begin.column);
+  return join({" at line ", std::to_string(begin.line), " column ", std::to_string(begin.column)});
 }
 
 // One record being read: its fields by name from a table, or by position
@@ -53,19 +61,17 @@ class Fields {
         bool known = false;
         for (std::string_view name : keys_) known = known || key.str() == name;
         if (!known)
-          return "unknown key `" + std::string(key.str()) + "` in " + where_ + ", expected one of " +
-                 backticked(keys_) + at(value);
+          return join({"unknown key `", key.str(), "` in ", where_, ", expected one of ", backticked(keys_), at(value)});
       }
       return std::nullopt;
     }
     if (const toml::array* array = node_.as_array()) {
       if (array->size() != keys_.size())
-        return "invalid length " + std::to_string(array->size()) + " in " + where_ + ", expected struct " +
-               std::string(record) + " with " + std::to_string(keys_.size()) + " elements" + at(node_);
+        return join({"invalid length ", std::to_string(array->size()), " in ", where_, ", expected struct ", record,
+                     " with ", std::to_string(keys_.size()), " elements", at(node_)});
       return std::nullopt;
     }
-    return "invalid type in " + where_ + ": expected struct " + std::string(record) + " (a table or an array)" +
-           at(node_);
+    return join({"invalid type in ", where_, ": expected struct ", record, " (a table or an array)", at(node_)});
   }
 
   const toml::node* get(std::size_t index) const {
@@ -74,16 +80,15 @@ class Fields {
   }
 
   std::string missing(std::size_t index) const {
-    return "missing key `" + std::string(keys_[index]) + "` in " + where_ + at(node_);
+    return join({"missing key `", keys_[index], "` in ", where_, at(node_)});
   }
   std::string wrong(std::size_t index, const toml::node& value, std::string_view expected) const {
-    return "invalid type for `" + std::string(keys_[index]) + "` in " + where_ + ": expected " +
-           std::string(expected) + at(value);
+    return join({"invalid type for `", keys_[index], "` in ", where_, ": expected ", expected, at(value)});
   }
   std::string out_of_range(std::size_t index, const toml::node& value, std::int64_t number,
                            std::string_view expected) const {
-    return "invalid value " + std::to_string(number) + " for `" + std::string(keys_[index]) + "` in " + where_ +
-           ": expected " + std::string(expected) + at(value);
+    return join({"invalid value ", std::to_string(number), " for `", keys_[index], "` in ", where_, ": expected ",
+                 expected, at(value)});
   }
 
  private:
@@ -132,8 +137,8 @@ Failure read_kind(const Fields& fields, std::size_t index, ModelKind& out) {
       return std::nullopt;
     }
   }
-  return "unknown kind `" + text + "` in " + fields.where() + ", expected one of " + backticked(kKindNames) +
-         at(*fields.get(index));
+  return join({"unknown kind `", text, "` in ", fields.where(), ", expected one of ", backticked(kKindNames),
+               at(*fields.get(index))});
 }
 
 Failure read_file(const toml::node& node, const std::string& where, ModelFile& file) {
@@ -162,8 +167,8 @@ Failure read_list(const Fields& fields, std::size_t index, std::string_view item
   if (array == nullptr) return fields.wrong(index, *value, "an array");
   for (std::size_t i = 0; i < array->size(); ++i) {
     Record record;
-    std::string where = std::string(item) + " " + std::to_string(i + 1);
-    if (fields.where() != "the manifest") where += " of " + fields.where();
+    std::string where = join({item, " ", std::to_string(i + 1)});
+    if (fields.where() != "the manifest") where.append(" of ").append(fields.where());
     if (auto failure = read_one(*array->get(i), where, record)) return failure;
     out.push_back(std::move(record));
   }
@@ -202,8 +207,8 @@ Failure read_manifest(const toml::table& table, ModelManifest& manifest) {
 
 std::string toml_error_text(std::string_view text, const toml::parse_error& error) {
   const toml::source_position begin = error.source().begin;
-  std::string message = "TOML parse error at line " + std::to_string(begin.line) + ", column " +
-                        std::to_string(begin.column) + ": " + std::string(error.description());
+  std::string message = join({"TOML parse error at line ", std::to_string(begin.line), ", column ",
+                               std::to_string(begin.column), ": ", error.description()});
   // The offending line, for the reader of the message.
   std::size_t start = 0;
   for (std::uint32_t line = 1; line < begin.line && start != std::string_view::npos; ++line) {
@@ -213,7 +218,7 @@ std::string toml_error_text(std::string_view text, const toml::parse_error& erro
   if (start != std::string_view::npos && start <= text.size()) {
     std::string_view rest = text.substr(start);
     rest = rest.substr(0, rest.find('\n'));
-    if (json::utf8_valid(rest)) message += "\n  | " + std::string(rest);
+    if (json::utf8_valid(rest)) message.append("\n  | ").append(rest);
   }
   return message;
 }
@@ -248,28 +253,28 @@ bool is_safe_name(std::string_view name) {
 }
 
 std::optional<std::string> manifest_rule_broken(const ModelManifest& manifest) {
-  if (manifest.format != 1) return "format " + std::to_string(manifest.format);
+  if (manifest.format != 1) return join({"format ", std::to_string(manifest.format)});
   const std::string& url = manifest.base_url;
-  if (url.size() < 8 || !url.starts_with("https://") || url.ends_with("/")) return "base url " + url;
+  if (url.size() < 8 || !url.starts_with("https://") || url.ends_with("/")) return join({"base url ", url});
   if (manifest.model.empty() || manifest.model.size() > 64) return std::string("model count");
   for (std::size_t i = 0; i < manifest.model.size(); ++i) {
     const Model& model = manifest.model[i];
     for (std::size_t j = 0; j < i; ++j)
-      if (manifest.model[j].id == model.id || manifest.model[j].name == model.name) return model.id + " twice";
+      if (manifest.model[j].id == model.id || manifest.model[j].name == model.name) return join({model.id, " twice"});
     if (!is_model_id(model.id) || !is_safe_name(model.name) || !is_safe_name(model.version))
-      return "names of " + model.id;
+      return join({"names of ", model.id});
     if (model.needs) {
       const Model* needed = find_model(manifest.model, *model.needs);
-      if (*model.needs == model.id || needed == nullptr || needed->needs) return model.id + " needs " + *model.needs;
+      if (*model.needs == model.id || needed == nullptr || needed->needs) return join({model.id, " needs ", *model.needs});
     }
-    if (model.file.empty() || model.file.size() > 16) return "files of " + model.id;
+    if (model.file.empty() || model.file.size() > 16) return join({"files of ", model.id});
     for (std::size_t f = 0; f < model.file.size(); ++f) {
       const ModelFile& file = model.file[f];
       bool ok = is_safe_name(file.name) && file.size >= 1 && file.size <= (std::uint64_t{1} << 32) &&
                 update::is_hex_sha256(file.sha256) &&
                 (!file.archive_sha256 || update::is_hex_sha256(*file.archive_sha256));
       for (std::size_t e = 0; ok && e < f; ++e) ok = !same_place(model.file[e], file);
-      if (!ok) return file.name + " in " + model.id;
+      if (!ok) return join({file.name, " in ", model.id});
     }
   }
   return std::nullopt;
@@ -302,8 +307,8 @@ const ModelManifest& model_manifest() {
     base::Result<ModelManifest> read =
         json::utf8_valid(text) ? read_model_manifest(text) : base::Result<ModelManifest>(base::fail("not UTF-8"));
     if (!read)
-      fail_internally("shell/ml/manifest.cpp", "the built-in models/manifest.toml does not read: " +
-                                                   read.error().message);
+      fail_internally("shell/ml/manifest.cpp",
+                      join({"the built-in models/manifest.toml does not read: ", read.error().message}));
     return std::move(read).value();
   }();
   return manifest;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 
+#include "photo_app/develop/parallel.h"
 #include "photo_app/masks/detect/onnx_runtime.h"
 #include "photo_app/masks/detect/sampling.h"
 #include "shell/data_dir.h"
@@ -43,20 +44,20 @@ std::uint32_t round_up(std::uint32_t value, std::uint32_t multiple) {
   return std::max(up, multiple);
 }
 
-base::Result<std::vector<std::uint8_t>, ModelError> read_all(int fd) {
-  std::vector<std::uint8_t> bytes;
-  std::uint8_t piece[1 << 16];
-  off_t offset = 0;
-  for (;;) {
-    const ssize_t got = ::pread(fd, piece, sizeof piece, offset);
+// The whole model, read from the checked descriptor.
+base::Result<std::vector<std::uint8_t>, ModelError> read_all(int fd, std::uint64_t size) {
+  std::vector<std::uint8_t> bytes(size);
+  std::uint64_t done = 0;
+  while (done < size) {
+    const ssize_t got = ::pread(fd, bytes.data() + done, std::size_t(size - done), off_t(done));
     if (got < 0) {
       if (errno == EINTR) continue;
       return base::fail(ModelError::io_errno(errno));
     }
-    if (got == 0) return bytes;
-    bytes.insert(bytes.end(), piece, piece + got);
-    offset += got;
+    if (got == 0) return base::fail(ModelError::io("the model file ended early"));
+    done += std::uint64_t(got);
   }
+  return bytes;
 }
 
 struct Setup {
@@ -100,7 +101,7 @@ base::Result<std::shared_ptr<LoadedModel>, ModelError> open_model(std::string_vi
     if (auto loaded = load_onnx_runtime(setup.runtime_files.front().fd.get()); !loaded)
       return base::fail(std::move(loaded.error()));
   }
-  auto bytes = read_all(model_file.fd.get());
+  auto bytes = read_all(model_file.fd.get(), model_file.identity.size);
   if (!bytes) return base::fail(std::move(bytes.error()));
   auto session = OnnxSession::open(*bytes, mask_model_threads());
   if (!session) return base::fail(std::move(session.error()));
@@ -189,7 +190,7 @@ std::vector<float> fill_mask_tensor(const ModelMaskConfig& config, std::span<con
     scale[c] = 1.0f / (255.0f * config.deviation[c]);
     offset[c] = config.mean[c] / config.deviation[c];
   }
-  for (std::uint32_t y = 0; y < size.height; ++y) {
+  develop::parallel_rows(size.height, [&](std::size_t y) {
     const Tap& row = rows[y];
     const std::uint8_t* r0 = rgba.data() + std::size_t(row.i0) * width * 4;
     const std::uint8_t* r1 = rgba.data() + std::size_t(row.i1) * width * 4;
@@ -205,7 +206,7 @@ std::vector<float> fill_mask_tensor(const ModelMaskConfig& config, std::span<con
         out[c][x] = (top + (bottom - top) * row.t) * scale[c] - offset[c];
       }
     }
-  }
+  });
   return tensor;
 }
 
@@ -216,12 +217,14 @@ base::Result<std::vector<std::uint8_t>, ModelError> model_output_to_mask(bool lo
     return base::fail(ModelError::of(Kind::Model, "the model answered with too little"));
   // The first plane, each value made a coverage once.
   std::vector<float> plane(data.begin(), data.begin() + std::ptrdiff_t(std::size_t(ow) * oh));
-  for (float& v : plane) {
-    if (logistic) v = 1.0f / (1.0f + std::exp(-v));
-    v = std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
-  }
+  develop::parallel_rows(oh, [&](std::size_t row) {
+    for (float& v : std::span<float>(plane.data() + row * ow, ow)) {
+      if (logistic) v = 1.0f / (1.0f + std::exp(-v));
+      v = std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
+    }
+  });
   std::vector<std::uint8_t> mask(std::size_t(width) * height);
-  for (std::uint32_t y = 0; y < height; ++y) {
+  develop::parallel_rows(height, [&](std::size_t y) {
     const double fy = std::clamp((y + 0.5) * oh / height - 0.5, 0.0, double(oh - 1));
     const std::uint32_t y0 = std::uint32_t(fy), y1 = std::min(y0 + 1, oh - 1);
     const float ty = float(fy - y0);
@@ -236,7 +239,7 @@ base::Result<std::vector<std::uint8_t>, ModelError> model_output_to_mask(bool lo
       const float v = (top + (bottom - top) * ty) * 255.0f + 0.5f;
       mask[std::size_t(y) * width + x] = std::uint8_t(std::clamp(v, 0.0f, 255.0f));
     }
-  }
+  });
   return mask;
 }
 

@@ -9,6 +9,7 @@
 #include "shell/ml/tests/download_server.h"
 #include "shell/ml/tests/fake_host.h"
 #include "shell/ml/tests/model_files.h"
+#include "shell/settings/models.h"
 
 namespace shell::ml {
 namespace {
@@ -286,6 +287,21 @@ TEST(PromptTitles, ByIdAndForTranslations) {
   EXPECT_EQ(download_prompt_title("people"), "Die Personensuche laden?");
   shell::set_language_index(0);
   EXPECT_EQ(model_status_text(ModelStatus{ModelStatus::State::Downloading, 0.426f, {}}), "Downloading 43%");
+}
+
+}  // namespace
+}  // namespace shell::ml
+
+namespace shell::ml {
+namespace {
+
+// The Settings window's list works on the manifest's own records.
+TEST(ModelsPage, ListsTheManifestModelsWithWhatTheyNeed) {
+  const std::vector<std::string> ids = {"subject", "people", "unknown"};
+  const auto listed = settings::listed_models<Model>(ids, model_manifest().model);
+  std::vector<std::string> names;
+  for (const Model* model : listed) names.push_back(model->id);
+  EXPECT_EQ(names, (std::vector<std::string>{"subject", "onnx-runtime", "people"}));
 }
 
 }  // namespace

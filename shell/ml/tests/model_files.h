@@ -58,7 +58,7 @@ inline Model model_of(std::string id, std::vector<ModelFile> files, std::optiona
 class TempFolder {
  public:
   explicit TempFolder(std::string_view name)
-      : path_(std::filesystem::path(::testing::TempDir()) / (std::string(name) + "-" + std::to_string(::getpid()))) {
+      : path_(std::filesystem::temp_directory_path() / (std::string(name) + "-" + std::to_string(::getpid()))) {
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
   }
