@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "photo_app/masks/pack.h"
+#include "shell/ml/files.h"
 #include "shell/language.h"
 
 namespace photo_app::masks::detect {
@@ -60,6 +61,17 @@ static_assert(kTexts.size() == std::size_t(DetectText::SubjectLabel) + 1);
 }  // namespace
 
 std::string_view model_id_for(DetectTarget target) { return detect_target_name(target); }
+
+RecognitionMeans recognition_means(DetectTarget target, const shell::ml::ModelManager& models,
+                                   const SystemRecognition& recognition) {
+  RecognitionMeans means;
+  means.built_in = target == DetectTarget::People ? recognition.people_available() : recognition.subject_available();
+  const std::string_view id = model_id_for(target);
+  const shell::ml::Model* model = shell::ml::find_model(models.manifest().model, id);
+  means.model_fits = model != nullptr && shell::ml::model_fits_this_computer(*model, models.manifest().model);
+  means.model_ready = means.model_fits && models.model_ready(id);
+  return means;
+}
 
 DetectStep plan_detected_mask(const DetectRequestState& state, const RecognitionMeans& means) {
   if (!state.photo_shown) return DetectStep::Nothing;

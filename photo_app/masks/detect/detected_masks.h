@@ -18,6 +18,7 @@
 #include "photo_app/masks/detect/detect_job.h"
 #include "photo_app/masks/detect/red_eye.h"
 #include "photo_app/settings/settings.h"
+#include "shell/ml/manager.h"
 
 namespace photo_app::masks::detect {
 
@@ -31,6 +32,10 @@ struct RecognitionMeans {
   bool model_ready = false;  // and its files are there
   bool any() const { return built_in || model_fits; }
 };
+
+// The means of this computer, asked of its recognition and the model manager.
+RecognitionMeans recognition_means(DetectTarget target, const shell::ml::ModelManager& models,
+                                   const SystemRecognition& recognition = system_recognition());
 
 // What asking for a detected mask does now.
 enum class DetectStep : std::uint8_t {

@@ -33,6 +33,25 @@ TEST(DetectedMaskPlan, WhatAskingDoes) {
   for (const Case& c : cases) EXPECT_EQ(plan_detected_mask(c.state, c.means), c.step);
 }
 
+class NoHost : public shell::ml::ModelHost {
+  void post(std::function<void()>) override {}
+  void show_status(std::string, bool) override {}
+  void redraw_windows() override {}
+  std::shared_ptr<shell::ml::ModelWindow> active_window() override { return nullptr; }
+};
+
+// With the built-in list on Linux: no finder is packaged, so there is no
+// means at all and asking says so.
+TEST(DetectedMaskPlan, TheBuiltInListHasNoFinderForLinux) {
+  NoHost host;
+  shell::ml::ModelManager manager(host, shell::ml::ModelManagerOptions{nullptr, std::nullopt, {}});
+  for (DetectTarget target : {DetectTarget::People, DetectTarget::Subject}) {
+    const RecognitionMeans means = recognition_means(target, manager);
+    EXPECT_FALSE(means.any());
+    EXPECT_EQ(plan_detected_mask({true, false, true}, means), DetectStep::NoRecognition);
+  }
+}
+
 TEST(DetectedMaskAnswer, OnlyThePhotoAndStartItRanForTakeIt) {
   const DetectionAnswer found{{7, 3}, DetectTarget::People, DetectedMask{1, 1, {255}}};
   const DetectionAnswer nothing{{7, 3}, DetectTarget::People, std::nullopt};
