@@ -21,24 +21,6 @@ inline int hex_value(char c) {
   return -1;
 }
 
-void append_utf8(std::string& out, std::uint32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
-
 const char* found_name(const char* p, const char* end) {
   if (p >= end) return "the end of the text";
   switch (*p) {
@@ -558,7 +540,10 @@ bool Reader::walk(Value* root) {
           break;
         }
         if (has_key) {
-          if (root) member_stack_.emplace_back().key.assign(key.data(), key.size());
+          if (root) {
+            member_stack_.emplace_back().key.assign(key.data(), key.size());
+            if (options_.refuse_repeated_keys) key_offsets_.push_back(static_cast<std::size_t>(value_start_ - begin_));
+          }
           more = true;
           break;
         }
@@ -580,7 +565,19 @@ bool Reader::walk(Value* root) {
       Value done;
       if (frame.object) {
         Object o;
-        o.adopt(member_stack_.data() + frame.start, member_stack_.data() + member_stack_.size());
+        Member* first = member_stack_.data() + frame.start;
+        Member* last = member_stack_.data() + member_stack_.size();
+        if (options_.refuse_repeated_keys) {
+          const std::size_t repeat = o.adopt_unique(first, last);
+          if (repeat != Object::npos) {
+            ok = fail(begin_ + key_offsets_[frame.start + repeat], "repeated key in an object");
+            frames_.push_back(frame);  // dropped with the others below
+            break;
+          }
+          key_offsets_.resize(frame.start);
+        } else {
+          o.adopt(first, last);
+        }
         member_stack_.resize(frame.start);
         done = Value(std::move(o));
       } else {
@@ -597,10 +594,12 @@ bool Reader::walk(Value* root) {
     while (frames_.size() > base_frames) {
       const Frame frame = frames_.back();
       frames_.pop_back();
-      if (frame.object)
+      if (frame.object) {
         member_stack_.resize(frame.start);
-      else
+        if (options_.refuse_repeated_keys) key_offsets_.resize(frame.start);
+      } else {
         value_stack_.resize(frame.start);
+      }
     }
   }
   return ok;

@@ -24,6 +24,10 @@ struct ReadOptions {
   std::size_t max_depth = 127;
   // Longer texts are refused before anything is read.
   std::size_t max_bytes = std::numeric_limits<std::size_t>::max();
+  // A key given twice in one object fails the read ("repeated key in an
+  // object", at the second one) instead of keeping the last value. Applies
+  // to values built into a tree (read_value, parse).
+  bool refuse_repeated_keys = false;
 };
 
 // 1-based line and byte column of a place in the text.
@@ -140,6 +144,7 @@ class Reader {
   };
   std::vector<Frame> frames_;
   std::vector<Member> member_stack_;
+  std::vector<std::size_t> key_offsets_;  // parallel to member_stack_ while repeated keys are refused
   std::vector<Value> value_stack_;
   std::string scratch_;
   base::Error error_;

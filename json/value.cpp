@@ -267,6 +267,16 @@ void Object::adopt(Member* first, Member* last) {
   }
 }
 
+std::size_t Object::adopt_unique(Member* first, Member* last) {
+  reserve(members_.size() + static_cast<std::size_t>(last - first));
+  for (Member* m = first; m != last; ++m) {
+    const std::uint32_t h = key_hash(m->key);
+    if (index_hashed(m->key, h) != npos) return static_cast<std::size_t>(m - first);
+    insert(std::move(m->key), h, std::move(m->value));
+  }
+  return npos;
+}
+
 Value& Object::operator[](std::string_view key) {
   if (Value* v = find(key)) return *v;
   return set(std::string(key), Value());

@@ -224,6 +224,9 @@ class Object {
   // Takes over parsed members in order, a repeated key keeping its first
   // place and its last value.
   void adopt(Member* first, Member* last);
+  // The same for keys that must be unique: stops at the first key already
+  // held and answers its index in [first, last), or npos when none repeats.
+  std::size_t adopt_unique(Member* first, Member* last);
   Value& insert(std::string&& key, std::uint32_t hash, Value&& value);
   std::size_t index_hashed(std::string_view key, std::uint32_t hash) const;
   void rebuild_index(std::size_t for_size);

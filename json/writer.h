@@ -112,7 +112,10 @@ class Writer {
   }
   void commit(char* end) { len_ = static_cast<std::size_t>(end - out_.data()); }
   void grow(std::size_t n);
-  void trim() const { out_.resize(len_); }
+  // After buffer() the text is all of out_, the caller's bytes included.
+  void trim() const {
+    if (synced_) out_.resize(len_);
+  }
   void append_raw(const char* s, std::size_t n);
   void string_or_fail(std::string_view s, const char* what);
 

@@ -41,10 +41,12 @@ std::optional<std::filesystem::path> home_dir() {
   return user_database_home();
 }
 
-std::optional<std::filesystem::path> app_data_dir() {
+std::optional<std::filesystem::path> app_data_dir() { return app_data_dir_for(app_info().bundle_id); }
+
+std::optional<std::filesystem::path> app_data_dir_for(std::string_view bundle_id) {
   auto base = data_home();
   if (!base) return std::nullopt;
-  return *base / std::string(app_info().bundle_id);
+  return *base / std::string(bundle_id);
 }
 
 std::optional<std::filesystem::path> logs_dir() {

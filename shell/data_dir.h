@@ -14,6 +14,9 @@ namespace shell {
 std::optional<std::filesystem::path> home_dir();
 
 std::optional<std::filesystem::path> app_data_dir();
+// The data folder of the given bundle id (app_data_dir is this for the
+// application record's).
+std::optional<std::filesystem::path> app_data_dir_for(std::string_view bundle_id);
 std::optional<std::filesystem::path> logs_dir();
 std::optional<std::filesystem::path> models_dir();
 

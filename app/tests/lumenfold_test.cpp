@@ -1,4 +1,5 @@
 // Runs the built program itself: the mode is chosen before any UI exists.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -44,6 +45,7 @@ Started start(const std::vector<std::string>& args, const std::filesystem::path&
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 2);
   posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   if (close_stdout) posix_spawn_file_actions_addclose(&actions, 1);
   Started run;
   EXPECT_EQ(posix_spawn(&run.pid, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
@@ -80,11 +82,12 @@ TEST(Program, BridgeModeWithoutADisplay) {
     const std::string text = read_all(run.stderr_fd);
     int status = 0;
     ASSERT_EQ(::waitpid(run.pid, &status, 0), run.pid);
+    // Standard input ends before any initialisation: the session was never
+    // set up, which is status 1, and the bridge says nothing of it.
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_NE(WEXITSTATUS(status), 0);
-    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
-    EXPECT_NE(text.find("orvek-photo"), std::string::npos) << text;
-    EXPECT_FALSE(std::filesystem::exists(home.data_dir())) << "the bridge writes no log";
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(text, "");
+    EXPECT_FALSE(std::filesystem::exists(home.data_dir())) << "the bridge writes no file";
   }
 }
 
@@ -128,7 +131,8 @@ TEST(AppRecord, FieldsOfTheProgram) {
   EXPECT_EQ(app.bundle_id, "app.orvek.photo");
   EXPECT_EQ(app.server_name, "orvek-photo");
   EXPECT_EQ(app.update_stem, "orvek-photo");
-  EXPECT_EQ(app.logo_svg.size(), 1005u);
+  // The drawing itself is checked through the logo pipeline (logo_test.cpp).
+  EXPECT_NE(app.logo_svg.find("<filter"), std::string_view::npos);
   EXPECT_NE(app.logo_svg.find("viewBox=\"0 0 1024 1024\""), std::string_view::npos);
   EXPECT_EQ(app.web_address.substr(0, 8), "https://");
   ASSERT_NE(app.update_address, nullptr);

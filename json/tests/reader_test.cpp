@@ -320,6 +320,32 @@ TEST(Parse, RepeatedKeysInLargeObjects) {
   EXPECT_EQ(*o.find("k42"), json::Value(42));
 }
 
+TEST(Parse, RepeatedKeysRefusedWhereAsked) {
+  json::ReadOptions strict;
+  strict.refuse_repeated_keys = true;
+  std::string large = "{";
+  for (int i = 0; i < 60; ++i) large += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+  large += "\"k7\":0}";
+  struct Case {
+    std::string text;
+    std::string message;
+  } cases[] = {
+      {R"({"a":1,"b":2,"a":3})", "repeated key in an object at line 1 column 14"},
+      {"{\"x\":[{\"k\":1},\n {\"k\":2,\"k\":3}]}", "repeated key in an object at line 2 column 9"},
+      {large, "repeated key in an object at line 1 column " + std::to_string(large.rfind("\"k7\"") + 1)},
+  };
+  for (const Case& c : cases) {
+    auto v = json::parse(c.text, strict);
+    ASSERT_FALSE(v.ok()) << c.text;
+    EXPECT_EQ(v.error().message, c.message);
+  }
+  // Equal keys in different objects are not repeats, and a reader that
+  // failed on one can read the next text.
+  auto v = json::parse(R"({"a":{"a":1},"b":[{"a":2},{"a":3}]})", strict);
+  ASSERT_TRUE(v.ok()) << v.error().message;
+  EXPECT_EQ(compact(*v), R"({"a":{"a":1},"b":[{"a":2},{"a":3}]})");
+}
+
 TEST(Parse, RoundTripsByteForByte) {
   const std::string texts[] = {
       R"({"exposure":0.25,"turns":3,"name":"Sky \"blue\"\n","list":[[0.0,0.5],[1.0,1.0]],"neg":-7,"big":18446744073709551615,"tiny":1e-7,"none":null,"empty":{},"e":[]})",

@@ -194,6 +194,11 @@ TEST(Writer, TextCanBeReadMidway) {
   w.buffer() += ",3";  // bytes appended directly join the text
   w.end_array();
   EXPECT_EQ(w.take(), R"([1,"two",3])");
+  // Also when nothing is written after them.
+  w.u64(4);
+  w.buffer().push_back('\n');
+  EXPECT_EQ(w.text(), "4\n");
+  EXPECT_EQ(w.take(), "4\n");
 }
 
 TEST(Writer, NumberClassesOfTheTree) {

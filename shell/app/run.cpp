@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "shell/ai/bridge.h"
+#include "shell/ai/identity.h"
 #include "shell/crash_note.h"
 #include "shell/log.h"
 #include "ui/icons/icon_assets.h"
@@ -97,7 +98,7 @@ int run(int argc, char** argv, const AppInfo& app) {
   process_prelude();
   if (is_bridge_mode(argc, argv)) {
     set_app(app);
-    return ai::run_mcp_bridge(ai::ai_server_info(), std::nullopt);
+    return ai::run_mcp_bridge(ai::ai_server_info());
   }
   return run_window_application(argc, argv, app);
 }
