@@ -55,9 +55,11 @@ std::string update_address() {
 std::string update_keys() { return kUpdateKeys.reveal(); }
 std::string update_signing_context() { return kUpdateContext.reveal(); }
 
-// 1024 x 1024 units: the orange rounded square with the photo card.
+// 1024 x 1024 units: the orange rounded square with the photo card. The card's
+// drop shadow is spelled out in filter primitives, which every SVG renderer
+// here draws (Debian's librsvg has no feDropShadow and leaves the card out).
 constexpr std::string_view kLogoSvg =
-    R"svg(<svg version="1.1" xmlns="http://www.w3.org/2000/svg" width="1024" height="1024" viewBox="0 0 1024 1024"><title>Orvek Lumenfold logo</title><defs><linearGradient id="g" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#ffbe3d"/><stop offset="0.55" stop-color="#f29b0c"/><stop offset="1" stop-color="#e07f00"/></linearGradient><filter id="s" x="-20%" y="-20%" width="140%" height="150%"><feDropShadow dx="0" dy="18" stdDeviation="22" flood-color="#5e3500" flood-opacity="0.38"/></filter></defs><rect width="1024" height="1024" rx="230" fill="url(#g)"/><g filter="url(#s)"><rect x="310" y="246" width="448" height="360" rx="40" fill="#ffffff" opacity=".5" transform="rotate(9 534 426)"/><rect x="236" y="362" width="500" height="400" rx="44" fill="#ffffff"/><path d="M300 700L432 552Q444 539 456 552L536 640L586 592Q598 580 610 592L672 700Z" fill="url(#g)" stroke="url(#g)" stroke-width="20" stroke-linejoin="round" stroke-linecap="round"/><circle cx="612" cy="476" r="46" fill="url(#g)"/></g></svg>)svg";
+    R"svg(<svg version="1.1" xmlns="http://www.w3.org/2000/svg" width="1024" height="1024" viewBox="0 0 1024 1024"><title>Orvek Lumenfold logo</title><defs><linearGradient id="g" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#ffbe3d"/><stop offset="0.55" stop-color="#f29b0c"/><stop offset="1" stop-color="#e07f00"/></linearGradient><filter id="s" x="-20%" y="-20%" width="140%" height="150%"><feGaussianBlur in="SourceAlpha" stdDeviation="22"/><feOffset dy="18" result="o"/><feFlood flood-color="#5e3500" flood-opacity="0.38"/><feComposite in2="o" operator="in"/><feMerge><feMergeNode/><feMergeNode in="SourceGraphic"/></feMerge></filter></defs><rect width="1024" height="1024" rx="230" fill="url(#g)"/><g filter="url(#s)"><rect x="310" y="246" width="448" height="360" rx="40" fill="#ffffff" opacity=".5" transform="rotate(9 534 426)"/><rect x="236" y="362" width="500" height="400" rx="44" fill="#ffffff"/><path d="M300 700L432 552Q444 539 456 552L536 640L586 592Q598 580 610 592L672 700Z" fill="url(#g)" stroke="url(#g)" stroke-width="20" stroke-linejoin="round" stroke-linecap="round"/><circle cx="612" cy="476" r="46" fill="url(#g)"/></g></svg>)svg";
 
 }  // namespace
 

@@ -5,44 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <mutex>
-#include <system_error>
 
 #include "json/writer.h"
-#include "shell/write_fully.h"
+#include "shell/atomic_file.h"
 
 namespace shell {
-namespace {
-
-// One save at a time in the whole process: the preferences writer runs as a
-// task while the UI thread may save the recent list.
-std::mutex g_save_lock;
-
-base::Error system_error(int code) { return base::Error{std::error_code(code, std::generic_category()).message()}; }
-
-base::Status sync_file(int fd) {
-  while (::fsync(fd) != 0) {
-    if (errno != EINTR) return base::fail(system_error(errno));
-  }
-  return {};
-}
-
-// Makes the rename itself durable. Some file systems refuse to sync a folder;
-// the file's content is already on disk then, so that is not a failed save.
-void sync_folder(const std::filesystem::path& folder) {
-  int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  while (::fsync(fd) != 0 && errno == EINTR) {
-  }
-  ::close(fd);
-}
-
-}  // namespace
-
-std::filesystem::path temporary_path_for(const std::filesystem::path& target) {
-  return target.parent_path() / (target.filename().native() + ".tmp");
-}
 
 base::Status save_json_file(const std::filesystem::path& target, const json::Value& value) {
   if (target.empty() || !target.has_filename()) return base::fail("no parent directory");
@@ -52,23 +19,12 @@ base::Status save_json_file(const std::filesystem::path& target, const json::Val
     std::filesystem::create_directories(folder, error);
     if (error) return base::fail(error.message());
   }
-
-  std::lock_guard guard(g_save_lock);
-  const std::filesystem::path temporary = temporary_path_for(target);
-  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return base::fail(system_error(errno));
-
   json::Writer writer(json::Layout::pretty);
   writer.reserve(128);
   writer.value(value);
-  base::Status status = writer.status();
-  if (status && !write_fully(fd, writer.text())) status = base::fail(system_error(errno));
-  if (status) status = sync_file(fd);
-  ::close(fd);
-  if (!status) return status;
-
-  if (::rename(temporary.c_str(), target.c_str()) != 0) return base::fail(system_error(errno));
-  sync_folder(folder);
+  if (auto status = writer.status(); !status) return status;
+  auto written = write_atomically(target, writer.text(), {.durable = true});
+  if (!written) return base::fail(std::move(written.error().message));
   return {};
 }
 

@@ -17,14 +17,10 @@
 
 namespace shell {
 
-// Writes the value as pretty JSON to the target: parent folder created, the
-// text written to a temporary file of its own in the same folder, synced,
-// renamed over the target and the folder synced. Saves of the process are
-// serialised, so overlapping saves of different files never mix.
+// Writes the value as pretty JSON to the target: parent folder created, then
+// written durably through write_atomically (shell/atomic_file.h). Every save
+// has a temporary file of its own, so overlapping saves never mix.
 base::Status save_json_file(const std::filesystem::path& target, const json::Value& value);
-
-// The temporary file that save_json_file writes before the rename.
-std::filesystem::path temporary_path_for(const std::filesystem::path& target);
 
 // The whole content of a regular file; none when it is missing, a folder or
 // cannot be read.

@@ -131,7 +131,8 @@ TEST(AppRecord, FieldsOfTheProgram) {
   EXPECT_EQ(app.bundle_id, "app.orvek.photo");
   EXPECT_EQ(app.server_name, "orvek-photo");
   EXPECT_EQ(app.update_stem, "orvek-photo");
-  EXPECT_EQ(app.logo_svg.size(), 1005u);
+  // The drawing itself is checked through the logo pipeline (logo_test.cpp).
+  EXPECT_NE(app.logo_svg.find("<filter"), std::string_view::npos);
   EXPECT_NE(app.logo_svg.find("viewBox=\"0 0 1024 1024\""), std::string_view::npos);
   EXPECT_EQ(app.web_address.substr(0, 8), "https://");
   ASSERT_NE(app.update_address, nullptr);

@@ -24,8 +24,10 @@ class JpegRowSink {
   virtual void finish() = 0;
 };
 
+// `scale` 1, 2, 4 or 8 decodes the picture that many times smaller through
+// libjpeg's DCT scaling.
 ImageResult<DecodedImage> decode_jpeg(const uint8_t* data, size_t size, const LoadLimits& limits,
-                                      JpegRowSink* sink = nullptr);
+                                      JpegRowSink* sink = nullptr, uint32_t scale = 1);
 // The frame size from the JPEG header alone, or nothing when it cannot be read.
 std::optional<std::pair<uint32_t, uint32_t>> jpeg_dimensions(const uint8_t* data, size_t size);
 ImageResult<DecodedImage> decode_tiff(const uint8_t* data, size_t size, const LoadLimits& limits);

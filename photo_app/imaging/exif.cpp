@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "photo_app/imaging/utf8.h"
+
 namespace photo_app::imaging {
 namespace {
 
@@ -31,19 +33,6 @@ std::optional<std::pair<double, double>> rational_at(const uint8_t* t, size_t n,
   if (den == 0) return std::nullopt;
   if (is_signed) return std::pair<double, double>(double(int32_t(num)), double(int32_t(den)));
   return std::pair<double, double>(double(num), double(den));
-}
-
-void append_utf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += char(cp);
-  } else if (cp < 0x800) {
-    out += char(0xc0 | cp >> 6), out += char(0x80 | (cp & 0x3f));
-  } else if (cp < 0x10000) {
-    out += char(0xe0 | cp >> 12), out += char(0x80 | (cp >> 6 & 0x3f)), out += char(0x80 | (cp & 0x3f));
-  } else {
-    out += char(0xf0 | cp >> 18), out += char(0x80 | (cp >> 12 & 0x3f)), out += char(0x80 | (cp >> 6 & 0x3f));
-    out += char(0x80 | (cp & 0x3f));
-  }
 }
 
 // Decodes UTF-8, putting U+FFFD in place of each invalid sequence.

@@ -14,19 +14,15 @@
 #include <string>
 
 #include "photo_app/color/color_space.h"
+#include "photo_app/imaging/heif_owned.h"
 #include "photo_app/imaging/samples.h"
 
 namespace photo_app::imaging {
 namespace {
 
-struct Deleter {
-  void operator()(heif_context* p) const { heif_context_free(p); }
-  void operator()(heif_image_handle* p) const { heif_image_handle_release(p); }
-  void operator()(heif_image* p) const { heif_image_release(p); }
-};
-using Context = std::unique_ptr<heif_context, Deleter>;
-using Handle = std::unique_ptr<heif_image_handle, Deleter>;
-using Image = std::unique_ptr<heif_image, Deleter>;
+using Context = HeifOwned<heif_context>;
+using Handle = HeifOwned<heif_image_handle>;
+using Image = HeifOwned<heif_image>;
 
 ImageError no_codec() { return ImageError::no_system_codec("HEIF"); }
 

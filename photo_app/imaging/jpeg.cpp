@@ -86,7 +86,7 @@ void read_markers(j_decompress_ptr cinfo, DecodedImage& out, const LoadLimits& l
 }  // namespace
 
 ImageResult<DecodedImage> decode_jpeg(const uint8_t* data, size_t size, const LoadLimits& limits,
-                                      JpegRowSink* sink) {
+                                      JpegRowSink* sink, uint32_t scale) {
   jpeg_decompress_struct cinfo{};
   ErrorManager err{};
   cinfo.err = jpeg_std_error(&err.pub);
@@ -132,6 +132,8 @@ ImageResult<DecodedImage> decode_jpeg(const uint8_t* data, size_t size, const Lo
   }
   read_markers(&cinfo, out, limits);
   cinfo.dct_method = JDCT_ISLOW;
+  cinfo.scale_num = 1;
+  cinfo.scale_denom = scale == 2 || scale == 4 || scale == 8 ? scale : 1;
   jpeg_start_decompress(&cinfo);
   const uint32_t w = cinfo.output_width, h = cinfo.output_height;
   const size_t stride = size_t(w) * channels;

@@ -197,8 +197,14 @@ LoadResult<Bytes> read_photo_file(const std::string& path) {
   return bytes;
 }
 
-LoadResult<LoadedPhoto> decode_photo(const Bytes& bytes, std::string_view extension,
-                                     std::optional<uint32_t> max_side) {
+uint32_t draft_scale(uint32_t factor) {
+  uint32_t scale = 1;
+  while (scale < 8 && factor % (scale * 2) == 0 && factor / (scale * 2) >= 2) scale *= 2;
+  return scale;
+}
+
+LoadResult<LoadedPhoto> decode_photo(const Bytes& bytes, std::string_view extension, std::optional<uint32_t> max_side,
+                                     LoadQuality quality) {
   const LoadLimits limits;
   std::optional<ImageFormat> format = sniff_format(bytes);
   if (!format) format = format_from_extension(extension);
@@ -207,10 +213,12 @@ LoadResult<LoadedPhoto> decode_photo(const Bytes& bytes, std::string_view extens
   // load is known before decoding only from the header.
   std::optional<std::pair<uint32_t, uint32_t>> header_size;
   if (*format == ImageFormat::Jpeg && max_side) header_size = jpeg_dimensions(bytes.data(), bytes.size());
-  StreamedConversion stream(header_size ? reduction_factor(header_size->first, header_size->second, max_side) : 1);
+  const uint32_t factor = header_size ? reduction_factor(header_size->first, header_size->second, max_side) : 1;
+  const uint32_t scale = quality == LoadQuality::draft ? draft_scale(factor) : 1;
+  StreamedConversion stream(factor / scale);
   ImageResult<DecodedImage> decoded = [&]() -> ImageResult<DecodedImage> {
     if (*format != ImageFormat::Jpeg) return decode_image(bytes.data(), bytes.size(), *format, limits);
-    auto jpeg = decode_jpeg(bytes.data(), bytes.size(), limits, !max_side || header_size ? &stream : nullptr);
+    auto jpeg = decode_jpeg(bytes.data(), bytes.size(), limits, !max_side || header_size ? &stream : nullptr, scale);
     if (!jpeg) return jpeg;
     return apply_exif_orientation(std::move(jpeg.value()));
   }();
@@ -228,14 +236,21 @@ LoadResult<LoadedPhoto> decode_photo(const Bytes& bytes, std::string_view extens
   photo.image = std::move(image.value());
   photo.full_width = d.pixels.width;
   photo.full_height = d.pixels.height;
+  if (scale > 1) {
+    // The photo's own size is the header's, turned as the pixels were.
+    const bool turned = d.pixels.width != (header_size->first + scale - 1) / scale ||
+                        d.pixels.height != (header_size->second + scale - 1) / scale;
+    photo.full_width = turned ? header_size->second : header_size->first;
+    photo.full_height = turned ? header_size->first : header_size->second;
+  }
   photo.format = d.format;
   return photo;
 }
 
-LoadResult<LoadedPhoto> load_photo(const std::string& path, std::optional<uint32_t> max_side) {
+LoadResult<LoadedPhoto> load_photo(const std::string& path, std::optional<uint32_t> max_side, LoadQuality quality) {
   auto bytes = read_photo_file(path);
   if (!bytes) return base::fail(bytes.error());
-  return decode_photo(bytes.value(), file_extension(path), max_side);
+  return decode_photo(bytes.value(), file_extension(path), max_side, quality);
 }
 
 IoError io_error_from_message(std::string_view text) { return {0, std::string(text)}; }

@@ -50,12 +50,24 @@ struct LoadedPhoto {
 // The largest photo file read: 1 GiB.
 inline constexpr uint64_t kMaxPhotoFileBytes = 1073741824ull;
 
-LoadResult<LoadedPhoto> load_photo(const std::string& path, std::optional<uint32_t> max_side);
+// How a reduced load may get there. Exact: every output pixel is the
+// linear-light average of its whole block of source pixels. Draft (the
+// thumbnails): a JPEG is first decoded smaller by libjpeg's DCT scaling, by
+// the largest power of two up to 8 that divides the factor and leaves at
+// least a factor of two to average in linear light (6 becomes 2 × 3); the
+// size is the same as an exact load's, the decode several times cheaper.
+enum class LoadQuality : uint8_t { exact, draft };
+
+// The DCT scale a draft load uses for a reduction factor.
+uint32_t draft_scale(uint32_t factor);
+
+LoadResult<LoadedPhoto> load_photo(const std::string& path, std::optional<uint32_t> max_side,
+                                   LoadQuality quality = LoadQuality::exact);
 LoadResult<Bytes> read_photo_file(const std::string& path);
 std::string file_extension(std::string_view path);
 bool is_camera_raw(std::string_view path);
 LoadResult<LoadedPhoto> decode_photo(const Bytes& bytes, std::string_view extension,
-                                     std::optional<uint32_t> max_side);
+                                     std::optional<uint32_t> max_side, LoadQuality quality = LoadQuality::exact);
 
 // For the import job: a catalog failure's user text as a Read error.
 LoadError library_error_to_io(std::string_view library_error_text);

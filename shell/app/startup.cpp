@@ -13,6 +13,7 @@
 #include "shell/log.h"
 #include "shell/settings/change.h"
 #include "shell/update/checker.h"
+#include "ui/logo/logo_svg.h"
 
 namespace shell::app {
 namespace {
@@ -90,6 +91,8 @@ void run_startup(StartupInputs inputs) {
   settings::apply_startup_preferences(loaded->preferences);
   update::install_update_checker(qt_update_host());
 
+  // The brand logo draws the record's logo from the first window on.
+  ui::logo::set_brand_logo_svg(app_info().logo_svg);
   open_main_window(inputs, loaded->files);
 }
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <thread>
+#include <vector>
 
 #include "json/value.h"
 #include "shell/recent.h"
@@ -14,6 +16,13 @@ namespace {
 
 using testing::read_file;
 using testing::TempHome;
+
+std::vector<std::string> folder_entries(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 TEST(RecentFile, PrettyLayout) {
   TempHome home;
@@ -34,9 +43,7 @@ TEST(RecentFile, PathThatIsNotUtf8FailsAndKeepsTheOldFile) {
   const std::string before = read_file(home.data_dir() / "recent.json");
   EXPECT_FALSE(save_recent_files({"/bad\xff.lumfold"}, home.data_dir()).ok());
   EXPECT_EQ(read_file(home.data_dir() / "recent.json"), before);
-  const auto temporary = temporary_path_for(home.data_dir() / "recent.json");
-  EXPECT_TRUE(std::filesystem::exists(temporary)) << "created before the text was made";
-  EXPECT_EQ(read_file(temporary), "");
+  EXPECT_EQ(folder_entries(home.data_dir()), std::vector<std::string>{"recent.json"}) << "no temporary file is made";
 }
 
 TEST(SaveJsonFile, CreatesFoldersAndReplacesWhole) {
@@ -46,7 +53,7 @@ TEST(SaveJsonFile, CreatesFoldersAndReplacesWhole) {
   EXPECT_EQ(read_file(target), "{\n  \"a\": 1,\n  \"b\": [\n    true,\n    null\n  ]\n}");
   ASSERT_TRUE(save_json_file(target, json::Value(json::Array{})).ok());
   EXPECT_EQ(read_file(target), "[]");
-  EXPECT_FALSE(std::filesystem::exists(temporary_path_for(target)));
+  EXPECT_EQ(folder_entries(target.parent_path()), std::vector<std::string>{"file.json"});
 }
 
 TEST(SaveJsonFile, Failures) {

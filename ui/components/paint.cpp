@@ -165,10 +165,15 @@ QPixmap icon_pixmap(std::string_view name_or_path, QColor color, int size, qreal
   return pixmap;
 }
 
+qreal device_scale(const QPainter& painter) {
+  const QTransform t = painter.deviceTransform();
+  const qreal scale = std::hypot(t.m11(), t.m12());
+  return scale > 0 ? scale : 1.0;
+}
+
 void paint_icon(QPainter& painter, const QRectF& rect, std::string_view path, QColor color) {
   const int size = static_cast<int>(std::lround(std::min(rect.width(), rect.height())));
-  const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-  painter.drawPixmap(rect.topLeft(), icon_pixmap(path, color, size, ratio));
+  painter.drawPixmap(rect.topLeft(), icon_pixmap(path, color, size, device_scale(painter)));
 }
 
 namespace {

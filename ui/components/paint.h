@@ -35,6 +35,10 @@ std::span<const BoxShadow> popover_shadows(bool dark);
 // The two-ring focus ring: `surface` 2 px, then `focus_ring` 4 px around box.
 void paint_focus_ring(QPainter& painter, const QRectF& box, float radius, const Palette& palette);
 
+// Device pixels per logical pixel where the painter draws now: the screen's
+// scale, or the target's when a widget is rendered into an image.
+qreal device_scale(const QPainter& painter);
+
 // An icon of the icon set ("icons/x.svg" or a bare name) drawn at size x size
 // logical pixels in a colour; cached.
 QPixmap icon_pixmap(std::string_view path, QColor color, int size, qreal device_ratio);

@@ -188,6 +188,11 @@ class ControlAccessible : public QAccessibleWidget, public QAccessibleValueInter
       s.checkable = true;
       s.checked = checked.toBool();
     }
+    const QVariant selected = widget()->property("lf_selected");
+    if (selected.isValid()) {
+      s.selectable = true;
+      s.selected = selected.toBool();
+    }
     if (!widget()->isEnabled() || widget()->property("lf_disabled").toBool()) s.disabled = true;
     return s;
   }

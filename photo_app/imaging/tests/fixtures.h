@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -37,6 +38,18 @@ inline const bool scratch_cleanup_registered = (::testing::AddGlobalTestEnvironm
 
 // Runs a command line of the packaged tools; true when it exited 0.
 inline bool run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
+
+// The standard output of a command line of the packaged tools.
+inline std::string run_output(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r")) {
+    char buffer[4096];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, got);
+    ::pclose(pipe);
+  }
+  return out;
+}
 
 // Makes `name` in the scratch folder with ImageMagick: `args` go between the
 // binary and the output path.

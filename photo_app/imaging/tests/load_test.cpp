@@ -2,6 +2,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
+
 #include "photo_app/imaging/load.h"
 #include "photo_app/imaging/tests/fixtures.h"
 
@@ -100,6 +102,35 @@ TEST(ImagingLoadPhoto, ReducesByWholeFactor) {
   EXPECT_EQ(photo->full_width, 6000u);
   EXPECT_EQ(photo->full_height, 4000u);
   EXPECT_EQ(photo->format, ImageFormat::Jpeg);
+}
+
+TEST(ImagingLoadPhoto, DraftLoadsDecodeSmallerToTheSameSize) {
+  const std::pair<uint32_t, uint32_t> scales[] = {{1, 1}, {2, 1}, {3, 1}, {4, 2}, {6, 2}, {8, 4}, {12, 4}, {16, 8}, {32, 8}};
+  for (auto [factor, scale] : scales) EXPECT_EQ(draft_scale(factor), scale) << factor;
+
+  auto path = make_with_convert("big6000.jpg", "-size 6000x4000 gradient:red-blue -quality 80");
+  auto exact = load_photo(path.string(), 1024);
+  auto draft = load_photo(path.string(), 1024, LoadQuality::draft);
+  ASSERT_TRUE(exact && draft);
+  EXPECT_EQ(draft->image.width, 1000u);
+  EXPECT_EQ(draft->image.height, 667u);
+  EXPECT_EQ(draft->full_width, 6000u);
+  EXPECT_EQ(draft->full_height, 4000u);
+  double difference = 0;
+  for (size_t i = 0; i < exact->image.pixels.size(); ++i)
+    difference += std::fabs(exact->image.pixels[i] - draft->image.pixels[i]);
+  EXPECT_LT(difference / double(exact->image.pixels.size()), 0.002);
+
+  // Turned by its EXIF orientation: the photo's size turns with the pixels.
+  const auto turned = testing::scratch_dir() / "big6000-turned.jpg";
+  std::filesystem::copy_file(path, turned, std::filesystem::copy_options::overwrite_existing);
+  ASSERT_TRUE(testing::run("exiftool -overwrite_original -Orientation#=6 '" + turned.string() + "'"));
+  auto upright = load_photo(turned.string(), 1024, LoadQuality::draft);
+  ASSERT_TRUE(upright);
+  EXPECT_EQ(upright->image.width, 667u);
+  EXPECT_EQ(upright->image.height, 1000u);
+  EXPECT_EQ(upright->full_width, 4000u);
+  EXPECT_EQ(upright->full_height, 6000u);
 }
 
 TEST(ImagingLibraryErrors, BecomeReadErrors) {

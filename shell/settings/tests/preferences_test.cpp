@@ -1,9 +1,11 @@
 #include "shell/settings/preferences.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 
+#include "shell/atomic_file.h"
 #include "shell/tests/support.h"
 
 namespace shell::settings {
@@ -207,7 +209,8 @@ TEST_F(PreferencesOnDisk, SavedInTheBackgroundByteForByte) {
   share(changed_record())->save();
   wait_for_preference_saves();
   EXPECT_EQ(read_file(file()), golden("preferences-changed.json"));
-  EXPECT_FALSE(std::filesystem::exists(home.data_dir() / "preferences.json.tmp"));
+  for (const auto& entry : std::filesystem::directory_iterator(home.data_dir()))
+    EXPECT_FALSE(entry.path().filename().string().ends_with(".part")) << "a temporary file was left";
 
   share(ShellPreferences{})->save();
   wait_for_preference_saves();
@@ -226,8 +229,10 @@ TEST_F(PreferencesOnDisk, QuickSavesEndWithTheLastRecord) {
 
 TEST_F(PreferencesOnDisk, AFailedSaveLeavesTheFileAsItWas) {
   write_file(file(), "{}");
-  // A folder where the temporary file goes makes the write fail, for any user.
-  std::filesystem::create_directories(home.data_dir() / "preferences.json.tmp");
+  // Every temporary name the save could take is taken: the write fails, for any user.
+  const std::uint64_t next = shell::next_temporary_counter();
+  for (std::uint64_t c = next; c < next + 1000; ++c)
+    write_file(home.data_dir() / shell::temporary_name("preferences.json", ::getpid(), c), "");
   share(changed_record())->save();
   wait_for_preference_saves();
   EXPECT_EQ(read_file(file()), "{}");

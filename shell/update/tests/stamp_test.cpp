@@ -41,7 +41,8 @@ TEST(Stamp, WrittenPrettyWithoutALineEnd) {
   EXPECT_EQ(load_last_check(folder), 0u) << "no file";
   ASSERT_TRUE(save_stamp(folder, 1700000000).ok());
   EXPECT_EQ(testing::read_file(folder / "update-check.json"), golden);
-  EXPECT_FALSE(std::filesystem::exists(folder / "update-check.json.tmp"));
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    EXPECT_FALSE(entry.path().filename().string().ends_with(".part")) << "a temporary file was left";
   EXPECT_EQ(load_last_check(folder), 1700000000u);
 }
 
