@@ -371,6 +371,7 @@ StartScreen::StartScreen(QWidget* parent)
   column->addStretch(1);
   centre->addWidget(content_, 1);
   main_->setWidget(page);
+  page->setAutoFillBackground(false);  // setWidget turned it on; the screen paints its background
 
   greeting_ = nullptr;
   tour_ = new ui::components::tour::Tour(this);
