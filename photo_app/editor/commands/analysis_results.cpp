@@ -1,111 +1,171 @@
 #include "photo_app/editor/commands/analysis_results.h"
 
-#include <memory>
-
+#include "photo_app/editor/commands/command_host.h"
 #include "photo_app/editor/commands/develop_commands.h"
-#include "photo_app/editor/commands/mask_commands.h"
 #include "photo_app/editor/commands/texts.h"
 #include "photo_app/editor/update.h"
-#include "photo_app/masks/pack.h"
 #include "shell/placeholders.h"
 
 namespace photo_app::editor::commands {
 
 namespace lib = photo_app::library;
+namespace detect = photo_app::masks::detect;
 
 namespace {
 
-void show(Editor& editor, CommandText text) {
-  editor.host().show_status(StatusNote{text_of(text), false, {}, {}});
+void show(Editor& editor, std::string text) {
+  editor.host().show_status(StatusNote{std::move(text), false, {}, {}});
   editor.notify();
 }
 
-// Whether the answer belongs to the photo shown now; only then does it end
-// the shown photo's analysis.
-bool answer_for_shown(Editor& editor, std::int64_t photo_id) {
-  if (!editor.shown || editor.shown->photo_id != photo_id) return false;
-  editor.shown->detecting = false;
-  return true;
+std::optional<detect::DetectionTicket> shown_ticket(const Editor& editor) {
+  if (!editor.shown) return std::nullopt;
+  return detect::DetectionTicket{editor.shown->photo_id, editor.shown->detection_serial};
+}
+
+// Marks the shown photo busy under a new ticket and says so.
+detect::DetectionTicket start_analysis(Editor& editor) {
+  editor.shown->detecting = true;
+  editor.shown->detection_serial = ++editor.detection_serials;
+  show(editor, std::string(detect::detect_text(detect::DetectText::LookingAtPhoto)));
+  return *shown_ticket(editor);
+}
+
+// The host's background threads; the starters hand their work over at once.
+detect::BackgroundRunner runner(Editor& editor) {
+  return [&host = editor.host()](std::function<void()> work) { host.run_in_background(std::move(work)); };
 }
 
 }  // namespace
 
 void find_red_eyes(Editor& editor) {
   if (!editor.shown || editor.shown->detecting || !editor.shown->preview || !editor.shown->preview->image) return;
-  editor.shown->detecting = true;
-  show(editor, CommandText::LookingAtPhoto);
-  const std::int64_t photo_id = editor.shown->photo_id;
-  // The search runs on a worker thread with its own references to the
-  // preview and the host; only its answer comes back to the window thread.
-  auto host = std::dynamic_pointer_cast<const CommandHost>(editor.shared_host());
-  editor.host().run_in_background(
-      [weak = QPointer<Editor>(&editor), preview = editor.shown->preview->image, host, photo_id] {
-        std::vector<RedEye> eyes = host ? host->search_red_eyes(*preview) : std::vector<RedEye>{};
-        post_to_editor(weak, [eyes = std::move(eyes), photo_id](Editor& e) { red_eye_result(e, photo_id, eyes); });
-      });
+  const detect::DetectionTicket ticket = start_analysis(editor);
+  // The search runs on a worker thread with its own reference to the
+  // preview; only the answer comes back to the window thread.
+  detect::start_red_eye_search(editor.shown->preview->image, ticket, runner(editor),
+                               [weak = QPointer<Editor>(&editor)](RedEyeAnswer answer) {
+                                 post_to_editor(weak, [answer = std::move(answer)](Editor& e) {
+                                   red_eye_result(e, answer);
+                                 });
+                               });
 }
 
-void red_eye_result(Editor& editor, std::int64_t photo_id, const std::vector<RedEye>& eyes) {
-  if (!answer_for_shown(editor, photo_id)) return;
-  if (eyes.empty()) {
-    show(editor, CommandText::NoRedEyes);
+void red_eye_result(Editor& editor, const RedEyeAnswer& answer) {
+  if (shown_ticket(editor) != answer.ticket) return;
+  editor.shown->detecting = false;
+  if (answer.marks.empty()) {
+    show(editor, text_of(CommandText::NoRedEyes));
     return;
   }
-  edit_shown(editor, text_of(CommandText::RedEyesFixedStep), "red-eyes", [eyes](std::int64_t, lib::PhotoMeta& meta) {
-    auto& spots = meta.settings.spots;
-    for (const RedEye& eye : eyes) {
-      if (spots.size() >= settings::kMaxSpots) break;
-      spots.push_back(settings::Spot{eye.x, eye.y, eye.radius, eye.x, eye.y, settings::SpotMode::RedEye, 50, 100});
+  edit_shown(editor, text_of(CommandText::RedEyesFixedStep), "red-eyes",
+             [marks = answer.marks](std::int64_t, lib::PhotoMeta& meta) {
+               auto& spots = meta.settings.spots;
+               for (const detect::RedEyeMark& eye : marks) {
+                 if (spots.size() >= settings::kMaxSpots) break;
+                 spots.push_back(
+                     settings::Spot{eye.x, eye.y, eye.radius, eye.x, eye.y, settings::SpotMode::RedEye, 50, 100});
+               }
+             });
+  const std::string n = std::to_string(answer.marks.size());
+  show(editor, shell::fill_placeholders(command_text(CommandText::RedEyesFixed), {{"n", n}}));
+}
+
+void generate_detected_mask(Editor& editor, DetectTarget target) {
+  CommandHost& host = command_host(editor);
+  shell::ml::ModelManager* models = host.model_manager();
+  detect::RecognitionMeans means;
+  if (models) {
+    means = detect::recognition_means(target, *models);
+  } else {
+    const detect::SystemRecognition& system = detect::system_recognition();
+    means.built_in = target == DetectTarget::People ? system.people_available() : system.subject_available();
+  }
+  const bool shown = editor.shown.has_value();
+  const detect::DetectStep step = detect::plan_detected_mask(
+      {shown, shown && editor.shown->detecting, shown && editor.shown->preview && editor.shown->preview->image},
+      means);
+  switch (step) {
+    case detect::DetectStep::Nothing:
+      return;
+    case detect::DetectStep::NoRecognition:
+      show(editor, std::string(detect::detect_text(detect::DetectText::NoRecognition)));
+      return;
+    case detect::DetectStep::AskForModel:
+      models->request_model(
+          detect::model_id_for(target),
+          shell::ml::ModelWaiter{host.model_window(), [weak = QPointer<Editor>(&editor), target](
+                                                          bool ready, shell::ml::ModelWindow&) {
+                                   if (ready)
+                                     defer_editor_update(weak, [target](Editor& e) {
+                                       detected_mask_after_download(e, target);
+                                     });
+                                 }});
+      return;
+    case detect::DetectStep::StartJob: {
+      const detect::DetectionTicket ticket = start_analysis(editor);
+      detect::start_mask_detection(editor.shown->preview->image, target, ticket, runner(editor),
+                                   [weak = QPointer<Editor>(&editor)](DetectionAnswer answer) {
+                                     post_to_editor(weak, [answer = std::move(answer)](Editor& e) {
+                                       detected_mask_result(e, answer);
+                                     });
+                                   });
+      return;
     }
-  });
-  const std::string n = std::to_string(eyes.size());
-  editor.host().show_status(
-      StatusNote{shell::fill_placeholders(command_text(CommandText::RedEyesFixed), {{"n", n}}), false, {}, {}});
-  editor.notify();
+  }
 }
 
-std::string_view model_id(DetectedKind kind) { return kind == DetectedKind::People ? "people" : "subject"; }
+namespace {
 
-void detected_mask_result(Editor& editor, std::int64_t photo_id, DetectedKind kind,
-                          std::optional<CoverageMap> found) {
-  if (!answer_for_shown(editor, photo_id)) return;
-  if (!found) {
-    if (command_host(editor).cancel_model_download(model_id(kind))) return;
-    show(editor, kind == DetectedKind::People ? CommandText::NoPeople : CommandText::NoSubject);
+// A running download of the model is cancelled: true when there was one.
+bool cancel_running_download(shell::ml::ModelManager* models, std::string_view id) {
+  if (!models) return false;
+  const auto& statuses = models->state().statuses;
+  const auto status = statuses.find(id);
+  if (status == statuses.end() || status->second.state != shell::ml::ModelStatus::State::Downloading) return false;
+  models->cancel_model_download(id);
+  return true;
+}
+
+}  // namespace
+
+void detected_mask_result(Editor& editor, const DetectionAnswer& answer) {
+  const detect::AnswerStep step = detect::plan_detected_answer(
+      shown_ticket(editor), answer, editor.shown ? editor.shown->settings.masks.size() : 0);
+  if (step == detect::AnswerStep::Drop) return;
+  editor.shown->detecting = false;
+  if (step == detect::AnswerStep::TooMany) return;
+  const std::string_view model = detect::model_id_for(answer.target);
+  if (step == detect::AnswerStep::NothingFound) {
+    shell::ml::ModelManager* models = command_host(editor).model_manager();
+    if (models && models->report_damaged_model(model)) return;
+    if (cancel_running_download(models, model)) return;
+    show(editor, std::string(detect::nothing_found_text(answer.target)));
     return;
   }
-  const std::vector<settings::Mask>& working = editor.shown->settings.masks;
-  if (working.size() >= settings::kMaxMasks) return;
-  const std::vector<settings::Mask> stored =
-      editor.library
-          ? lib::load_photo_meta(editor.library->catalog, photo_id).value_or(lib::PhotoMeta{}).settings.masks
-          : std::vector<settings::Mask>{};
-  settings::Mask mask;
-  mask.id = new_mask_id(working, stored);
-  mask.name = text_of(kind == DetectedKind::People ? CommandText::PeopleLabel : CommandText::SubjectLabel) + " " +
-              std::to_string(mask.id);
-  mask.area = settings::Area::Detected{
-      kind == DetectedKind::People ? settings::DetectTarget::People : settings::DetectTarget::Subject, found->width,
-      found->height, settings::pack_mask(found->coverage)};
-  mask.invert = false;
-  mask.visible = true;
-  mask.amount = 100;
+  // The id is one past every id in use, in the working settings and the
+  // stored record alike, so the new mask never repeats a stored one.
+  std::vector<settings::Mask> in_use = editor.shown->settings.masks;
+  if (editor.library)
+    if (auto stored = lib::load_photo_meta(editor.library->catalog, answer.ticket.photo_id))
+      in_use.insert(in_use.end(), stored->settings.masks.begin(), stored->settings.masks.end());
+  settings::Mask mask = detect::new_detected_mask(in_use, *answer.mask, answer.target);
   const std::uint32_t id = mask.id;
   edit_shown(editor, text_of(CommandText::MaskAdded), "mask-add",
              [mask = std::move(mask)](std::int64_t, lib::PhotoMeta& meta) {
                if (meta.settings.masks.size() < settings::kMaxMasks) meta.settings.masks.push_back(mask);
              });
   if (editor.shown) editor.shown->selected_mask = id;
-  show(editor, CommandText::FoundAutomatically);
+  show(editor, std::string(detect::detect_text(detect::DetectText::MaskAdded)));
 }
 
-void detected_mask_after_download(Editor& editor, std::string_view model, DetectedKind kind) {
-  CommandHost& host = command_host(editor);
-  if (host.model_ready(model)) {
-    host.generate_detected_mask(editor, kind == DetectedKind::People ? MaskKind::People : MaskKind::Subject);
+void detected_mask_after_download(Editor& editor, DetectTarget target) {
+  shell::ml::ModelManager* models = command_host(editor).model_manager();
+  if (models && models->model_ready(detect::model_id_for(target))) {
+    generate_detected_mask(editor, target);
     return;
   }
-  show(editor, CommandText::NoRecognition);
+  show(editor, std::string(detect::detect_text(detect::DetectText::NoRecognition)));
 }
 
 }  // namespace photo_app::editor::commands
