@@ -1,6 +1,6 @@
 #include "photo_app/editor/panels/apply_look.h"
 
-#include "photo_app/editor/panels/develop_texts.h"
+#include "photo_app/editor/commands/texts.h"
 #include "shell/placeholders.h"
 #include "ui/components/looks.h"
 
@@ -24,7 +24,7 @@ void apply_look_to_photo(Editor& editor, const settings::BuiltinLook& look) {
   const bool same_photo = editor.applied_look && editor.applied_look->photo_id == photo;
   const settings::Settings base = same_photo ? editor.applied_look->before : editor.shown->settings;
   const bool second_click = same_photo && editor.applied_look->name == look.id;
-  const std::string label = shell::fill_placeholders(develop_text(DevelopText::LookStep),
+  const std::string label = shell::fill_placeholders(commands::command_text(commands::CommandText::LookName),
                                                      {{"name", ui::components::look_display_name(look.id)}});
   if (second_click) {
     record_photo_edit(editor, photo, base, label, "look");

@@ -225,25 +225,25 @@ std::span<const DevelopText, 4> curve_channel_names() { return kChannels; }
 
 std::span<const MixerBand, settings::BandCount> mixer_bands() { return kBands; }
 
-std::vector<MixerKind> mixer_kinds(bool black_white) {
-  if (black_white) return {MixerKind::BlackWhite};
-  return {MixerKind::Hue, MixerKind::Saturation, MixerKind::Luminance};
+std::vector<MixerList> mixer_kinds(bool black_white) {
+  if (black_white) return {MixerList::BlackWhite};
+  return {MixerList::Hue, MixerList::Saturation, MixerList::Luminance};
 }
 
-std::string_view mixer_id_name(MixerKind kind) { return kMixer[static_cast<std::size_t>(kind)].id_name; }
+std::string_view mixer_id_name(MixerList kind) { return kMixer[static_cast<std::size_t>(kind)].id_name; }
 
-float mixer_value(const settings::Settings& s, MixerKind kind, int band) {
+float mixer_value(const settings::Settings& s, MixerList kind, int band) {
   const auto b = static_cast<std::size_t>(std::clamp(band, 0, settings::BandCount - 1));
   switch (kind) {
-    case MixerKind::Hue: return s.hsl.hue[b];
-    case MixerKind::Saturation: return s.hsl.saturation[b];
-    case MixerKind::Luminance: return s.hsl.luminance[b];
-    case MixerKind::BlackWhite: break;
+    case MixerList::Hue: return s.hsl.hue[b];
+    case MixerList::Saturation: return s.hsl.saturation[b];
+    case MixerList::Luminance: return s.hsl.luminance[b];
+    case MixerList::BlackWhite: break;
   }
   return s.bw_mix[b];
 }
 
-SliderRow mixer_slider_row(MixerKind kind, int band, const settings::Settings& s, bool pro_names) {
+SliderRow mixer_slider_row(MixerList kind, int band, const settings::Settings& s, bool pro_names) {
   const MixerSpec& spec = kMixer[static_cast<std::size_t>(kind)];
   return slider_row(std::string(spec.id_name) + "-" + std::to_string(band), spec.names, kCentred,
                     mixer_value(s, kind, band), pro_names);

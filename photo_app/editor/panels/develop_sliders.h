@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "photo_app/editor/commands/develop_commands.h"
 #include "photo_app/editor/panels/develop_texts.h"
 #include "photo_app/settings/settings.h"
 
@@ -113,15 +114,15 @@ struct MixerBand {
 };
 std::span<const MixerBand, settings::BandCount> mixer_bands();
 
-enum class MixerKind : std::uint8_t { Hue = 0, Saturation = 1, Luminance = 2, BlackWhite = 3 };
+using commands::MixerList;
 // The sliders shown for a band: grey level in black and white, else hue,
 // saturation and luminance.
-std::vector<MixerKind> mixer_kinds(bool black_white);
-// The id name of a kind ("hue", "sat", "lum", "bw").
-std::string_view mixer_id_name(MixerKind kind);
-float mixer_value(const settings::Settings& settings, MixerKind kind, int band);
+std::vector<MixerList> mixer_kinds(bool black_white);
+// The id name of a list ("hue", "sat", "lum", "bw").
+std::string_view mixer_id_name(MixerList kind);
+float mixer_value(const settings::Settings& settings, MixerList kind, int band);
 // The slider "{kind}-{band}" with the band's value.
-SliderRow mixer_slider_row(MixerKind kind, int band, const settings::Settings& settings, bool pro_names);
+SliderRow mixer_slider_row(MixerList kind, int band, const settings::Settings& settings, bool pro_names);
 
 // --- Colour grading --------------------------------------------------------------
 

@@ -11,7 +11,7 @@ using Row = std::array<std::string_view, shell::kLanguageCount>;
 
 // English, German, French, Spanish, Hungarian, Slovak, Romanian; one row per
 // DevelopText, in its order.
-constexpr std::array<Row, 183> kTable{{
+constexpr std::array<Row, 182> kTable{{
     // AutoTip
     {"Sets brightness, contrast, highlights and shadows from the photo itself.",
      "Stellt Helligkeit, Kontrast, Lichter und Tiefen anhand des Fotos selbst ein.",
@@ -28,14 +28,6 @@ constexpr std::array<Row, 183> kTable{{
      "Minden szerkesztést visszavon; a fotó olyan lesz, amilyennek készült.",
      "Odstráni všetky úpravy; fotka vyzerá tak, ako bola odfotená.",
      "Elimină toate editările; fotografia arată ca atunci când a fost făcută."},
-    // LookStep
-    {"Look: {name}",
-     "Look: {name}",
-     "Style : {name}",
-     "Estilo: {name}",
-     "Stílus: {name}",
-     "Štýl: {name}",
-     "Stil: {name}"},
     // QuickSky
     {"Bring out the sky",
      "Himmel hervorheben",

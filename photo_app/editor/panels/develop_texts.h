@@ -10,7 +10,6 @@ namespace photo_app::editor::panels {
 enum class DevelopText {
   AutoTip,
   ResetTip,
-  LookStep,  // "Look: {name}"
   QuickSky,
   QuickStraighten,
   Light,

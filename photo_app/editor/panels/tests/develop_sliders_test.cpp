@@ -143,21 +143,21 @@ TEST(LightSource, TheMenuOffersEightPresetsNeverYourOwn) {
 }
 
 TEST(MixerRows, OneGreyLevelInBlackAndWhiteElseThreeColourSliders) {
-  EXPECT_EQ(mixer_kinds(true), (std::vector<MixerKind>{MixerKind::BlackWhite}));
-  EXPECT_EQ(mixer_kinds(false), (std::vector<MixerKind>{MixerKind::Hue, MixerKind::Saturation, MixerKind::Luminance}));
+  EXPECT_EQ(mixer_kinds(true), (std::vector<MixerList>{MixerList::BlackWhite}));
+  EXPECT_EQ(mixer_kinds(false), (std::vector<MixerList>{MixerList::Hue, MixerList::Saturation, MixerList::Luminance}));
   Settings s = settings::default_settings();
   s.hsl.saturation[settings::Aquas] = -40;
   s.bw_mix[settings::Aquas] = 12;
-  const SliderRow sat = mixer_slider_row(MixerKind::Saturation, settings::Aquas, s, false);
+  const SliderRow sat = mixer_slider_row(MixerList::Saturation, settings::Aquas, s, false);
   EXPECT_EQ(sat.id, "sat-4");
   EXPECT_EQ(sat.label, "Strength");
   EXPECT_EQ(sat.value, -40);
-  EXPECT_EQ(mixer_slider_row(MixerKind::Hue, 0, s, false).id, "hue-0");
+  EXPECT_EQ(mixer_slider_row(MixerList::Hue, 0, s, false).id, "hue-0");
   std::vector<std::string> pro;
-  for (MixerKind kind : {MixerKind::Hue, MixerKind::Saturation, MixerKind::Luminance, MixerKind::BlackWhite})
+  for (MixerList kind : {MixerList::Hue, MixerList::Saturation, MixerList::Luminance, MixerList::BlackWhite})
     pro.push_back(mixer_slider_row(kind, 4, s, true).label);
   EXPECT_EQ(pro, (std::vector<std::string>{"Hue", "Saturation", "Luminance", "Black and white mix"}));
-  EXPECT_EQ(mixer_slider_row(MixerKind::BlackWhite, 4, s, false).value, 12);
+  EXPECT_EQ(mixer_slider_row(MixerList::BlackWhite, 4, s, false).value, 12);
   EXPECT_EQ(develop_text(mixer_bands()[4].name), "Aquas");
   EXPECT_EQ(mixer_bands()[6].hue_degrees, 270);
 }

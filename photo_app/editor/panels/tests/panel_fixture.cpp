@@ -6,6 +6,7 @@ namespace photo_app::editor::panels::testing {
 
 void PanelTest::SetUp() {
   EditorTest::SetUp();
+  host = panel_host;
   ids = add_photos(package(), 3);
   open(package());
   select({ids[0]});

@@ -5,12 +5,17 @@
 
 #include <memory>
 
+#include "photo_app/editor/panels/edit_commands_host.h"
 #include "photo_app/editor/tests/fixture.h"
 #include "photo_app/imaging/float_image.h"
 
 namespace photo_app::editor::panels::testing {
 
 using namespace editor::testing;
+
+// The recording host that also runs the Edit workspace's operations the
+// commands ask of their host, as the window application's host does.
+class PanelHost : public RecordingHost, public EditCommandsHost {};
 
 class PanelTest : public EditorTest {
  protected:
@@ -26,6 +31,7 @@ class PanelTest : public EditorTest {
   void later(std::chrono::milliseconds span) { clock.advance(span); }
 
   std::vector<std::int64_t> ids;
+  std::shared_ptr<PanelHost> panel_host = std::make_shared<PanelHost>();
 };
 
 }  // namespace photo_app::editor::panels::testing
