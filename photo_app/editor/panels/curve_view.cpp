@@ -7,6 +7,7 @@
 #include <QPainterPath>
 #include <QPointer>
 
+#include "photo_app/editor/panels/plot_box.h"
 #include "ui/components/paint.h"
 #include "ui/components/theme.h"
 
@@ -15,8 +16,6 @@ namespace photo_app::editor::panels {
 namespace uc = ui::components;
 
 namespace {
-
-constexpr float kRadius = 6;
 
 QPointF on_screen(const QRectF& box, float px, float py) {
   return {box.x() + px * box.width(), box.y() + (1.0 - py) * box.height()};
@@ -68,11 +67,7 @@ void ToneCurveView::show_plot(CurvePlot plot) {
 
 void ToneCurveView::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  QPainterPath box;
-  box.addRoundedRect(QRectF(rect()), kRadius, kRadius);
-  p.fillPath(box, uc::to_qcolor(uc::current_palette().fill));
-  p.setClipPath(box);
+  begin_plot_box(p, QRectF(rect()));
   paint_tone_curve(p, plot_, QRectF(rect()));
 }
 

@@ -76,6 +76,15 @@ ui::fit::FitLabel line_of(std::string id, std::string shown, const uc::TextSpec&
 
 void add_to(QWidget* parent, QWidget* child) { parent->layout()->addWidget(child); }
 
+// A small segmented control that chooses what a section shows (no edit).
+SegmentedWidget* view_choice(std::string id, std::span<const DevelopText> names, std::function<void(std::size_t)> chosen) {
+  return uc::segmented::into_widget(SegmentedControl::make(std::move(id), segments(names))
+                                        .full_width(true)
+                                        .equal(true)
+                                        .small(true)
+                                        .on_change([chosen = std::move(chosen)](std::size_t index, QWidget&) { chosen(index); }));
+}
+
 }  // namespace
 
 DevelopPanel::DevelopPanel(Editor& editor, QWidget* parent) : QWidget(parent), editor_(&editor) {
@@ -235,14 +244,9 @@ void DevelopPanel::build_sections(QWidget* content) {
         break;
       }
       case DevelopSection::Curve: {
-        curve_channel_ = uc::segmented::into_widget(
-            SegmentedControl::make("curve-channel", segments(curve_channel_names()))
-                .full_width(true)
-                .equal(true)
-                .small(true)
-                .on_change([weak](std::size_t index, QWidget&) {
-                  run(weak, [index](Editor& e) { commands::set_curve_channel(e, static_cast<std::uint8_t>(index)); });
-                }));
+        curve_channel_ = view_choice("curve-channel", curve_channel_names(), [weak](std::size_t index) {
+          run(weak, [index](Editor& e) { commands::set_curve_channel(e, static_cast<std::uint8_t>(index)); });
+        });
         rows.push_back(curve_channel_);
         curve_ = new ToneCurveView;
         curve_->on_points([weak](std::vector<CurvePoint> points) {
@@ -258,21 +262,23 @@ void DevelopPanel::build_sections(QWidget* content) {
         band_name_ = new ui::fit::FitLabelWidget;
         band_name_->apply(line_of("band-name", text(mixer_bands()[0].name), uc::BODY, uc::current_palette().text));
         rows.push_back(band_name_);
+        // The section shows all its rows when it opens; which of these four
+        // show is the panel's choice, so they sit in a box of their own.
+        auto* sliders = new QWidget;
+        auto* column = new QVBoxLayout(sliders);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(8);
         for (auto*& slider : mixer_sliders_) {
-          slider = new DevelopSliderWidget;
-          rows.push_back(slider);
+          slider = new DevelopSliderWidget(sliders);
+          column->addWidget(slider);
         }
+        rows.push_back(sliders);
         break;
       }
       case DevelopSection::Grading: {
-        grading_range_ = uc::segmented::into_widget(
-            SegmentedControl::make("grading-range", segments(grading_range_names()))
-                .full_width(true)
-                .equal(true)
-                .small(true)
-                .on_change([weak](std::size_t index, QWidget&) {
-                  run(weak, [index](Editor& e) { commands::set_grading_range(e, static_cast<std::uint8_t>(index)); });
-                }));
+        grading_range_ = view_choice("grading-range", grading_range_names(), [weak](std::size_t index) {
+          run(weak, [index](Editor& e) { commands::set_grading_range(e, static_cast<std::uint8_t>(index)); });
+        });
         rows.push_back(grading_range_);
         wheel_ = new WheelView;
         wheel_->on_pick([weak](float hue, float saturation) {

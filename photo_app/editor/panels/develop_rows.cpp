@@ -159,8 +159,8 @@ class BandSwatches::Swatch : public QWidget {
     setCursor(Qt::PointingHandCursor);
     uc::make_tab_stop(this, 13, QAccessible::RadioButton);
     const MixerBand& spec = mixer_bands()[static_cast<std::size_t>(band)];
-    const Rgb c = pure_hue(spec.hue_degrees);
-    colour_ = QColor::fromRgbF(c.r, c.g, c.b);
+    const auto c = pure_hue(spec.hue_degrees);
+    colour_ = QColor::fromRgbF(c[0], c[1], c[2]);
   }
   void set_name(const std::string& name) {
     setAccessibleName(QString::fromStdString(name));

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "photo_app/editor/panels/plot_box.h"
 #include "photo_app/editor/panels/plots.h"
 #include "ui/components/paint.h"
 #include "ui/components/theme.h"
@@ -12,12 +13,6 @@
 namespace photo_app::editor::panels {
 
 namespace uc = ui::components;
-
-namespace {
-
-constexpr float kRadius = 6;
-
-}  // namespace
 
 HistogramView::HistogramView(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("histogram"));
@@ -34,11 +29,7 @@ void HistogramView::set_histogram(std::shared_ptr<const develop::Histogram> hist
 
 void HistogramView::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  QPainterPath box;
-  box.addRoundedRect(QRectF(rect()), kRadius, kRadius);
-  p.fillPath(box, uc::to_qcolor(uc::current_palette().fill));
-  p.setClipPath(box);
+  begin_plot_box(p, QRectF(rect()));
   paint_histogram(p, histogram_.get(), QRectF(rect()));
 }
 

@@ -5,6 +5,8 @@
 #include <numbers>
 #include <vector>
 
+#include "photo_app/develop/stages/tone_math.h"
+
 namespace photo_app::editor::panels {
 
 std::uint32_t histogram_peak(const develop::Histogram& h) {
@@ -19,19 +21,8 @@ float histogram_bar(std::uint32_t count, std::uint32_t peak, float height) {
   return share * (height - 6.0f);
 }
 
-Rgb pure_hue(float degrees) {
-  float h = std::fmod(degrees, 360.0f);
-  if (h < 0) h += 360.0f;
-  const float sector = h / 60.0f;
-  const float x = 1.0f - std::abs(std::fmod(sector, 2.0f) - 1.0f);
-  switch (static_cast<int>(sector) % 6) {
-    case 0: return {1, x, 0};
-    case 1: return {x, 1, 0};
-    case 2: return {0, 1, x};
-    case 3: return {0, x, 1};
-    case 4: return {x, 0, 1};
-    default: return {1, 0, x};
-  }
+std::array<float, 3> pure_hue(float degrees) {
+  return develop::saturated_hue_color(develop::degrees_to_sextant(degrees));
 }
 
 std::span<const std::uint8_t> wheel_image() {
@@ -45,12 +36,9 @@ std::span<const std::uint8_t> wheel_image() {
         if (r > 1) continue;
         float hue = std::atan2(-y, x) * 180.0f / std::numbers::pi_v<float>;
         if (hue < 0) hue += 360.0f;
-        const Rgb c = pure_hue(hue);
+        const auto c = pure_hue(hue);
         std::uint8_t* px = &bytes[(std::size_t(i) * kWheelSide + j) * 4];
-        auto channel = [r](float v) { return static_cast<std::uint8_t>((0.55f + r * (v - 0.55f)) * 255.0f); };
-        px[0] = channel(c.r);
-        px[1] = channel(c.g);
-        px[2] = channel(c.b);
+        for (int k = 0; k < 3; ++k) px[k] = static_cast<std::uint8_t>((0.55f + r * (c[k] - 0.55f)) * 255.0f);
         px[3] = static_cast<std::uint8_t>(std::clamp((1.0f - r) * kHalf, 0.0f, 1.0f) * 255.0f);
       }
     }

@@ -18,11 +18,8 @@ std::uint32_t histogram_peak(const develop::Histogram& histogram);
 // whose peak stops 6 pixels below the top; counts above the peak are cut there.
 float histogram_bar(std::uint32_t count, std::uint32_t peak, float height);
 
-struct Rgb {
-  float r = 0, g = 0, b = 0;
-};
-// Full saturation and value, six sectors of 60 degrees.
-Rgb pure_hue(float degrees);
+// Red, green and blue of a hue at full saturation and value.
+std::array<float, 3> pure_hue(float degrees);
 
 // The grading wheel: 128 × 128 RGBA bytes (straight alpha), hue around the
 // centre (0 at the right, growing anticlockwise), grey 0.55 at the centre and

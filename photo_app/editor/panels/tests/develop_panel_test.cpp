@@ -292,6 +292,12 @@ TEST_F(PanelWidgetTest, TreatmentSwitchesTheMixerToOneGreySlider) {
   EXPECT_TRUE(shown_in_panel(find<QWidget>(panel, "bw-4")));
   for (const char* id : {"hue-4", "sat-4", "lum-4"}) EXPECT_FALSE(shown_in_panel(find<QWidget>(panel, id))) << id;
   EXPECT_EQ(element<ui::fit::FitLabelWidget>("band-name")->record().text, "Aquas");
+  // Closing and opening the section keeps the colour sliders hidden.
+  QWidget* header = find<QWidget>(element("sec-mixer"), "header");
+  click(header);
+  click(header);
+  for (const char* id : {"hue-4", "sat-4", "lum-4"}) EXPECT_FALSE(shown_in_panel(find<QWidget>(panel, id))) << id;
+  EXPECT_TRUE(shown_in_panel(find<QWidget>(panel, "bw-4")));
   // Still in black and white, the Colour section shows its four sliders.
   for (const char* id : {"temperature", "tint", "vibrance", "saturation"}) EXPECT_TRUE(shown_in_panel(element(id))) << id;
 }
@@ -434,6 +440,26 @@ TEST_F(PanelWidgetTest, BringOutTheSkyTogglesTheLookAndOtherControlsEndIt) {
   EXPECT_TRUE(editor->applied_look);
   EXPECT_EQ(stored().curve.rgb.size(), 1u);
   EXPECT_EQ(top().label, "Look: Bluer sky");
+}
+
+TEST_F(PanelWidgetTest, StraightenKeepsTheLook) {
+  load_source(testing::horizon(960, 640, 4));
+  click(element("quick-sky"));
+  ASSERT_TRUE(editor->applied_look);
+  later(1s);
+  click(element("quick-straighten"));
+  EXPECT_EQ(top().label, "Levelled");
+  EXPECT_TRUE(editor->applied_look);
+}
+
+TEST_F(PanelWidgetTest, AChangeTheCatalogRefusesIsShownAndMakesNoStep) {
+  ASSERT_TRUE(db().exec("CREATE TRIGGER refuse BEFORE UPDATE ON photos BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+  drag("contrast", {0.8}, 0ms);
+  EXPECT_EQ(steps(), 0u);
+  EXPECT_EQ(stored().contrast, 0);
+  ASSERT_FALSE(panel_host->statuses.empty());
+  EXPECT_NE(panel_host->last_status().text.find("disk full"), std::string::npos) << panel_host->last_status().text;
+  EXPECT_EQ(slider_value("contrast"), 0);  // the panel shows what was stored
 }
 
 TEST_F(PanelWidgetTest, LevelItWithoutStraightLinesSaysSo) {

@@ -84,15 +84,13 @@ TEST(Wheel, PictureIsGreyAtTheCentrePureAtTheRimClearOutside) {
 TEST(Wheel, PureHuesBySector) {
   struct Case {
     float hue;
-    Rgb expected;
+    std::array<float, 3> expected;
   };
   const Case cases[] = {{0, {1, 0, 0}}, {30, {1, 0.5f, 0}}, {120, {0, 1, 0}}, {180, {0, 1, 1}},
                         {270, {0.5f, 0, 1}}, {300, {1, 0, 1}}, {360, {1, 0, 0}}, {-60, {1, 0, 1}}};
   for (const Case& c : cases) {
-    const Rgb got = pure_hue(c.hue);
-    EXPECT_NEAR(got.r, c.expected.r, 1e-6f) << c.hue;
-    EXPECT_NEAR(got.g, c.expected.g, 1e-6f) << c.hue;
-    EXPECT_NEAR(got.b, c.expected.b, 1e-6f) << c.hue;
+    const auto got = pure_hue(c.hue);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[k], c.expected[k], 1e-6f) << c.hue << " " << k;
   }
 }
 
