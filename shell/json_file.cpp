@@ -12,6 +12,17 @@
 namespace shell {
 
 base::Status save_json_file(const std::filesystem::path& target, const json::Value& value) {
+  json::Writer writer(json::Layout::pretty);
+  writer.reserve(128);
+  writer.value(value);
+  if (auto status = writer.status(); !status) {
+    if (target.empty() || !target.has_filename()) return base::fail("no parent directory");
+    return status;
+  }
+  return save_json_text(target, writer.text());
+}
+
+base::Status save_json_text(const std::filesystem::path& target, std::string_view text) {
   if (target.empty() || !target.has_filename()) return base::fail("no parent directory");
   const std::filesystem::path folder = target.parent_path();
   if (!folder.empty()) {
@@ -19,11 +30,7 @@ base::Status save_json_file(const std::filesystem::path& target, const json::Val
     std::filesystem::create_directories(folder, error);
     if (error) return base::fail(error.message());
   }
-  json::Writer writer(json::Layout::pretty);
-  writer.reserve(128);
-  writer.value(value);
-  if (auto status = writer.status(); !status) return status;
-  auto written = write_atomically(target, writer.text(), {.durable = true});
+  auto written = write_atomically(target, text, {.durable = true});
   if (!written) return base::fail(std::move(written.error().message));
   return {};
 }

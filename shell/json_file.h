@@ -22,6 +22,10 @@ namespace shell {
 // has a temporary file of its own, so overlapping saves never mix.
 base::Status save_json_file(const std::filesystem::path& target, const json::Value& value);
 
+// The same save for a JSON text the caller wrote itself (a file whose layout
+// its own writer decides).
+base::Status save_json_text(const std::filesystem::path& target, std::string_view text);
+
 // The whole content of a regular file; none when it is missing, a folder or
 // cannot be read.
 std::optional<std::string> read_text_file(const std::filesystem::path& path);

@@ -13,19 +13,7 @@ trap 'rm -rf "$WORK"' EXIT INT TERM
 "$BENCH" --write-ppm "$WORK/photo.ppm"
 vips copy "$WORK/photo.ppm" "$WORK/photo.tif"
 
-best() {  # best of RUNS wall-clock times of the command given, in nanoseconds
-  best_ns=""
-  i=0
-  while [ "$i" -lt "$RUNS" ]; do
-    t0=$(date +%s%N)
-    "$@" >/dev/null
-    t1=$(date +%s%N)
-    ns=$((t1 - t0))
-    if [ -z "$best_ns" ] || [ "$ns" -lt "$best_ns" ]; then best_ns=$ns; fi
-    i=$((i + 1))
-  done
-  echo "$best_ns"
-}
+. "$(dirname "$0")/../best_of.sh"
 
 darktable_run() {
   rm -rf "$WORK/dt" "$WORK/dt.jpg"

@@ -79,6 +79,11 @@ Result<std::int64_t> insert_photo(Catalog& catalog, const NewPhoto& photo) {
   const PhotoMeta& meta = photo.meta;
   const bool unedited = settings_unedited(meta.settings);
   const std::string settings = settings_text(meta.settings);
+  // Texts from tags and sidecars may hold bytes that are not UTF-8.
+  const std::string format = storable_text(photo.format), taken = storable_text(photo.taken),
+                    camera = storable_text(photo.camera), lens = storable_text(photo.lens),
+                    shutter = storable_text(photo.shutter),
+                    title = storable_text(meta.title), caption = storable_text(meta.caption);
 
   auto& db = catalog.db();
   std::int64_t new_id = 0;
@@ -110,13 +115,13 @@ Result<std::int64_t> insert_photo(Catalog& catalog, const NewPhoto& photo) {
     bind(photo.hash);
     bind(std::int64_t{photo.width});
     bind(std::int64_t{photo.height});
-    bind(photo.format);
-    bind(photo.taken);
-    bind(photo.camera);
-    bind(photo.lens);
+    bind(format);
+    bind(taken);
+    bind(camera);
+    bind(lens);
     bind(iso);
     bind(photo.aperture);
-    bind(photo.shutter);
+    bind(shutter);
     bind(photo.focal);
     bind(lat);
     bind(lon);
@@ -125,8 +130,8 @@ Result<std::int64_t> insert_photo(Catalog& catalog, const NewPhoto& photo) {
     bind(std::int64_t{rating_from_stored(meta.rating)});
     bind(flag_to_stored(meta.flag));
     bind(label_to_stored(meta.label));
-    bind(first_chars(meta.title, kMaxTextChars));
-    bind(first_chars(meta.caption, kMaxTextChars));
+    bind(first_chars(title, kMaxTextChars));
+    bind(first_chars(caption, kMaxTextChars));
     bind(settings);
     bind(std::int64_t{unedited ? 0 : 1});
     bind(unedited ? std::int64_t{0} : now);

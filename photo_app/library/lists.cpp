@@ -23,8 +23,11 @@ Result<std::vector<T>> read_all(Catalog& catalog, std::string_view sql, Read rea
 Result<std::vector<Folder>> list_folders(Catalog& catalog) {
   return read_all<Folder>(
       catalog,
+      // "+p.removed" keeps SQLite from joining through the index on `removed`,
+      // which holds one value for nearly every photo: it would scan the whole
+      // table once per folder (90 s for 2,000 folders of 100,000 photos).
       "SELECT f.id, f.path, f.name, COUNT(p.id) FROM folders f LEFT JOIN photos p ON p.folder = f.id AND "
-      "p.removed = 0 GROUP BY f.id HAVING COUNT(p.id) > 0 ORDER BY f.name COLLATE NOCASE, f.path",
+      "+p.removed = 0 GROUP BY f.id HAVING COUNT(p.id) > 0 ORDER BY f.name COLLATE NOCASE, f.path",
       [](const sqlite::Row& row) -> sqlite::Result<Folder> {
         Folder f;
         LF_READ(f.id, row.integer(0));

@@ -149,9 +149,10 @@ Status source_conditions(Catalog& catalog, const Source& source, std::vector<std
       return {};
     }
     Status operator()(const Source::Keyword& k) {
+      // The photos of one keyword (or album) are looked up through their
+      // index; a correlated EXISTS would test every photo of the library.
       conditions.emplace_back(
-          "EXISTS (SELECT 1 FROM photo_keywords pk JOIN keywords k ON k.id = pk.keyword WHERE pk.photo = p.id AND "
-          "k.name = ?)");
+          "p.id IN (SELECT pk.photo FROM photo_keywords pk JOIN keywords k ON k.id = pk.keyword WHERE k.name = ?)");
       params.emplace_back(k.name);
       return {};
     }
@@ -163,8 +164,7 @@ Status source_conditions(Catalog& catalog, const Source& source, std::vector<std
       } else if ((*album)->smart) {
         smart_rule_conditions((*album)->rules, conditions, params);
       } else {
-        conditions.emplace_back(
-            "EXISTS (SELECT 1 FROM collection_photos cp WHERE cp.photo = p.id AND cp.collection = ?)");
+        conditions.emplace_back("p.id IN (SELECT cp.photo FROM collection_photos cp WHERE cp.collection = ?)");
         params.emplace_back(a.id);
       }
       return {};
@@ -250,6 +250,26 @@ Result<std::vector<PhotoEntry>> run_photo_query(Catalog& catalog, const std::vec
     if (!row) return base::fail(row.error());
     if (!*row) return entries;
     if (auto read = read_photo_entry_into(**row, entries.emplace_back()); !read) return base::fail(read.error());
+  }
+}
+
+Result<std::vector<std::int64_t>> query_photo_ids(Catalog& catalog, const PhotoQuery& query) {
+  std::string sql = "SELECT p.id FROM photos p WHERE ";
+  sql += joined(query.conditions);
+  sql += " ORDER BY ";
+  sql += query.order;
+  // Asked again every half second while an import runs: keep it prepared.
+  auto stmt = catalog.db().cached(sql);
+  if (!stmt) return base::fail(stmt.error());
+  if (auto b = bind_all(*stmt, query.params); !b) return base::fail(b.error());
+  std::vector<std::int64_t> ids;
+  for (;;) {
+    auto row = stmt->step();
+    if (!row) return base::fail(row.error());
+    if (!*row) return ids;
+    auto id = (*row)->integer(0);
+    if (!id) return base::fail(id.error());
+    ids.push_back(*id);
   }
 }
 

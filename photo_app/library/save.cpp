@@ -6,12 +6,14 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace photo_app::library {
 
 std::optional<std::string> clean_keyword(std::string_view text) {
-  std::string_view trimmed = trim_white_space(text);
+  const std::string valid = storable_text(text);
+  std::string_view trimmed = trim_white_space(valid);
   std::string kept;
   std::size_t chars = 0, i = 0;
   while (i < trimmed.size() && chars < kMaxKeywordChars) {
@@ -24,6 +26,31 @@ std::optional<std::string> clean_keyword(std::string_view text) {
   std::string_view result = trim_white_space(kept);
   if (result.empty()) return std::nullopt;
   return std::string(result);
+}
+
+bool same_keyword(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+std::vector<std::string> parse_keywords(std::string_view text) {
+  std::vector<std::string> keywords;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find_first_of(",;", start);
+    if (end == std::string_view::npos) end = text.size();
+    if (auto keyword = clean_keyword(text.substr(start, end - start))) {
+      const bool repeated = std::any_of(keywords.begin(), keywords.end(),
+                                        [&](const std::string& kept) { return same_keyword(kept, *keyword); });
+      if (!repeated) keywords.push_back(std::move(*keyword));
+    }
+    start = end + 1;
+  }
+  return keywords;
 }
 
 sqlite::Status save_keywords(Catalog& catalog, std::int64_t id, const std::vector<std::string>& keywords) {
@@ -66,6 +93,10 @@ sqlite::Status save_keywords(Catalog& catalog, std::int64_t id, const std::vecto
 }
 
 Status save_photo_meta(Catalog& catalog, std::int64_t id, const PhotoMeta& meta) {
+  return save_photo_meta(catalog, id, meta, unix_now());
+}
+
+Status save_photo_meta(Catalog& catalog, std::int64_t id, const PhotoMeta& meta, std::int64_t edited_at) {
   auto& db = catalog.db();
   std::string stored_settings, stored_thumb;
   {
@@ -83,6 +114,8 @@ Status save_photo_meta(Catalog& catalog, std::int64_t id, const PhotoMeta& meta)
     stored_thumb = std::move(*t);
   }
   const std::string new_settings = settings_text(meta.settings);
+  const std::string title = storable_text(meta.title);
+  const std::string caption = storable_text(meta.caption);
   const bool settings_changed = new_settings != stored_settings;
 
   auto saved = sqlite::in_transaction(db, [&]() -> sqlite::Status {
@@ -93,8 +126,8 @@ Status save_photo_meta(Catalog& catalog, std::int64_t id, const PhotoMeta& meta)
       if (auto b = stmt->bind(2, std::int64_t{rating_from_stored(meta.rating)}); !b) return b;
       if (auto b = stmt->bind(3, flag_to_stored(meta.flag)); !b) return b;
       if (auto b = stmt->bind(4, label_to_stored(meta.label)); !b) return b;
-      if (auto b = stmt->bind(5, first_chars(meta.title, kMaxTextChars)); !b) return b;
-      if (auto b = stmt->bind(6, first_chars(meta.caption, kMaxTextChars)); !b) return b;
+      if (auto b = stmt->bind(5, first_chars(title, kMaxTextChars)); !b) return b;
+      if (auto b = stmt->bind(6, first_chars(caption, kMaxTextChars)); !b) return b;
       if (auto r = stmt->run(); !r) return r;
     }
     if (settings_changed) {
@@ -103,7 +136,7 @@ Status save_photo_meta(Catalog& catalog, std::int64_t id, const PhotoMeta& meta)
       if (auto b = stmt->bind(1, id); !b) return b;
       if (auto b = stmt->bind(2, new_settings); !b) return b;
       if (auto b = stmt->bind(3, std::int64_t{settings_unedited(meta.settings) ? 0 : 1}); !b) return b;
-      if (auto b = stmt->bind(4, unix_now()); !b) return b;
+      if (auto b = stmt->bind(4, edited_at < 0 ? std::int64_t{0} : edited_at); !b) return b;
       if (auto r = stmt->run(); !r) return r;
     }
     return save_keywords(catalog, id, meta.keywords);

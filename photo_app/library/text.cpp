@@ -1,5 +1,7 @@
 #include "photo_app/library/text.h"
 
+#include "json/writer.h"
+
 namespace photo_app::library {
 
 char32_t next_char(std::string_view text, std::size_t& i) {
@@ -12,6 +14,8 @@ char32_t next_char(std::string_view text, std::size_t& i) {
   i += len;
   return cp;
 }
+
+std::string storable_text(std::string_view text) { return json::to_valid_utf8(text); }
 
 bool is_unicode_white_space(char32_t c) {
   return (c >= 0x09 && c <= 0x0d) || c == 0x20 || c == 0x85 || c == 0xa0 || c == 0x1680 ||

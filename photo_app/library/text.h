@@ -18,6 +18,11 @@ std::string_view first_chars(std::string_view text, std::size_t limit);
 // Splits at runs of Unicode white space; no empty words.
 std::vector<std::string_view> split_white_space(std::string_view text);
 
+// The text as it may be stored: every byte that does not begin a well-formed
+// UTF-8 sequence becomes U+FFFD. Stored rows are read strictly, so one bad
+// byte from a damaged sidecar or tag would make the photo unreadable for good.
+std::string storable_text(std::string_view text);
+
 // Decodes one character of valid UTF-8 at `i`, moving `i` past it.
 char32_t next_char(std::string_view text, std::size_t& i);
 

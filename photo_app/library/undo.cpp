@@ -18,7 +18,7 @@ bool merge_into_top(std::vector<UndoStep>& undo, std::vector<UndoStep>& redo, st
                     std::int64_t id, const PhotoMeta& after, MonotonicTime now) {
   if (undo.empty()) return false;
   UndoStep& top = undo.back();
-  if (!top.merge_key || *top.merge_key != merge_key) return false;
+  if (top.sealed || !top.merge_key || *top.merge_key != merge_key) return false;
   // Within the window: no whole second and fewer than 600 ms.
   if (now < top.time || now - top.time >= MERGE_WINDOW) return false;
   auto* edits = std::get_if<UndoStep::Edits>(&top.kind);

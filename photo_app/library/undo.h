@@ -37,6 +37,8 @@ struct UndoStep {
   std::optional<std::string> merge_key;
   MonotonicTime time{};
   bool pending = false;  // still to be written to `history`; never for a removal
+  // Final: history has been flushed at this step, so no later change joins it.
+  bool sealed = false;
 };
 
 // Appends an edit step, drops the oldest when more than UNDO_LIMIT remain, and
@@ -45,8 +47,8 @@ void push_edit_step(std::vector<UndoStep>& undo, std::vector<UndoStep>& redo, Un
 // Appends a removal step (never trimmed) and empties `redo`.
 void push_removal_step(std::vector<UndoStep>& undo, std::vector<UndoStep>& redo, UndoStep step);
 // Extends the top step when it carries the same merge key, is younger than
-// MERGE_WINDOW and changed only this photo; then empties `redo`. False when
-// the change must be pushed as a step of its own.
+// MERGE_WINDOW, is not sealed and changed only this photo; then empties
+// `redo`. False when the change must be pushed as a step of its own.
 bool merge_into_top(std::vector<UndoStep>& undo, std::vector<UndoStep>& redo, std::string_view merge_key,
                     std::int64_t id, const PhotoMeta& after, MonotonicTime now);
 

@@ -134,6 +134,20 @@ TEST(CleanKeyword, Cases) {
   for (auto& c : cases) EXPECT_EQ(clean_keyword(c.in), c.out) << c.in;
 }
 
+TEST(ParseKeywords, Cases) {
+  struct Case {
+    std::string_view text;
+    std::vector<std::string> keywords;
+  } cases[] = {
+      {"Sea, sky; SEA", {"Sea", "sky"}},
+      {" ,;, ", {}},
+      {"", {}},
+      {"beach;;Beach,beach ", {"beach"}},
+      {"\xc3\x89t\xc3\xa9,\xc3\xa9t\xc3\xa9", {"\xc3\x89t\xc3\xa9", "\xc3\xa9t\xc3\xa9"}},  // only ASCII case folds
+  };
+  for (auto& c : cases) EXPECT_EQ(parse_keywords(c.text), c.keywords) << c.text;
+}
+
 TEST_F(SaveTest, AMissingPhotoWritesNothing) {
   auto r = save_photo_meta(catalog, 999, meta());
   ASSERT_FALSE(r.ok());

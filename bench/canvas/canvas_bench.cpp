@@ -1,0 +1,317 @@
+// Photo canvas speed: tiles rendered per second on the canvas pool, the time
+// to a complete 3840 x 2160 frame from an empty and from a full cache, one
+// frame's preparation with 2,048 cached tiles under an incomplete level, and
+// slider-to-screen on the generated 24-megapixel photo (settings change, 2560
+// px preview render, tiles of the new picture on screen).
+//
+// `canvas_bench --write-preview PATH` writes the 2560 px preview as a PPM and
+// `canvas_bench --view-file IN OUT` makes the fitted 3840 x 2160 view of a
+// PPM preview as a PPM, file in to file out, for the comparison with
+// `vips affine` in peers.sh.
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "canvas/preview_plan.h"
+#include "canvas/tile_canvas.h"
+#include "canvas/view/tile_drawing.h"
+#include "photo_app/develop/tests/fixtures.h"
+#include "photo_app/editor/photo_render.h"
+
+namespace pc = canvas;
+namespace pe = photo_app::editor;
+
+namespace {
+
+constexpr uint32_t kFullWidth = 6000, kFullHeight = 4000;
+constexpr float kViewWidth = 3840, kViewHeight = 2160;
+const pc::Background kBackground{0x13, 0x11, 0x11, 0xff};
+
+// The 24 MP photo as loaded for the first preview: 2560 px on its long side.
+const std::shared_ptr<const photo_app::imaging::FloatImage>& preview_load() {
+  static const auto image = std::make_shared<const photo_app::imaging::FloatImage>(
+      photo_app::develop::testing::generated_photo(2560, 2560 * kFullHeight / kFullWidth));
+  return image;
+}
+
+pe::RenderJob preview_job(const photo_app::settings::Settings& settings,
+                          const std::shared_ptr<std::atomic<uint64_t>>& counter) {
+  pe::RenderJob job;
+  job.settings = settings;
+  job.source = {preview_load(), kFullWidth, kFullHeight};
+  job.full_width = kFullWidth;
+  job.full_height = kFullHeight;
+  job.long_edge = 2560;
+  job.generation = counter->fetch_add(1) + 1;
+  job.render_generation = counter;
+  return job;
+}
+
+// The edited photo as the canvas gets it after its first render.
+const pe::RenderedPicture& rendered_preview() {
+  static const pe::RenderedPicture picture = [] {
+    auto counter = std::make_shared<std::atomic<uint64_t>>(0);
+    return *pe::render_view(preview_job(photo_app::develop::testing::typical_edit(), counter));
+  }();
+  return picture;
+}
+
+std::shared_ptr<const pc::PhotoTileSource> source_of(pc::SharedImage image, double w, double h) {
+  return pc::canvas_picture(std::move(image), nullptr, {w, h}, {}, kBackground).source;
+}
+
+// A host that lets the benchmark wait for tiles without a window.
+class BenchHost : public pc::CanvasHost {
+ public:
+  void changed() override {}
+  void request_frame() override {}
+  pc::Instant now() const override { return pc::Clock::now(); }
+  void wake() override {
+    {
+      std::lock_guard guard(lock_);
+      woken_ = true;
+    }
+    ready_.notify_one();
+  }
+  void wait() {
+    std::unique_lock guard(lock_);
+    ready_.wait_for(guard, std::chrono::milliseconds(100), [&] { return woken_; });
+    woken_ = false;
+  }
+
+ private:
+  std::mutex lock_;
+  std::condition_variable ready_;
+  bool woken_ = false;
+};
+
+// A photo area of 3840 x 2160 logical pixels at scale 1, fitted to the photo.
+struct View {
+  BenchHost host;
+  pc::TileCanvas canvas{pc::canvas_pool()};
+  View(pc::SharedImage image, double w, double h) {
+    canvas.set_host(&host);
+    canvas.set_element_bounds(pc::ElementBounds{0, 0, kViewWidth, kViewHeight});
+    canvas.sync_viewport(1.0f);
+    canvas.set_source({0, 0, w, h}, w, h, source_of(std::move(image), w, h), true, true);
+  }
+  // Frames until the level is complete (tiles drawn are all current).
+  pc::FrameTiles complete_frame() {
+    for (;;) {
+      pc::FrameTiles frame = canvas.prepare_frame(1.0f);
+      if (frame.complete) return frame;
+      host.wait();
+      canvas.take_finished_tiles();  // the photo area's queued step after a wake
+    }
+  }
+  // Frames until nothing more is in flight (ring and coarser level too).
+  void settle() {
+    for (;;) {
+      pc::FrameTiles frame = canvas.prepare_frame(1.0f);
+      if (frame.complete && canvas.pending().empty()) return;
+      host.wait();
+      canvas.take_finished_tiles();
+    }
+  }
+};
+
+void BM_TileRender(benchmark::State& state) {
+  const std::size_t threads =
+      state.range(0) ? std::size_t(state.range(0)) : pc::pool_thread_count(long(std::thread::hardware_concurrency()));
+  pc::CanvasPool pool(threads);
+  const pe::RenderedPicture& picture = rendered_preview();
+  const auto source = source_of(picture.image, picture.extent_width, picture.extent_height);
+  constexpr int kTiles = 384;  // level 0 over the whole photo: 24 x 16 tiles
+  for (auto _ : state) {
+    std::atomic<int> done{0};
+    for (int i = 0; i < kTiles; ++i) {
+      pool.spawn([&, i] {
+        const pc::TileKey key{0, 0, i % 24, i / 24};
+        auto tile = source->render_tile({pc::tile_transform(key, 256), key, 1, 256}, [] { return false; });
+        benchmark::DoNotOptimize(tile);
+        done.fetch_add(1, std::memory_order_release);
+      });
+    }
+    while (done.load(std::memory_order_acquire) < kTiles) std::this_thread::yield();
+  }
+  state.SetItemsProcessed(state.iterations() * kTiles);
+  state.SetLabel(std::to_string(threads) + " threads");
+}
+BENCHMARK(BM_TileRender)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FrameFromEmptyCache(benchmark::State& state) {
+  const pe::RenderedPicture& picture = rendered_preview();
+  for (auto _ : state) {
+    View view(picture.image, picture.extent_width, picture.extent_height);
+    benchmark::DoNotOptimize(view.complete_frame());
+    state.PauseTiming();
+    view.canvas.set_host(nullptr);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_FrameFromEmptyCache)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FrameFromFullCache(benchmark::State& state) {
+  const pe::RenderedPicture& picture = rendered_preview();
+  View view(picture.image, picture.extent_width, picture.extent_height);
+  view.settle();
+  for (auto _ : state) benchmark::DoNotOptimize(view.complete_frame());
+  state.SetLabel(std::to_string(view.canvas.cache().size()) + " tiles cached");
+}
+BENCHMARK(BM_FrameFromFullCache)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Renders nothing and never finishes, so the visible level stays incomplete.
+class Stalled : public pc::TileSource {
+ public:
+  std::optional<pc::RgbaImage> render_tile(const pc::TileRequest&, const pc::IsCancelled&) const override {
+    std::unique_lock guard(lock_);
+    released_.wait(guard, [&] { return release_; });
+    return std::nullopt;
+  }
+  void release() {
+    {
+      std::lock_guard guard(lock_);
+      release_ = true;
+    }
+    released_.notify_all();
+  }
+
+ private:
+  mutable std::mutex lock_;
+  mutable std::condition_variable released_;
+  bool release_ = false;
+};
+
+void BM_PrepareFrameIncomplete(benchmark::State& state) {
+  BenchHost host;
+  pc::CanvasPool pool(4);
+  pc::TileCanvas canvas(&pool);
+  canvas.set_host(&host);
+  canvas.set_element_bounds(pc::ElementBounds{0, 0, kViewWidth, kViewHeight});
+  canvas.sync_viewport(1.0f);
+  auto stalled = std::make_shared<Stalled>();
+  canvas.set_source({0, 0, 6000, 4000}, 6000, 4000, stalled, true, true);
+  // 2,048 cached tiles of the neighbouring levels, the picture being replaced.
+  const auto image = std::make_shared<const pc::RgbaImage>(pc::RgbaImage{std::vector<uint8_t>(4), 1, 1});
+  const int32_t level = pc::tile_level(canvas.view().zoom);
+  int n = 0;
+  for (int32_t l = level - 6; l <= level + 6 && n < 2048; ++l) {
+    if (l == level) continue;
+    for (int32_t r = 0; r < 64 && n < 2048; ++r)
+      for (int32_t c = 0; c < 64 && n < 2048; ++c, ++n)
+        canvas.accept_tile({image, 262144, 0, {0, l, c, r}, canvas.generation() - 1});
+  }
+  canvas.prepare_frame(1.0f);  // fills the jobs in flight
+  for (auto _ : state) benchmark::DoNotOptimize(canvas.prepare_frame(1.0f));
+  state.SetLabel(std::to_string(canvas.cache().size()) + " cached, " + std::to_string(canvas.pending().size()) +
+                 " in flight");
+  stalled->release();
+}
+BENCHMARK(BM_PrepareFrameIncomplete)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The slider step's render alone: the 2560 px preview of the typical edit,
+// in B, G, R, A with its histogram.
+void BM_PreviewRender(benchmark::State& state) {
+  auto counter = std::make_shared<std::atomic<uint64_t>>(0);
+  const photo_app::settings::Settings settings = photo_app::develop::testing::typical_edit();
+  for (auto _ : state) benchmark::DoNotOptimize(pe::render_view(preview_job(settings, counter)));
+}
+BENCHMARK(BM_PreviewRender)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A slider step: new settings, the 2560 px preview render, and the frame
+// with every visible tile of the new picture.
+void BM_SliderToScreen(benchmark::State& state) {
+  const pe::RenderedPicture& first = rendered_preview();
+  View view(first.image, first.extent_width, first.extent_height);
+  view.settle();
+  auto counter = std::make_shared<std::atomic<uint64_t>>(0);
+  photo_app::settings::Settings settings = photo_app::develop::testing::typical_edit();
+  for (auto _ : state) {
+    settings.exposure = settings.exposure > 0.5f ? 0.1f : settings.exposure + 0.05f;
+    auto rendered = pe::render_view(preview_job(settings, counter));
+    pc::CanvasPicture picture =
+        pc::canvas_picture(rendered->image, nullptr, {rendered->extent_width, rendered->extent_height}, {}, kBackground);
+    view.canvas.set_source(picture.bounds, rendered->extent_width, rendered->extent_height, picture.source, false, true);
+    benchmark::DoNotOptimize(view.complete_frame());
+  }
+}
+BENCHMARK(BM_SliderToScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// --- File in, file out ----------------------------------------------------------
+
+bool write_ppm(const std::string& path, const uint8_t* bgra, uint32_t w, uint32_t h, std::size_t stride) {
+  char header[64];
+  const int n = std::snprintf(header, sizeof header, "P6\n%u %u\n255\n", w, h);
+  std::vector<uint8_t> file(std::size_t(n) + std::size_t(w) * h * 3);
+  std::memcpy(file.data(), header, std::size_t(n));
+  uint8_t* out = file.data() + n;
+  for (uint32_t y = 0; y < h; ++y) {
+    const uint8_t* p = bgra + y * stride;
+    for (uint32_t x = 0; x < w; ++x, out += 3) out[0] = p[x * 4 + 2], out[1] = p[x * 4 + 1], out[2] = p[x * 4];
+  }
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  const bool written = std::fwrite(file.data(), 1, file.size(), f) == file.size();
+  return std::fclose(f) == 0 && written;
+}
+
+std::optional<pc::RgbaImage> read_ppm(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return std::nullopt;
+  uint32_t w = 0, h = 0, max = 0;
+  const bool header = std::fscanf(f, "P6 %u %u %u", &w, &h, &max) == 3 && std::fgetc(f) != EOF;
+  std::vector<uint8_t> rgb(std::size_t(w) * h * 3);
+  const bool read = header && max == 255 && w && h && std::fread(rgb.data(), 1, rgb.size(), f) == rgb.size();
+  std::fclose(f);
+  if (!read) return std::nullopt;
+  pc::RgbaImage image{std::vector<uint8_t>(std::size_t(w) * h * 4), w, h};
+  uint8_t* out = image.pixels.data();
+  for (std::size_t i = 0; i < std::size_t(w) * h; ++i, out += 4)
+    out[0] = rgb[i * 3 + 2], out[1] = rgb[i * 3 + 1], out[2] = rgb[i * 3], out[3] = 255;
+  return image;
+}
+
+int view_file(const std::string& in, const std::string& out) {
+  auto preview = read_ppm(in);
+  if (!preview) return 1;
+  View view(std::make_shared<const pc::RgbaImage>(std::move(*preview)), kFullWidth, kFullHeight);
+  const pc::FrameTiles frame = view.complete_frame();
+  // Drawn as the photo area draws: background, then the tiles scaled into place.
+  QImage screen(int(kViewWidth), int(kViewHeight), QImage::Format_RGB32);
+  canvas::view::draw_frame(screen, frame, QColor(kBackground[2], kBackground[1], kBackground[0]), 1.0);
+  view.canvas.set_host(nullptr);
+  const bool written = write_ppm(out, screen.constBits(), uint32_t(screen.width()), uint32_t(screen.height()),
+                                 std::size_t(screen.bytesPerLine()));
+  // Like a command-line tool, end without handing the tiles back one by one.
+  std::_Exit(written ? 0 : 1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--write-preview") == 0) {
+    const pe::RenderedPicture& p = rendered_preview();
+    if (!write_ppm(argv[2], p.image->pixels.data(), p.image->width, p.image->height, std::size_t(p.image->width) * 4))
+      return 1;
+    const pc::CanvasView v = View(p.image, p.extent_width, p.extent_height).canvas.view();
+    // The view as a map of preview pixels: scale and offset, for vips affine.
+    std::printf("%.9f %.9f %.9f\n", v.zoom * p.extent_width / p.image->width, v.pan_x, v.pan_y);
+    return 0;
+  }
+  if (argc == 4 && std::strcmp(argv[1], "--view-file") == 0) return view_file(argv[2], argv[3]);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

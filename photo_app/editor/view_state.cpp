@@ -1,0 +1,264 @@
+#include "photo_app/editor/view_state.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "photo_app/editor/edit.h"
+#include "photo_app/library/query.h"
+#include "shell/log.h"
+
+namespace photo_app::editor {
+
+namespace lib = photo_app::library;
+
+namespace {
+
+constexpr std::string_view kLibraryLog = "photo_app::library";
+
+std::optional<std::size_t> position_of(const lib::Library& library, std::int64_t id) {
+  for (std::size_t i = 0; i < library.entries.size(); ++i)
+    if (library.entries[i].id == id) return i;
+  return std::nullopt;
+}
+
+void select_alone(lib::Library& library, std::int64_t id) {
+  library.selected = {id};
+  library.current = id;
+  library.anchor = id;
+}
+
+std::vector<lib::Album> albums_with_counts(lib::Library& library) {
+  auto albums = lib::list_albums(library.catalog);
+  if (!albums) return {};
+  for (lib::Album& album : *albums) {
+    auto count = lib::count_photos(library.catalog, lib::Source{lib::Source::Album{album.id}});
+    if (!count) return {};
+    album.count = *count;
+  }
+  return std::move(*albums);
+}
+
+// The built-in sources whose counts the sidebar shows, in their order.
+lib::Source builtin_source(std::size_t kind) {
+  switch (kind) {
+    case 0:
+      return lib::Source{lib::Source::AllPhotos{}};
+    case 1:
+      return lib::Source{lib::Source::LastImport{}};
+    case 2:
+      return lib::Source{lib::Source::Picked{}};
+    case 3:
+      return lib::Source{lib::Source::Edited{}};
+    default:
+      return lib::Source{lib::Source::Copies{}};
+  }
+}
+
+void repair_selection(lib::Library& library) {
+  if (library.entries.empty()) {
+    library.selected.clear();
+    library.current.reset();
+    return;
+  }
+  std::unordered_set<std::int64_t> listed;
+  listed.reserve(library.entries.size());
+  for (const lib::PhotoEntry& entry : library.entries) listed.insert(entry.id);
+  std::erase_if(library.selected, [&](std::int64_t id) { return !listed.contains(id); });
+  const std::int64_t first = library.entries.front().id;
+  if (library.current && listed.contains(*library.current)) return;
+  if (library.current) {
+    // The current photo left the list.
+    if (!library.selected.empty()) {
+      library.current = library.selected.front();
+    } else {
+      library.current = first;
+      library.selected = {first};
+    }
+    return;
+  }
+  library.current = first;
+  if (library.selected.empty()) library.selected = {first};
+}
+
+}  // namespace
+
+void reload_library(lib::Library& library) {
+  if (auto listed = lib::query_photos(library.catalog, library.source, library.filter, library.sort)) {
+    library.entries = std::move(*listed);
+  } else {
+    shell::log::error(kLibraryLog, "could not list photos: " + listed.error().message());
+  }
+  for (lib::PhotoEntry& entry : library.entries) entry.missing = library.missing.contains(entry.id);
+  ++library.list_revision;
+
+  auto folders = lib::list_folders(library.catalog);
+  library.folders = folders ? std::move(*folders) : std::vector<lib::Folder>{};
+  library.albums = albums_with_counts(library);
+  auto keywords = lib::keyword_counts(library.catalog);
+  library.keywords = keywords ? std::move(*keywords) : std::vector<lib::KeywordCount>{};
+  for (std::size_t kind = 0; kind < library.source_counts.size(); ++kind) {
+    auto count = lib::count_photos(library.catalog, builtin_source(kind));
+    library.source_counts[kind] = count ? *count : 0;
+  }
+  repair_selection(library);
+  ++library.entries_revision;
+}
+
+bool move_current_photo(lib::Library& library, std::int64_t offset) {
+  if (!library.current || library.entries.empty()) return false;
+  auto at = position_of(library, *library.current);
+  if (!at) return false;
+  const std::int64_t last = static_cast<std::int64_t>(library.entries.size()) - 1;
+  const std::int64_t moved = std::clamp<std::int64_t>(static_cast<std::int64_t>(*at) + offset, 0, last);
+  select_alone(library, library.entries[static_cast<std::size_t>(moved)].id);
+  return true;
+}
+
+void step_photo(Editor& editor, int offset) {
+  if (!editor.library) return;
+  commit_history(editor);
+  if (!move_current_photo(*editor.library, offset)) return;
+  editor.applied_look.reset();
+  editor.tool = EditTool::None;
+  if (editor.workspace == Workspace::Edit)
+    show_current_for_edit(editor);
+  else if (editor.library_view == LibraryView::Loupe)
+    show_current_photo(editor);
+  editor.notify();
+}
+
+void select_on_click(Editor& editor, std::int64_t id, const MouseDown& press) {
+  editor.host().focus_content();
+  if (!editor.library) return;
+  lib::Library& library = *editor.library;
+  auto& selected = library.selected;
+  const auto in_selection = std::find(selected.begin(), selected.end(), id);
+  if (press.command || press.control) {
+    if (in_selection != selected.end()) {
+      if (selected.size() > 1) {
+        selected.erase(in_selection);
+        if (library.current == id) library.current = selected.back();
+      }
+      library.anchor = id;
+    } else {
+      selected.push_back(id);
+      library.current = id;
+      library.anchor = id;
+    }
+  } else if (press.shift) {
+    const std::optional<std::int64_t> pivot = library.anchor ? library.anchor : library.current;
+    const auto from = pivot ? position_of(library, *pivot) : std::nullopt;
+    const auto to = position_of(library, id);
+    if (from && to) {
+      const std::size_t low = std::min(*from, *to), high = std::max(*from, *to);
+      selected.clear();
+      selected.reserve(high - low + 1);
+      for (std::size_t i = low; i <= high; ++i) selected.push_back(library.entries[i].id);
+      library.current = id;
+    } else {
+      select_alone(library, id);
+    }
+  } else if (!(press.button == MouseDown::Button::Right && in_selection != selected.end())) {
+    select_alone(library, id);
+  }
+
+  if (press.click_count >= 2 && press.button == MouseDown::Button::Left) {
+    switch_workspace(editor, Workspace::Edit);
+    return;
+  }
+  if (editor.library_view == LibraryView::Loupe) {
+    if (editor.workspace == Workspace::Edit)
+      show_current_for_edit(editor);
+    else
+      show_current_photo(editor);
+  } else if (editor.workspace == Workspace::Edit) {
+    show_current_for_edit(editor);
+  }
+  editor.notify();
+}
+
+void set_source(Editor& editor, lib::Source source) {
+  if (editor.library) {
+    commit_history(editor);
+    editor.library->source = std::move(source);
+    editor.library->selected.clear();
+    editor.library->current.reset();
+    reload_library(*editor.library);
+  }
+  editor.shown.reset();
+  editor.workspace = Workspace::Library;
+  if (editor.library_view == LibraryView::Loupe) show_current_photo(editor);
+  editor.host().focus_content();
+  editor.notify();
+}
+
+namespace {
+
+// Shows the current photo; `for_edit` returns to Library without one.
+void show_current(Editor& editor, bool for_edit) {
+  if (!editor.library) return;
+  if (!editor.library->current) {
+    if (for_edit) editor.workspace = Workspace::Library;
+    return;
+  }
+  const std::int64_t id = *editor.library->current;
+  if (editor.shown && editor.shown->photo_id == id) return;
+  auto row = lib::load_photo_row(editor.library->catalog, id);
+  if (!row) return;
+  editor.shown = new_shown_photo(*row, editor.host().canvas_background());
+  editor.host().spawn_preview_load(editor);
+}
+
+}  // namespace
+
+void show_current_photo(Editor& editor) { show_current(editor, false); }
+
+void show_current_for_edit(Editor& editor) { show_current(editor, true); }
+
+void switch_workspace(Editor& editor, Workspace target) {
+  if (!editor.library) return;
+  commit_history(editor);
+  editor.applied_look.reset();
+  editor.workspace = target;
+  editor.tool = EditTool::None;
+  switch (target) {
+    case Workspace::Library:
+      editor.shown.reset();
+      if (editor.library_view == LibraryView::Loupe) show_current_photo(editor);
+      break;
+    case Workspace::Edit:
+      show_current_for_edit(editor);
+      break;
+    case Workspace::Map:
+      editor.shown.reset();
+      break;
+    case Workspace::Slideshow:
+      editor.slideshow_playing = false;
+      break;
+  }
+  editor.host().focus_content();
+  editor.notify();
+}
+
+void grid_view_action(Editor& editor) {
+  if (editor.workspace != Workspace::Library) switch_workspace(editor, Workspace::Library);
+  editor.library_view = LibraryView::Grid;
+  editor.shown.reset();
+  editor.host().focus_content();
+  editor.notify();
+}
+
+void loupe_view_action(Editor& editor) {
+  if (editor.library_view == LibraryView::Loupe && editor.workspace == Workspace::Library) {
+    editor.library_view = LibraryView::Grid;
+    editor.shown.reset();
+  } else {
+    if (editor.workspace != Workspace::Library) switch_workspace(editor, Workspace::Library);
+    editor.library_view = LibraryView::Loupe;
+    show_current_photo(editor);
+  }
+  editor.host().focus_content();
+  editor.notify();
+}
+
+}  // namespace photo_app::editor

@@ -1,0 +1,76 @@
+#include "photo_app/editor/window/window_host.h"
+
+#include <memory>
+
+#include "photo_app/editor/observations.h"
+#include "photo_app/editor/photo_view.h"
+#include "photo_app/editor/update.h"
+#include "ui/components/status.h"
+#include "ui/components/theme.h"
+
+namespace photo_app::editor::window {
+
+void WindowHost::show_status(StatusNote note) {
+  ui::components::StatusMessage message{std::move(note.text), std::nullopt, note.keep};
+  if (note.action_label && note.action) {
+    (void)std::move(message).with_action(
+        std::move(*note.action_label),
+        [editor = editor_, action = std::move(note.action)](QWidget&) { update_editor(editor, action); });
+  }
+  ui::components::show_status(std::move(message));
+}
+
+void WindowHost::focus_content() {
+  if (content_) content_->setFocus(Qt::OtherFocusReason);
+}
+
+void WindowHost::focus_start_screen() {
+  if (start_screen_) start_screen_->setFocus(Qt::OtherFocusReason);
+}
+
+void WindowHost::rebuild_menus() {
+  if (services_.rebuild_menus) services_.rebuild_menus();
+}
+
+Hsl WindowHost::canvas_background() const {
+  const ui::components::Hsla c = ui::components::current_palette().canvas_background;
+  return Hsl{c.h, c.s, c.l};
+}
+
+shell::settings::Preferences WindowHost::preferences() const {
+  return services_.preferences ? services_.preferences() : EditorHost::preferences();
+}
+
+void WindowHost::record_skill(std::string_view skill) {
+  if (services_.record_skill) services_.record_skill(skill);
+}
+
+void WindowHost::end_task_guide() {
+  if (services_.end_task_guide) services_.end_task_guide();
+}
+
+std::uint32_t WindowHost::write_sidecars(Editor& editor, const std::vector<std::int64_t>& ids) {
+  return services_.write_sidecars ? services_.write_sidecars(editor, ids) : 0;
+}
+
+void WindowHost::spawn_preview_load(Editor& editor) {
+  if (services_.spawn_preview_load) services_.spawn_preview_load(editor);
+  else editor::spawn_preview_load(editor);
+}
+
+void WindowHost::preview_tick(Editor& editor) {
+  if (services_.preview_tick) services_.preview_tick(editor);
+  else editor::preview_tick(editor);
+}
+
+void observe_theme(Editor& editor) {
+  auto dark = std::make_shared<bool>(ui::components::theme().dark());
+  observe(editor, &ui::components::theme(), &ui::components::Theme::changed, [dark](Editor& e) {
+    // The theme also changes for other reasons (advanced mode, reduced motion).
+    if (ui::components::theme().dark() == *dark) return;
+    *dark = ui::components::theme().dark();
+    refresh_after_appearance_change(e);
+  });
+}
+
+}  // namespace photo_app::editor::window
