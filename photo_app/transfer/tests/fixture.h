@@ -40,7 +40,7 @@ inline std::string run(const std::string& command) {
   return out;
 }
 
-inline std::string quoted(const fs::path& path) {
+inline std::string shell_quoted(const fs::path& path) {
   std::string out = "'";
   for (char c : path.string()) {
     if (c == '\'')

@@ -176,10 +176,10 @@ TEST_F(ImportJob, SidecarValuesAndSettings) {
 
 TEST_F(ImportJob, CopiesGoIntoDatedFoldersUnderFreeNames) {
   const fs::path dated = add_file("IMG_0042.jpg", "one");
-  ASSERT_EQ(run("exiftool -q -overwrite_original -DateTimeOriginal='2023:07:14 18:02:11' " + quoted(dated)), "");
+  ASSERT_EQ(run("exiftool -q -overwrite_original -DateTimeOriginal='2023:07:14 18:02:11' " + shell_quoted(dated)), "");
   const fs::path twin = card() / "more/IMG_0042.jpg";
   write_bytes(twin, with_comment(photo_jpeg(100, 80), "two"));
-  ASSERT_EQ(run("exiftool -q -overwrite_original -DateTimeOriginal='2023:07:14 09:00:00' " + quoted(twin)), "");
+  ASSERT_EQ(run("exiftool -q -overwrite_original -DateTimeOriginal='2023:07:14 09:00:00' " + shell_quoted(twin)), "");
   const fs::path undated = add_file("scan.png.jpg", "three");
   struct timespec times[2] = {{1600000000, 0}, {1600000000, 0}};  // 2020-09-13 in every time zone
   ASSERT_EQ(::utimensat(AT_FDCWD, undated.c_str(), times, 0), 0);
@@ -202,7 +202,7 @@ TEST_F(ImportJob, CopiesGoIntoDatedFoldersUnderFreeNames) {
 
 TEST_F(ImportJob, ACopyWhoseRowCannotBeWrittenIsRemoved) {
   const fs::path photo = add_file("a.jpg", "a");
-  ASSERT_EQ(run("exiftool -q -overwrite_original -DateTimeOriginal='2021:01:02 03:04:05' " + quoted(photo)), "");
+  ASSERT_EQ(run("exiftool -q -overwrite_original -DateTimeOriginal='2021:01:02 03:04:05' " + shell_quoted(photo)), "");
   // A destination whose name is not UTF-8 gives a path the catalog refuses.
   const fs::path destination = dir.path() / "bad\xff";
   ImportMessage message = import({photo}, destination);
