@@ -253,6 +253,7 @@ TEST_F(Export, WatermarkIsDrawnAfterSharpening) {
   plain.file_type = marked.file_type = store::FileType::Png;
   ASSERT_TRUE(export_one_photo(row(id), plain, out() / "p.png", fonts).ok());
   ASSERT_TRUE(export_one_photo(row(id), store::sanitize_export_options(marked), out() / "m.png", fonts).ok());
+  fs::copy_file(out() / "m.png", output_dir() / "watermark.png", fs::copy_options::overwrite_existing);
   auto p = imaging::load_photo((out() / "p.png").string(), std::nullopt);
   auto m = imaging::load_photo((out() / "m.png").string(), std::nullopt);
   ASSERT_TRUE(p.ok() && m.ok());
