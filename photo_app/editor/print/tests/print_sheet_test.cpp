@@ -1,10 +1,13 @@
 #include "photo_app/editor/print/print_sheet.h"
 
 #include <QImage>
+#include <QThread>
+#include <cups/cups.h>
 
 #include "photo_app/editor/print/finish_print.h"
 #include "photo_app/editor/sheets/tests/sheet_fixture.h"
 #include "photo_app/transfer/page_geometry.h"
+#include "photo_app/transfer/print_document.h"
 #include "photo_app/transfer/tests/fixture.h"
 #include "shell/language.h"
 
@@ -235,11 +238,32 @@ TEST(CupsQueue, APrintReachesThePdfQueue) {
     if (name.find("PDF") != std::string::npos || name.find("pdf") != std::string::npos) queue = name;
   if (queue.empty()) GTEST_SKIP() << "no CUPS PDF queue here";
   library::testing::TempDir dir;
-  const fs::path pdf = dir.path() / "print.pdf";
-  transfer::testing::write_bytes(pdf, {'%', 'P', 'D', 'F'});
+  library::Photo photo;
+  photo.path = (dir.path() / "a.jpg").string();
+  photo.file_name = "a.jpg";
+  photo.meta.settings = settings::default_settings();
+  transfer::testing::write_bytes(photo.path, transfer::testing::photo_jpeg(120, 80));
+  text_layout::FontContext fonts;
+  doc::jobs::Job job("print", 1);
+  auto document = transfer::write_print_pdf(layout(1, false, true), {photo}, fonts, {}, job);
+  ASSERT_TRUE(document);
+  const fs::path pdf = dir.path() / "Orvek-print-1.pdf";
+  transfer::testing::write_bytes(pdf, document->bytes);
   PrintChoice choice;
   choice.printer = queue;
-  EXPECT_GT(submit_to_cups({pdf, "lumenfold test print"}, choice), 0);
+  const int id = submit_to_cups({pdf, "Orvek-print-1"}, choice);
+  ASSERT_GT(id, 0);
+  // The queue takes the job and finishes it.
+  bool completed = false;
+  for (int wait = 0; wait < 100 && !completed; ++wait) {
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.c_str(), 0, CUPS_WHICHJOBS_COMPLETED);
+    for (int i = 0; i < count; ++i)
+      if (jobs[i].id == id) completed = jobs[i].state == IPP_JSTATE_COMPLETED;
+    cupsFreeJobs(count, jobs);
+    if (!completed) QThread::msleep(100);
+  }
+  EXPECT_TRUE(completed);
 }
 
 }  // namespace
