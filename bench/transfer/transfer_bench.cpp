@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -212,7 +213,18 @@ void BM_ExportFullSize(benchmark::State& state) {
                  std::to_string(fs::file_size(target) / 1000) + " kB");
 }
 
-// In a child process, so that its peak memory is the print's alone.
+// The resident memory of this process now, in MiB.
+double resident_mib() {
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return double(resident) * double(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// In a child process: its peak less what it shared with this process when it
+// started is the print's own memory.
 void BM_PrintPdf50Pages(benchmark::State& state) {
   card();
   std::vector<library::Photo> photos;
@@ -224,8 +236,9 @@ void BM_PrintPdf50Pages(benchmark::State& state) {
   }
   store::Layout layout;
   layout.names = true;
-  double peak_mib = 0, size_mb = 0;
+  double peak_mib = 0, size_mb = 0, at_start = 0;
   for (auto _ : state) {
+    at_start = resident_mib();
     int pipe_fds[2];
     if (::pipe(pipe_fds) != 0) std::abort();
     const pid_t child = ::fork();
@@ -249,7 +262,7 @@ void BM_PrintPdf50Pages(benchmark::State& state) {
     peak_mib = double(usage.ru_maxrss) / 1024.0;
     size_mb = double(size) / 1e6;
   }
-  state.counters["peak_MiB"] = peak_mib;
+  state.counters["print_MiB"] = peak_mib - at_start;
   state.counters["size_MB"] = size_mb;
 }
 

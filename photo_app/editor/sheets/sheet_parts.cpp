@@ -1,6 +1,11 @@
 #include "photo_app/editor/sheets/sheet_parts.h"
 
+#include <QAbstractItemView>
+#include <QAbstractProxyModel>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QPushButton>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -125,6 +130,52 @@ void choose_folder(QWidget& parent, std::function<void(std::optional<std::filesy
     if (!*answered) done(std::nullopt);
   });
   dialog->open();
+}
+
+QFileDialog* choose_import_sources(QWidget& parent, std::function<void(std::vector<std::filesystem::path>)> done) {
+  auto* dialog = new QFileDialog(&parent, qstr(sheet_text(SheetText::ChoosePhotosOrFolders)));
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setOption(QFileDialog::DontUseNativeDialog);
+  dialog->setFileMode(QFileDialog::ExistingFiles);
+  dialog->setWindowModality(Qt::WindowModal);
+  for (auto* view : dialog->findChildren<QAbstractItemView*>())
+    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  auto answered = std::make_shared<bool>(false);
+  auto take_selection = [dialog, done, answered] {
+    std::vector<std::filesystem::path> paths;
+    auto* view = dialog->findChild<QAbstractItemView*>("listView");
+    auto* model = dialog->findChild<QFileSystemModel*>();
+    if (view && model && view->selectionModel()) {
+      for (const QModelIndex& index : view->selectionModel()->selectedRows()) {
+        QModelIndex source = index;
+        if (auto* proxy = qobject_cast<const QAbstractProxyModel*>(index.model())) source = proxy->mapToSource(index);
+        paths.emplace_back(model->filePath(source).toStdString());
+      }
+    }
+    if (paths.empty())
+      for (const QString& file : dialog->selectedFiles()) paths.emplace_back(file.toStdString());
+    *answered = true;
+    done(std::move(paths));
+    dialog->close();
+  };
+  if (auto* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox"))
+    if (QPushButton* open = buttons->button(QDialogButtonBox::Open)) {
+      QObject::disconnect(open, nullptr, nullptr, nullptr);
+      QObject::connect(open, &QPushButton::clicked, dialog, take_selection);
+    }
+  QObject::connect(dialog, &QFileDialog::filesSelected, dialog, [done, answered](const QStringList& files) {
+    if (*answered) return;
+    *answered = true;
+    std::vector<std::filesystem::path> paths;
+    for (const QString& file : files) paths.emplace_back(file.toStdString());
+    done(std::move(paths));
+  });
+  QObject::connect(dialog, &QDialog::finished, dialog, [done, answered] {
+    if (!*answered) done({});
+    *answered = true;
+  });
+  dialog->open();
+  return dialog;
 }
 
 }  // namespace photo_app::editor::sheets

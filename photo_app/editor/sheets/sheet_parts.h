@@ -11,10 +11,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ui/components/text_style.h"
 
 class QBoxLayout;
+class QFileDialog;
 class QLabel;
 
 namespace photo_app::editor::sheets {
@@ -61,5 +63,11 @@ std::string input_text(const QLineEdit* input);
 // blocking the window; `done` gets the folder, or none when cancelled.
 using FolderChooser = std::function<void(QWidget& parent, std::function<void(std::optional<std::filesystem::path>)>)>;
 void choose_folder(QWidget& parent, std::function<void(std::optional<std::filesystem::path>)> done);
+
+// The import's chooser: files and folders at once, several of each ("Choose
+// photos or folders"), in Qt's own file dialog, whose Open button takes what
+// is selected, folders included, instead of entering a selected folder.
+// `done` gets the chosen paths (empty when cancelled).
+QFileDialog* choose_import_sources(QWidget& parent, std::function<void(std::vector<std::filesystem::path>)> done);
 
 }  // namespace photo_app::editor::sheets

@@ -77,6 +77,9 @@ constexpr Row kTexts[] = {
      "Acolo sunt doar fișiere RAW. Acestea nu pot fi încă deschise; folosește copiile JPEG sau HEIC ale aparatului."},
     {"Summer in Quebec", "Sommer in Québec", "Été au Québec", "Verano en Quebec", "Nyár Québecben",
      "Leto v Quebecu", "Vară în Quebec"},
+    {"Choose photos or folders", "Fotos oder Ordner auswählen", "Choisir des photos ou des dossiers",
+     "Elegir fotos o carpetas", "Fotók vagy mappák kiválasztása", "Vybrať fotografie alebo priečinky",
+     "Alege fotografii sau dosare"},
     // Export
     {"Export the photo", "Foto exportieren", "Exporter la photo", "Exportar la foto", "Fotó exportálása",
      "Exportovať fotografiu", "Exportă fotografia"},

@@ -27,6 +27,7 @@ enum class SheetText {
   NothingToImport,
   OnlyRawFiles,
   SampleAlbum,
+  ChoosePhotosOrFolders,
   // Export
   ExportOne,
   ExportMany,  // "{n}"
