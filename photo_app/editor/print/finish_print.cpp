@@ -59,23 +59,13 @@ std::string suggested_pdf_name() { return std::string(sheet_text(SheetText::PdfF
 void choose_pdf_file(QWidget& parent, const fs::path& start_folder,
                      std::function<void(std::optional<fs::path>)> done) {
   auto* dialog = new QFileDialog(&parent);
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setAcceptMode(QFileDialog::AcceptSave);
   dialog->setFileMode(QFileDialog::AnyFile);
   dialog->setNameFilter("PDF (*.pdf)");
   dialog->setDefaultSuffix("pdf");
   dialog->setDirectory(QString::fromStdString(start_folder.string()));
   dialog->selectFile(sheets::qstr(suggested_pdf_name()));
-  dialog->setWindowModality(Qt::WindowModal);
-  auto answered = std::make_shared<bool>(false);
-  QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [done, answered](const QString& file) {
-    *answered = true;
-    done(file.isEmpty() ? std::nullopt : std::optional<fs::path>(file.toStdString()));
-  });
-  QObject::connect(dialog, &QFileDialog::rejected, dialog, [done, answered] {
-    if (!*answered) done(std::nullopt);
-  });
-  dialog->open();
+  sheets::open_file_dialog(dialog, std::move(done));
 }
 
 }  // namespace photo_app::editor::print

@@ -114,22 +114,26 @@ QLineEdit* text_input(const std::string& id, std::string_view placeholder, std::
 
 std::string input_text(const QLineEdit* input) { return input->text().toStdString(); }
 
-void choose_folder(QWidget& parent, std::function<void(std::optional<std::filesystem::path>)> done) {
-  auto* dialog = new QFileDialog(&parent);
+void open_file_dialog(QFileDialog* dialog, std::function<void(std::optional<std::filesystem::path>)> done) {
   dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->setFileMode(QFileDialog::Directory);
-  dialog->setOption(QFileDialog::ShowDirsOnly);
-  dialog->setLabelText(QFileDialog::Accept, qstr(sheet_text(SheetText::Choose)));
   dialog->setWindowModality(Qt::WindowModal);
   auto answered = std::make_shared<bool>(false);
-  QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [done, answered](const QString& folder) {
+  QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [done, answered](const QString& file) {
     *answered = true;
-    done(folder.isEmpty() ? std::nullopt : std::optional<std::filesystem::path>(folder.toStdString()));
+    done(file.isEmpty() ? std::nullopt : std::optional<std::filesystem::path>(file.toStdString()));
   });
   QObject::connect(dialog, &QFileDialog::rejected, dialog, [done, answered] {
     if (!*answered) done(std::nullopt);
   });
   dialog->open();
+}
+
+void choose_folder(QWidget& parent, std::function<void(std::optional<std::filesystem::path>)> done) {
+  auto* dialog = new QFileDialog(&parent);
+  dialog->setFileMode(QFileDialog::Directory);
+  dialog->setOption(QFileDialog::ShowDirsOnly);
+  dialog->setLabelText(QFileDialog::Accept, qstr(sheet_text(SheetText::Choose)));
+  open_file_dialog(dialog, std::move(done));
 }
 
 QFileDialog* choose_import_sources(QWidget& parent, std::function<void(std::vector<std::filesystem::path>)> done) {

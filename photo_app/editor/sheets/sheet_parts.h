@@ -64,6 +64,11 @@ std::string input_text(const QLineEdit* input);
 using FolderChooser = std::function<void(QWidget& parent, std::function<void(std::optional<std::filesystem::path>)>)>;
 void choose_folder(QWidget& parent, std::function<void(std::optional<std::filesystem::path>)> done);
 
+// Opens a set-up file dialog window-modal without blocking; `done` gets the
+// one file chosen, or none when the dialog was cancelled. The dialog deletes
+// itself when closed.
+void open_file_dialog(QFileDialog* dialog, std::function<void(std::optional<std::filesystem::path>)> done);
+
 // The import's chooser: files and folders at once, several of each ("Choose
 // photos or folders"), in Qt's own file dialog, whose Open button takes what
 // is selected, folders included, instead of entering a selected folder.

@@ -1,5 +1,6 @@
 #include "photo_app/editor/print/print_sheet.h"
 
+#include <QFileDialog>
 #include <QImage>
 #include <QThread>
 #include <cups/cups.h>
@@ -216,6 +217,30 @@ TEST(PdfTarget, StartFolderAndName) {
   shell::set_language_index(0);
   const char* home = std::getenv("HOME");
   EXPECT_EQ(pdf_start_folder(fs::path("/no/such/folder/a.pdf")), fs::path(home ? home : ""));
+}
+
+TEST(PdfTarget, TheSaveChooserSuggestsItsNameAndAnswersOnce) {
+  widget_application();
+  shell::set_language_index(0);
+  library::testing::TempDir dir;
+  QWidget window;
+  std::vector<std::optional<fs::path>> answers;
+  choose_pdf_file(window, dir.path(), [&](std::optional<fs::path> file) { answers.push_back(std::move(file)); });
+  auto* dialog = window.findChild<QFileDialog*>();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+  ASSERT_EQ(dialog->selectedFiles().size(), 1);
+  EXPECT_EQ(fs::path(dialog->selectedFiles()[0].toStdString()), dir.path() / "Photos.pdf");
+  static_cast<QDialog*>(dialog)->accept();
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(answers[0], dir.path() / "Photos.pdf");
+
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(window.findChild<QFileDialog*>(), nullptr) << "the dialog is gone once answered";
+  choose_pdf_file(window, dir.path(), [&](std::optional<fs::path> file) { answers.push_back(std::move(file)); });
+  window.findChild<QFileDialog*>()->reject();
+  ASSERT_EQ(answers.size(), 2u);
+  EXPECT_FALSE(answers[1]) << "a cancelled chooser answers none";
 }
 
 TEST(CupsOptions, CopiesCollateAndPages) {
