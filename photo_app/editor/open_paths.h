@@ -17,7 +17,7 @@ namespace photo_app::editor {
 
 // The seven photos of the sample library, by file name.
 inline constexpr std::string_view kSamplePhotoNames[] = {
-    "Lavender field.jpg",  "Sailboat at sunset.jpg", "Old street at night.jpg", "Horse by the stable.jpg",
+    "Lavender field.jpg",  "Sailboat at sunset.jpg", "Old street at night.jpg",  "Horse by the stable.jpg",
     "Chateau at dusk.jpg", "Field at sunset.jpg",    "Kayaks in the valley.jpg",
 };
 

@@ -45,7 +45,10 @@ TEST_F(OpenPathsTest, APackageOpensAndNothingElseIsLookedAt) {
 TEST_F(OpenPathsTest, NamesThatOnlyLookLikePackagesAreImportedAsFolders) {
   open(package("Trip"));
   const std::vector<fs::path> cases = {
-      folder("Trip.lumfold.bak"), folder(".lumfold"), folder("Trip.LUMFOLD"), folder("Trip.lumfold.d/.."),
+      folder("Trip.lumfold.bak"),
+      folder(".lumfold"),
+      folder("Trip.LUMFOLD"),
+      folder("Trip.lumfold.d/.."),
   };
   for (const fs::path& path : cases) {
     host->imports.clear();

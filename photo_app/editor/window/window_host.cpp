@@ -5,6 +5,7 @@
 #include "photo_app/editor/observations.h"
 #include "photo_app/editor/photo_view.h"
 #include "photo_app/editor/update.h"
+#include "shell/settings/change.h"
 #include "ui/components/status.h"
 #include "ui/components/theme.h"
 
@@ -38,7 +39,7 @@ Hsl WindowHost::canvas_background() const {
 }
 
 shell::settings::Preferences WindowHost::preferences() const {
-  return services_.preferences ? services_.preferences() : EditorHost::preferences();
+  return services_.preferences ? services_.preferences() : shell::settings::current_preferences();
 }
 
 void WindowHost::record_skill(std::string_view skill) {
@@ -61,6 +62,18 @@ void WindowHost::spawn_preview_load(Editor& editor) {
 void WindowHost::preview_tick(Editor& editor) {
   if (services_.preview_tick) services_.preview_tick(editor);
   else editor::preview_tick(editor);
+}
+
+bool WindowHost::ensure_library_open(Editor& editor) {
+  return services_.ensure_library_open ? services_.ensure_library_open(editor) : EditorHost::ensure_library_open(editor);
+}
+
+void WindowHost::start_import_job(Editor& editor, std::vector<std::filesystem::path> paths) {
+  if (services_.start_import_job) services_.start_import_job(editor, std::move(paths));
+}
+
+void WindowHost::import_then(Editor& editor, std::filesystem::path path, ImportFollowUp follow_up) {
+  if (services_.import_then) services_.import_then(editor, std::move(path), std::move(follow_up));
 }
 
 void observe_theme(Editor& editor) {

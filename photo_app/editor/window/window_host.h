@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,10 @@ struct WindowServices {
   std::function<std::uint32_t(Editor&, const std::vector<std::int64_t>&)> write_sidecars;
   std::function<void(Editor&)> spawn_preview_load;
   std::function<void(Editor&)> preview_tick;
+  // The application's job starters and its default library.
+  std::function<bool(Editor&)> ensure_library_open;
+  std::function<void(Editor&, std::vector<std::filesystem::path>)> start_import_job;
+  std::function<void(Editor&, std::filesystem::path, EditorHost::ImportFollowUp)> import_then;
 };
 
 class WindowHost : public EditorHost {
@@ -53,6 +58,9 @@ class WindowHost : public EditorHost {
   std::uint32_t write_sidecars(Editor& editor, const std::vector<std::int64_t>& ids) override;
   void spawn_preview_load(Editor& editor) override;
   void preview_tick(Editor& editor) override;
+  bool ensure_library_open(Editor& editor) override;
+  void start_import_job(Editor& editor, std::vector<std::filesystem::path> paths) override;
+  void import_then(Editor& editor, std::filesystem::path path, ImportFollowUp follow_up) override;
 
  private:
   WindowServices services_;
