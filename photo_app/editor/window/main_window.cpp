@@ -11,9 +11,11 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "photo_app/editor/commands/action_registry.h"
+#include "photo_app/editor/commands/dispatch.h"
 #include "photo_app/editor/main_editor.h"
 #include "photo_app/editor/observations.h"
-#include "photo_app/editor/open_paths.h"
+#include "photo_app/editor/window/open_paths.h"
 #include "photo_app/editor/window/placeholder_views.h"
 #include "photo_app/editor/window/reveal.h"
 #include "photo_app/editor/window/title_area.h"
@@ -112,6 +114,7 @@ MainWindow::MainWindow(MainWindowSetup setup, QWidget* parent) : QMainWindow(par
   setup.editor.host = host_;
   editor_ = std::make_unique<Editor>(std::move(setup.editor));
   host_->attach(*editor_);
+  host_->set_window(this);
   tour_ = std::make_unique<uc::tour::Tour>();
 
   auto* root = new RootElement(*this);
@@ -229,19 +232,15 @@ void MainWindow::apply_focus_rule() {
 
 void MainWindow::show_tour_step(std::vector<uc::tour::TourStep> steps) { tour_->start_tour(std::move(steps), this); }
 
-bool MainWindow::dispatch(std::string_view action, const EditorBody& fallback) {
-  const QString name = QString::fromUtf8(action.data(), static_cast<qsizetype>(action.size()));
-  for (QWidget* holder : {static_cast<QWidget*>(this), root_})
-    for (QAction* candidate : holder->actions())
-      if (candidate->objectName() == name && candidate->isEnabled()) {
-        candidate->trigger();
-        return true;
-      }
-  if (QAction* found = findChild<QAction*>(name); found && found->isEnabled()) {
-    found->trigger();
-    return true;
+void MainWindow::dispatch(commands::PhotoAction action) {
+  const commands::ActionValue value = commands::ActionValue::plain(action);
+  if (services_.actions && services_.actions->editor() == editor_.get()) {
+    if (QAction* registered = services_.actions->action(value)) {
+      registered->trigger();
+      return;
+    }
   }
-  return fallback && update_editor(editor_.get(), fallback);
+  update_editor(editor_.get(), [value](Editor& e) { commands::run_photo_action(e, value); });
 }
 
 void MainWindow::open_paths_dropped(std::vector<fs::path> paths) {

@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "photo_app/editor/commands/photo_actions.h"
 #include "photo_app/editor/editor.h"
 #include "photo_app/editor/update.h"
 #include "photo_app/editor/window/title_area_model.h"
@@ -33,6 +34,13 @@ namespace photo_app::editor::window {
 
 class MainWindow;
 class TitleArea;
+}  // namespace photo_app::editor::window
+
+namespace photo_app::editor::commands {
+class PhotoActionRegistry;
+}
+
+namespace photo_app::editor::window {
 
 // The photo files found in chosen paths, and how many camera raw files were
 // passed over.
@@ -51,6 +59,10 @@ struct ImportChoice {
 // What other parts of the application lend the window; an empty member does
 // the least (nothing, or nothing shown).
 struct MainWindowServices {
+  // The application's photo actions: the window's buttons trigger their
+  // QActions (so keys, menus and buttons share one road). Without them a
+  // button runs its action's body itself.
+  QPointer<commands::PhotoActionRegistry> actions;
   // AI Connect's state for the chip (none while there is no session) and a
   // way to hear of its changes; the connection ends with `context`.
   std::function<std::optional<AiConnectStatus>()> ai_connect_status;
@@ -121,9 +133,8 @@ class MainWindow : public QMainWindow {
   // alone. An empty list changes nothing.
   void show_tour_step(std::vector<ui::components::tour::TourStep> steps);
 
-  // Triggers the window's action of that name ("photo::Undo"); when none is
-  // registered yet, runs `fallback` on the Editor. Whether anything ran.
-  bool dispatch(std::string_view action, const EditorBody& fallback = {});
+  // Runs a photo action as its key or menu item would.
+  void dispatch(commands::PhotoAction action);
 
   // The shell:: actions the window handles.
   void set_appearance(shell::settings::Appearance appearance);

@@ -3,8 +3,6 @@
 #include <QPainter>
 #include <QWidget>
 
-#include "photo_app/editor/open_library.h"
-#include "photo_app/editor/undo_redo.h"
 #include "photo_app/editor/update.h"
 #include "photo_app/editor/view_state.h"
 #include "photo_app/editor/window/ai_chip.h"
@@ -121,7 +119,7 @@ void TitleArea::rebuild(const TitleAreaModel& model) {
     if (!home_) {
       home_ = ui::widgets::into_widget(
           IconButton::make("home", "icons/house.svg").tooltip(text(WindowText::Home)).on_click([window](QWidget&) {
-            if (window) window->dispatch("photo::ShowStart", show_start_screen);
+            if (window) window->dispatch(commands::PhotoAction::ShowStart);
           }));
     }
     if (!doc_) doc_ = ui::chrome::into_widget(ui::chrome::library_doc_title(model.library_path, model.photo_count));
@@ -175,7 +173,7 @@ void TitleArea::rebuild(const TitleAreaModel& model) {
                                                      .with_detail(text(WindowText::ExportDetail))
                                                      .with_keys("secondary-shift-e"))
                                             .on_click([window](QWidget&) {
-                                              if (window) window->dispatch("photo::Export");
+                                              if (window) window->dispatch(commands::PhotoAction::Export);
                                             }));
       ui::components::tour::make_tour_anchor(export_, "export");
     }
@@ -197,16 +195,14 @@ void TitleArea::show_values(const TitleAreaModel& model) {
                        .tooltip(model.undo_tip)
                        .disabled(!model.can_undo)
                        .on_click([window](QWidget&) {
-                         if (window)
-                           window->dispatch("photo::Undo", [](Editor& e) { undo_redo(e, UndoDirection::Undo); });
+                         if (window) window->dispatch(commands::PhotoAction::Undo);
                        }));
     if (!old || old->redo_tip != model.redo_tip || old->can_redo != model.can_redo)
       redo_->apply(IconButton::make("redo", "icons/redo-2.svg")
                        .tooltip(model.redo_tip)
                        .disabled(!model.can_redo)
                        .on_click([window](QWidget&) {
-                         if (window)
-                           window->dispatch("photo::Redo", [](Editor& e) { undo_redo(e, UndoDirection::Redo); });
+                         if (window) window->dispatch(commands::PhotoAction::Redo);
                        }));
     if (!old || old->workspace != model.workspace) {
       workspace_->apply(workspace_switch(model.workspace).on_change([editor](std::size_t index, QWidget&) {

@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QTest>
 
+#include "photo_app/editor/commands/action_registry.h"
 #include "photo_app/editor/edit_operations.h"
 #include "photo_app/editor/main_editor.h"
 #include "photo_app/editor/open_library.h"
@@ -104,7 +105,7 @@ TEST_F(MainWindowTest, TheOpenLibraryTitlesTheWindowAndFeedsUndoAndRedo) {
   EXPECT_EQ(undo->record().tooltip_, "Undo Stars: 4");
   EXPECT_EQ(find<IconButtonWidget>("redo")->record().tooltip_, "Redo");
 
-  click(undo);  // no window action yet: the undo body runs itself
+  click(undo);
   EXPECT_TRUE(lib().undo.empty());
   EXPECT_EQ(find<IconButtonWidget>("redo")->record().tooltip_, "Redo Stars: 4");
   EXPECT_TRUE(find<IconButtonWidget>("undo")->record().disabled_);
@@ -116,23 +117,21 @@ TEST_F(MainWindowTest, TheOpenLibraryTitlesTheWindowAndFeedsUndoAndRedo) {
   EXPECT_FALSE(shown(find("export")));
 }
 
-TEST_F(MainWindowTest, ButtonsTriggerTheWindowsActionsWhenTheyAreThere) {
-  make_window();
+TEST_F(MainWindowTest, ButtonsTriggerTheApplicationsPhotoActions) {
+  commands::PhotoActionRegistry actions;
+  MainWindowServices services;
+  services.actions = &actions;
+  make_window(std::move(services));
+  actions.set_editor(window->editor_handle());
   open(package());
   int exports = 0, starts = 0;
-  auto* export_action = new QAction(window->root());
-  export_action->setObjectName("photo::Export");
-  QObject::connect(export_action, &QAction::triggered, [&] { ++exports; });
-  window->root()->addAction(export_action);
-  auto* start_action = new QAction(window->root());
-  start_action->setObjectName("photo::ShowStart");
-  QObject::connect(start_action, &QAction::triggered, [&] { ++starts; });
-  window->root()->addAction(start_action);
+  QObject::connect(actions.action(commands::PhotoAction::Export), &QAction::triggered, [&] { ++exports; });
+  QObject::connect(actions.action(commands::PhotoAction::ShowStart), &QAction::triggered, [&] { ++starts; });
   click(find("export"));
-  click(find("home"));
   EXPECT_EQ(exports, 1);
+  click(find("home"));
   EXPECT_EQ(starts, 1);
-  EXPECT_TRUE(editor().library) << "the action, not the fallback, ran";
+  EXPECT_FALSE(editor().library) << "the action's body ran once";
 }
 
 TEST_F(MainWindowTest, TheWorkspaceSwitchSelectsWorkspacesAndOutOfRangeMeansLibrary) {
@@ -298,7 +297,11 @@ bool drop_on(QWidget* target, QMimeData* data) {
 
 TEST_F(MainWindowTest, DroppedFilesOpenAPackageFirstAndImportTheRest) {
   std::vector<std::vector<fs::path>> imports;
-  host_services.start_import_job = [&](Editor&, std::vector<fs::path> paths) { imports.push_back(std::move(paths)); };
+  host_services.ensure_library_open = [](Editor& e) { return e.library.has_value(); };
+  host_services.start_import_job = [&](Editor&, const commands::Paths& paths, const std::optional<fs::path>&) {
+    imports.push_back(paths);
+    return std::optional<std::uint64_t>(1);
+  };
   make_window();
   add_photos(package("Holiday"), 2);
   const fs::path photo = dir.path() / "photos" / "Trip-p0.png";

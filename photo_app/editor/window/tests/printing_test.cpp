@@ -3,6 +3,7 @@
 // and the whole road through the print dialog of the window.
 #include "photo_app/editor/window/printing.h"
 
+#include <QLineEdit>
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPdfWriter>
@@ -99,6 +100,10 @@ TEST_F(PrintingTest, ThePrintDialogOfTheWindowLeadsToThePrintedFile) {
       testing::wait_until([&] { return (dialog = window->findChild<QPrintDialog*>("print-dialog")) != nullptr; }));
   EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
   EXPECT_EQ(printer.docName(), "Trip") << "the job's title";
+  testing::settle();  // the dialog fills its printer list once it shows
+  auto* destination = dialog->findChild<QLineEdit*>("filename");
+  ASSERT_NE(destination, nullptr);
+  EXPECT_EQ(destination->text().toStdString(), out.string()) << "the shared settings' file";
   dialog->accept();
   testing::settle();
   EXPECT_EQ(page_count(out), 2);

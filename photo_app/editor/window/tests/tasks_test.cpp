@@ -1,19 +1,18 @@
 // The window's prompts and choosers answered by code, over real libraries:
 // the removal question while the selection changes under it, the import
 // chooser taking files and folders together, the library, assistant-export
-// and PDF choosers, the model question and its waiting step, and the tick
-// with a clock the test moves.
+// and PDF choosers, and the tick with a clock the test moves.
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
+#include "photo_app/editor/commands/file_commands.h"
 #include "photo_app/editor/thumbnail_cache.h"
 #include "photo_app/editor/tick.h"
 #include "photo_app/editor/window/choosers.h"
 #include "photo_app/editor/window/photo_area.h"
-#include "photo_app/editor/window/prompts.h"
 #include "photo_app/editor/window/tests/window_fixture.h"
 #include "ui/components/status.h"
 
@@ -48,9 +47,12 @@ class TasksTest : public WindowTest {
   }
   void answer(QMessageBox* box, int button) {
     ASSERT_NE(box, nullptr);
-    auto* pressed = box->findChild<QPushButton*>(box->objectName() + "-button-" + QString::number(button));
-    ASSERT_NE(pressed, nullptr);
-    pressed->click();
+    ASSERT_LT(button, box->buttons().size());
+    box->buttons()[button]->click();
+    testing::settle();
+  }
+  void remove_asking() {
+    commands::remove_from_library_action(editor());
     testing::settle();
   }
   // Chooses the paths in a file chooser as a user types them, and confirms.
@@ -77,16 +79,17 @@ TEST_F(TasksTest, TheRemovalQuestionRemovesThePhotosItAskedAbout) {
   prefs.confirm_remove = true;
   lib().selected = {ids[0], ids[1]};
   lib().current = ids[1];
-  remove_from_library_asking(*window);
-  auto* box = dialog<QMessageBox>("removal-prompt");
+  remove_asking();
+  auto* box = dialog<QMessageBox>("prompt");
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(box->text(), "Take photos out of the library: 2?");
   EXPECT_EQ(box->informativeText(),
             "The files stay on your computer. Their ratings, keywords and edits in this library are lost.");
   EXPECT_EQ(box->icon(), QMessageBox::Warning);
   EXPECT_EQ(box->windowModality(), Qt::WindowModal);
-  EXPECT_EQ(box->findChild<QPushButton*>("removal-prompt-button-0")->text(), "Remove from library");
-  EXPECT_EQ(box->findChild<QPushButton*>("removal-prompt-button-1")->text(), "Cancel");
+  ASSERT_EQ(box->buttons().size(), 2);
+  EXPECT_EQ(box->buttons()[0]->text(), "Remove from library");
+  EXPECT_EQ(box->buttons()[1]->text(), "Cancel");
   EXPECT_FALSE(removed(ids[0])) << "nothing happens while the question is open";
 
   // The user moves on while the question waits.
@@ -103,28 +106,28 @@ TEST_F(TasksTest, CancellingOrClosingTheQuestionRemovesNothing) {
   prefs.confirm_remove = true;
   lib().selected = {ids[0]};
   lib().current = ids[0];
-  remove_from_library_asking(*window);
-  answer(dialog<QMessageBox>("removal-prompt"), 1);
+  remove_asking();
+  answer(dialog<QMessageBox>("prompt"), 1);
   EXPECT_FALSE(removed(ids[0]));
 
-  remove_from_library_asking(*window);
-  QMessageBox* box = dialog<QMessageBox>("removal-prompt");
+  remove_asking();
+  QMessageBox* box = dialog<QMessageBox>("prompt");
   ASSERT_NE(box, nullptr);
   QTest::keyClick(box, Qt::Key_Escape);
   testing::settle();
   EXPECT_FALSE(removed(ids[0]));
 
-  remove_from_library_asking(*window);
-  box = dialog<QMessageBox>("removal-prompt");
+  remove_asking();
+  box = dialog<QMessageBox>("prompt");
   ASSERT_NE(box, nullptr);
   box->close();
   testing::settle();
   EXPECT_FALSE(removed(ids[0]));
 
   prefs.confirm_remove = false;
-  remove_from_library_asking(*window);
+  remove_asking();
   testing::settle();
-  EXPECT_EQ(window->findChild<QMessageBox*>("removal-prompt"), nullptr) << "no question without the preference";
+  EXPECT_EQ(window->findChild<QMessageBox*>("prompt"), nullptr) << "no question without the preference";
   EXPECT_TRUE(removed(ids[0]));
 }
 
@@ -133,8 +136,8 @@ TEST_F(TasksTest, AnAnswerAfterTheWindowClosedIsDropped) {
   lib().selected = {ids[0]};
   lib().current = ids[0];
   const fs::path pkg = lib().catalog.package;
-  remove_from_library_asking(*window);
-  ASSERT_NE(dialog<QMessageBox>("removal-prompt"), nullptr);
+  remove_asking();
+  ASSERT_NE(dialog<QMessageBox>("prompt"), nullptr);
   window.reset();  // the box goes with its window: counted as cancel
   testing::settle();
   auto catalog = lib::open_or_create_catalog(pkg, lib::testing::kQuickOpen);
@@ -271,39 +274,6 @@ TEST_F(TasksTest, ThePdfChooserStartsWhereItIsToldWithTheSuggestedName) {
   dialog<QFileDialog>("pdf-chooser")->reject();
   testing::settle();
   EXPECT_EQ(prints.size(), 1u) << "cancelled: no print job";
-}
-
-TEST_F(TasksTest, TheModelQuestionAndItsWaitingStep) {
-  std::vector<bool> answers;
-  ask_model_download(window.get(), "Download the people finder?", "84 MB", [&](bool yes) { answers.push_back(yes); });
-  auto* box = dialog<QMessageBox>("model-download-prompt");
-  ASSERT_NE(box, nullptr);
-  EXPECT_EQ(box->text(), "Download the people finder?");
-  EXPECT_EQ(box->informativeText(),
-            "84 MB, once. It then works offline on this computer, and nothing you open leaves it.");
-  EXPECT_EQ(box->icon(), QMessageBox::Information);
-  answer(box, 0);
-  ask_model_download(window.get(), "Download the subject finder?", "40 MB", [&](bool yes) { answers.push_back(yes); });
-  answer(dialog<QMessageBox>("model-download-prompt"), 1);
-  EXPECT_EQ(answers, (std::vector<bool>{true, false}));
-
-  bool ready = false;
-  std::vector<std::string> generated;
-  auto step = continue_if_confirmed(
-      window->editor_handle(), "people", [&](std::string_view) { return ready; },
-      [&](Editor&, std::string_view kind) { generated.emplace_back(kind); });
-  step(false);
-  EXPECT_TRUE(generated.empty());
-  EXPECT_EQ(status_text(), "");
-  step(true);
-  EXPECT_EQ(status_text(),
-            "This computer cannot run the picture recognition this needs. Paint the area with the brush instead.");
-  ready = true;
-  step(true);
-  EXPECT_EQ(generated, std::vector<std::string>{"people"});
-  window.reset();
-  step(true);  // the Editor is gone: nothing runs
-  EXPECT_EQ(generated.size(), 1u);
 }
 
 TEST_F(TasksTest, TheTickFindsAMissingFileAndTheNavigatorGetsItsThumbnail) {
