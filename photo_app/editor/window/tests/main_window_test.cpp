@@ -33,6 +33,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::WindowTest;
+using namespace std::chrono_literals;
 using ui::components::segmented::SegmentedWidget;
 using ui::widgets::IconButtonWidget;
 
@@ -379,6 +380,12 @@ TEST_F(MainWindowTest, PicturesInBothAppearances) {
     editor().learn_open = false;
     open(package());
     testing::save_picture(window->grab().toImage(), std::string("main-window-library-") + look + ".png");
+    lib().current = ids[1];
+    update_editor(window->editor_handle(), [](Editor& e) { switch_workspace(e, Workspace::Edit); });
+    ASSERT_TRUE(
+        testing::wait_until([&] { return editor().shown && editor().shown->rendered && !editor().shown->rendering; }));
+    testing::wait_until([] { return false; }, 300ms);  // the tiles of the fitted view
+    testing::save_picture(window->grab().toImage(), std::string("main-window-edit-") + look + ".png");
     window->resize(1000, 640);
     testing::settle();
     click(find("title-bar-trailing-more-button"));
