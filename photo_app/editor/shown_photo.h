@@ -109,6 +109,9 @@ struct ShownPhoto {
   bool view_placed = false;
   bool last_uncropped = false;
   bool detecting = false;
+  // The serial the Editor gave the analysis running for this photo: its
+  // answer names it, so an answer of an earlier showing is told apart.
+  std::uint64_t detection_serial = 0;
   // The canvas colour around the photo: 0xAARRGGBB, so the bytes in memory
   // are B, G, R, A.
   std::uint32_t background = 0xff000000;

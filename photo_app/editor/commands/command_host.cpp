@@ -65,22 +65,8 @@ void CommandHost::add_mask(Editor& editor, MaskKind kind) {
   (void)editor;
   (void)kind;
 }
-void CommandHost::generate_detected_mask(Editor& editor, MaskKind kind) {
-  (void)editor;
-  (void)kind;
-}
-bool CommandHost::model_ready(std::string_view model_id) const {
-  (void)model_id;
-  return false;
-}
-bool CommandHost::cancel_model_download(std::string_view model_id) {
-  (void)model_id;
-  return false;
-}
-std::vector<RedEye> CommandHost::search_red_eyes(const imaging::FloatImage& preview) const {
-  (void)preview;
-  return {};
-}
+shell::ml::ModelManager* CommandHost::model_manager() { return shell::ml::installed_model_manager(); }
+std::shared_ptr<shell::ml::ModelWindow> CommandHost::model_window() { return nullptr; }
 
 CommandHost& command_host(Editor& editor) {
   static CommandHost least;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,8 +19,8 @@
 
 #include "photo_app/editor/commands/sheets.h"
 #include "photo_app/editor/editor.h"
-#include "photo_app/imaging/float_image.h"
 #include "photo_app/settings/looks.h"
+#include "shell/ml/manager.h"
 #include "shell/settings/preferences.h"
 
 namespace photo_app::editor::commands {
@@ -38,13 +39,6 @@ struct Prompt {
   std::string detail;
   std::vector<Answer> answers;  // in the order the buttons are shown
   friend bool operator==(const Prompt&, const Prompt&) = default;
-};
-
-// An eye a flash turned red, in the coordinates of a spot (fractions of the
-// straightened photo; the radius a fraction of its long side).
-struct RedEye {
-  float x = 0, y = 0, radius = 0;
-  friend bool operator==(const RedEye&, const RedEye&) = default;
 };
 
 enum class MaskKind : std::uint8_t { Gradient = 0, Circle = 1, Brush = 2, People = 3, Subject = 4 };
@@ -105,16 +99,10 @@ class CommandHost {
   // Applies a look to the shown photo as one step and makes it the pending look.
   virtual void apply_look_to_photo(Editor& editor, const settings::BuiltinLook& look);
   virtual void add_mask(Editor& editor, MaskKind kind);
-  // A people or subject mask of the shown photo: starts the detection when the
-  // model is there, else asks for it.
-  virtual void generate_detected_mask(Editor& editor, MaskKind kind);
-  virtual bool model_ready(std::string_view model_id) const;
-  // True when a download of the model was running; it is cancelled then and
-  // the host says so.
-  virtual bool cancel_model_download(std::string_view model_id);
-  // Finds the eyes a flash turned red in a preview. Called on a worker
-  // thread: it must not touch the window or the Editor.
-  virtual std::vector<RedEye> search_red_eyes(const imaging::FloatImage& preview) const;
+  // The application's model manager (none: no model can be downloaded), and
+  // the window its download prompts go to.
+  virtual shell::ml::ModelManager* model_manager();
+  virtual std::shared_ptr<shell::ml::ModelWindow> model_window();
 };
 
 // The Editor's command host: its host when that is one, else one that does

@@ -1,6 +1,7 @@
 #include "photo_app/editor/commands/texts.h"
 
 #include <array>
+#include <iterator>
 
 #include "shell/language.h"
 
@@ -10,7 +11,7 @@ namespace {
 using Row = std::array<std::string_view, shell::kLanguageCount>;
 
 // English, German, French, Spanish, Hungarian, Slovak, Romanian; in the order of CommandText.
-constexpr std::array<Row, static_cast<std::size_t>(CommandText::Count)> kTable{{
+constexpr Row kTable[] = {
     // Step labels
     {"Colour or black and white", "Farbe oder Schwarzweiß", "Couleur ou noir et blanc", "Color o blanco y negro",
      "Színes vagy fekete-fehér", "Farebne alebo čiernobielo", "Color sau alb-negru"},
@@ -104,43 +105,6 @@ constexpr std::array<Row, static_cast<std::size_t>(CommandText::Count)> kTable{{
      "Nu s-au găsit ochi roșii. Dă clic pe fiecare ochi care are nevoie."},
     {"Red eyes fixed: {n}", "Rote Augen korrigiert: {n}", "Yeux rouges corrigés : {n}", "Ojos rojos corregidos: {n}",
      "Javított vörös szemek: {n}", "Opravené červené oči: {n}", "Ochi roșii corectați: {n}"},
-    {"No people were found. Paint the area with the brush or use a gradient.",
-     "Es wurden keine Personen gefunden. Malen Sie den Bereich mit dem Pinsel aus oder verwenden Sie einen Verlauf.",
-     "Aucune personne n’a été trouvée. Peignez la zone au pinceau ou utilisez un dégradé.",
-     "No se encontraron personas. Pinta la zona con el pincel o usa un degradado.",
-     "Nem található személy. Fesse ki a területet ecsettel, vagy használjon színátmenetet.",
-     "Nenašli sa žiadni ľudia. Vymaľujte oblasť štetcom alebo použite prechod.",
-     "Nu s-au găsit persoane. Pictează zona cu pensula sau folosește un gradient."},
-    {"Nothing stood out as a subject. Paint the area with the brush or use a gradient.",
-     "Nichts hob sich als Motiv hervor. Malen Sie den Bereich mit dem Pinsel aus oder verwenden Sie einen Verlauf.",
-     "Rien ne se détache comme sujet. Peignez la zone au pinceau ou utilisez un dégradé.",
-     "Nada destacaba como sujeto. Pinta la zona con el pincel o usa un degradado.",
-     "Semmi sem emelkedett ki témaként. Fesse ki a területet ecsettel, vagy használjon színátmenetet.",
-     "Nič nevyniklo ako hlavný objekt. Vymaľujte oblasť štetcom alebo použite prechod.",
-     "Nimic nu s-a evidențiat ca subiect. Pictează zona cu pensula sau folosește un gradient."},
-    {"Found automatically. Move the sliders to change just that part.",
-     "Automatisch gefunden. Bewegen Sie die Regler, um nur diesen Teil zu ändern.",
-     "Trouvé automatiquement. Déplacez les curseurs pour ne modifier que cette partie.",
-     "Encontrado automáticamente. Mueve los controles para cambiar solo esa parte.",
-     "Automatikusan megtalálva. Mozgassa a csúszkákat, hogy csak azt a részt módosítsa.",
-     "Nájdené automaticky. Posúvaním posuvníkov zmeníte len túto časť.",
-     "Găsit automat. Mută glisoarele ca să schimbi doar acea parte."},
-    {"Looking at the photo", "Foto wird untersucht", "Analyse de la photo", "Analizando la foto", "A fotó vizsgálata",
-     "Prezerám fotografiu", "Se analizează fotografia"},
-    {"This computer cannot recognise this in photos yet: the model it needs is missing or does not run here. Paint "
-     "the area with the brush instead.",
-     "Dieser Computer kann das auf Fotos noch nicht erkennen: Das nötige Modell fehlt oder läuft hier nicht. Malen "
-     "Sie den Bereich stattdessen mit dem Pinsel aus.",
-     "Cet ordinateur ne sait pas encore reconnaître cela sur les photos : le modèle nécessaire manque ou ne "
-     "fonctionne pas ici. Peignez plutôt la zone au pinceau.",
-     "Este ordenador aún no puede reconocer esto en las fotos: falta el modelo necesario o no funciona aquí. Pinta "
-     "la zona con el pincel.",
-     "Ez a számítógép még nem tudja ezt felismerni a fotókon: a szükséges modell hiányzik, vagy itt nem fut. Fesse "
-     "ki inkább a területet ecsettel.",
-     "Tento počítač to na fotografiách zatiaľ nerozpozná: potrebný model chýba alebo tu nebeží. Vymaľujte oblasť "
-     "radšej štetcom.",
-     "Acest computer nu poate încă recunoaște asta în fotografii: modelul necesar lipsește sau nu rulează aici. "
-     "Pictează zona cu pensula."},
     {"Added to “{name}”: {n}", "Zu „{name}“ hinzugefügt: {n}", "Ajoutées à « {name} » : {n}",
      "Añadidas a «{name}»: {n}", "Hozzáadva ehhez: „{name}”: {n}", "Pridané do „{name}“: {n}",
      "Adăugate în „{name}”: {n}"},
@@ -208,9 +172,6 @@ constexpr std::array<Row, static_cast<std::size_t>(CommandText::Count)> kTable{{
     {"Name, such as Four stars and up", "Name, etwa Ab vier Sternen", "Nom, par exemple Quatre étoiles et plus",
      "Nombre, como Cuatro estrellas o más", "Név, például Négy csillagtól", "Názov, napríklad Od štyroch hviezdičiek",
      "Nume, de exemplu Patru stele și peste"},
-    // Mask names
-    {"People", "Personen", "Personnes", "Personas", "Személyek", "Ľudia", "Persoane"},
-    {"Subject", "Motiv", "Sujet", "Sujeto", "Téma", "Objekt", "Subiect"},
     // The document kind
     {"photo editing", "Fotobearbeitung", "la retouche photo", "la edición de fotos", "fotószerkesztés",
      "úprava fotiek", "editarea fotografiilor"},
@@ -278,7 +239,8 @@ constexpr std::array<Row, static_cast<std::size_t>(CommandText::Count)> kTable{{
      "Értékeljen csillagokkal, válassza ki a kedvenceit, és hasonlítsa össze a hasonló képeket.",
      "Hodnoťte hviezdičkami, vyberte obľúbené a porovnajte podobné zábery.",
      "Evaluează cu stele, alege favoritele și compară fotografiile asemănătoare."},
-}};
+};
+static_assert(std::size(kTable) == static_cast<std::size_t>(CommandText::Count), "one row for each text");
 
 }  // namespace
 

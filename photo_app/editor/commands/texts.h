@@ -49,11 +49,6 @@ enum class CommandText {
   EditsPasted,
   NoRedEyes,
   RedEyesFixed,      // "Red eyes fixed: {n}"
-  NoPeople,
-  NoSubject,
-  FoundAutomatically,
-  LookingAtPhoto,
-  NoRecognition,
   AddedToAlbum,      // "Added to “{name}”: {n}"
   NotAddedToAlbum,   // "The photos could not be added to “{name}”: {error}"
   NoPhotosThere,
@@ -70,9 +65,6 @@ enum class CommandText {
   NameOfLook,
   AlbumPlaceholder,
   SmartAlbumPlaceholder,
-  // Mask names
-  PeopleLabel,
-  SubjectLabel,
   // The document kind
   PhotoEditing,
   TaskImportTitle,

@@ -53,16 +53,8 @@ class CommandRecordingHost : public editor::testing::RecordingHost, public Comma
   void set_white_balance(Editor&, settings::WhiteBalance preset) override { white_balances.push_back(preset); }
   void apply_look_to_photo(Editor&, const settings::BuiltinLook& look) override { looks_applied.push_back(look.id); }
   void add_mask(Editor&, MaskKind kind) override { masks_added.push_back(kind); }
-  void generate_detected_mask(Editor&, MaskKind kind) override { detections.push_back(kind); }
-  bool model_ready(std::string_view) const override { return models_ready; }
-  bool cancel_model_download(std::string_view id) override {
-    cancelled_downloads.emplace_back(id);
-    return download_running;
-  }
-  std::vector<RedEye> search_red_eyes(const imaging::FloatImage&) const override {
-    ++red_eye_searches;
-    return red_eyes;
-  }
+  shell::ml::ModelManager* model_manager() override { return models; }
+  std::shared_ptr<shell::ml::ModelWindow> model_window() override { return nullptr; }
 
   std::vector<Asked> prompts;
   std::vector<SheetRequest> sheets;
@@ -81,12 +73,7 @@ class CommandRecordingHost : public editor::testing::RecordingHost, public Comma
   std::vector<settings::WhiteBalance> white_balances;
   std::vector<std::string> looks_applied;
   std::vector<MaskKind> masks_added;
-  std::vector<MaskKind> detections;
-  bool models_ready = false;
-  std::vector<std::string> cancelled_downloads;
-  bool download_running = false;
-  std::vector<RedEye> red_eyes;
-  mutable int red_eye_searches = 0;
+  shell::ml::ModelManager* models = nullptr;
 };
 
 class CommandTest : public EditorTest {
