@@ -93,6 +93,10 @@ struct WindowViews {
   // `editor.learn_open`, places `window.learn_column()` where its right-hand
   // panel would be.
   Factory workspace;
+  // The Edit workspace's page inside the window's own workspace body (used
+  // while `workspace` is not given): its panels, toolbar and photo area.
+  // None: the photo area alone.
+  Factory edit_page;
 };
 
 struct MainWindowSetup {

@@ -16,7 +16,8 @@ QWidget* placeholder_view(const char* id, QWidget* parent) {
   return view;
 }
 
-WorkspacePlaceholder::WorkspacePlaceholder(MainWindow& window, QWidget* parent) : QWidget(parent), window_(window) {
+WorkspacePlaceholder::WorkspacePlaceholder(MainWindow& window, QWidget* parent, const EditPageFactory& edit_page)
+    : QWidget(parent), window_(window) {
   setObjectName(QStringLiteral("workspace-body"));
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
@@ -27,11 +28,16 @@ WorkspacePlaceholder::WorkspacePlaceholder(MainWindow& window, QWidget* parent) 
   // In the order of the workspace switch: Library, Edit, Map, Slideshow.
   QWidget* library = placeholder_view("photos-area", pages_);
   library->setProperty("lf_key_context", QStringLiteral("Photos"));
-  QWidget* edit = placeholder_view("photos-area", pages_);
-  edit->setProperty("lf_key_context", QStringLiteral("Photos"));
-  auto* edit_column = new QVBoxLayout(edit);
-  edit_column->setContentsMargins(0, 0, 0, 0);
-  edit_column->addWidget(make_photo_area(window.editor(), edit));
+  QWidget* edit = nullptr;
+  if (edit_page) {
+    edit = edit_page(window.editor(), window, pages_);
+  } else {
+    edit = placeholder_view("photos-area", pages_);
+    edit->setProperty("lf_key_context", QStringLiteral("Photos"));
+    auto* edit_column = new QVBoxLayout(edit);
+    edit_column->setContentsMargins(0, 0, 0, 0);
+    edit_column->addWidget(make_photo_area(window.editor(), edit));
+  }
   QWidget* map = placeholder_view("map-area", pages_);
   map->setProperty("lf_key_context", QStringLiteral("Photos"));
   QWidget* slideshow = placeholder_view("slideshow", pages_);

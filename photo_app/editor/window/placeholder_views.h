@@ -4,9 +4,15 @@
 // such element per workspace (the Edit workspace's holds the photo area)
 // with the learn column at its right while that is open.
 
+#include <functional>
+
 #include <QWidget>
 
 class QStackedWidget;
+
+namespace photo_app::editor {
+class Editor;
+}
 
 namespace photo_app::editor::window {
 
@@ -16,7 +22,10 @@ QWidget* placeholder_view(const char* id, QWidget* parent);
 
 class WorkspacePlaceholder : public QWidget {
  public:
-  WorkspacePlaceholder(MainWindow& window, QWidget* parent);
+  using EditPageFactory = std::function<QWidget*(Editor&, MainWindow&, QWidget* parent)>;
+  // With an Edit page factory, the Edit workspace shows that page, else the
+  // photo area alone.
+  WorkspacePlaceholder(MainWindow& window, QWidget* parent, const EditPageFactory& edit_page = {});
   // The row the learn column goes into.
   QWidget* row() const { return const_cast<WorkspacePlaceholder*>(this); }
   void sync();
