@@ -63,6 +63,12 @@ struct Session {
   std::unique_ptr<ed::Editor> editor;
 };
 
+// A copy of the library is some 100 MB: each goes when its benchmark ends.
+void drop_package(const std::string& name) {
+  std::error_code ignored;
+  fs::remove_all(work_dir() / name, ignored);
+}
+
 // `count` photos spread over the list, selected.
 void select_spread(lib::Library& library, std::size_t count) {
   library.selected.clear();
@@ -141,6 +147,9 @@ void edit_beside_the_tool(benchmark::State& state, const std::string& name, Comm
                   "PRAGMA journal_mode = WAL;\nPRAGMA synchronous = NORMAL;\nPRAGMA foreign_keys = ON;\nSELECT 1;\n");
   report_ratio(state, ours, tool);
   state.counters["per_photo_us"] = ours / static_cast<double>(count) * 1e6;
+  last.reset();
+  drop_package(name + ".lumfold");
+  drop_package(name + "-tool.lumfold");
 }
 
 void BM_QuickFixBrighter(benchmark::State& state) {
@@ -205,6 +214,8 @@ void BM_SliderStream(benchmark::State& state) {
   state.counters["change_ms"] = total / static_cast<double>(times.size()) * 1e3;
   state.counters["p99_ms"] = times[times.size() * 99 / 100] * 1e3;
   state.counters["worst_ms"] = times.back() * 1e3;
+  session.editor.reset();
+  drop_package(sidecars ? "stream-xmp.lumfold" : "stream.lumfold");
 }
 BENCHMARK(BM_SliderStream)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -257,6 +268,8 @@ void maintenance_on_the_job_connection(benchmark::State& state, const std::strin
   state.counters["window_cpu_ms"] = window_cpu / n * 1e3;
   state.counters["start_ms"] = longest_own * 1e3;
   state.counters["window_gap_ms"] = longest_gap * 1e3;
+  session.editor.reset();
+  drop_package(name + ".lumfold");
 }
 
 void BM_CheckLibrary(benchmark::State& state) {
