@@ -1,0 +1,144 @@
+#include "photo_app/settings_tabs/tabs.h"
+
+#include <QVBoxLayout>
+
+#include <array>
+#include <string>
+
+#include "photo_app/settings_tabs/texts.h"
+#include "shell/settings/change.h"
+#include "shell/settings/setters.h"
+#include "shell/settings/window/controls.h"
+#include "shell/settings/window/look.h"
+#include "shell/settings/window/rows.h"
+#include "ui/components/button.h"
+
+namespace photo_app::settings_tabs {
+namespace {
+
+namespace button = ui::components::button;
+using shell::settings::SettingsPage;
+
+constexpr std::array<std::uint32_t, 5> kThumbnailSizes = {120, 150, 180, 240, 320};
+
+std::string text(TabText id) { return std::string(tab_text(id)); }
+
+std::string library_label() { return text(TabText::Library); }
+std::string editing_label() { return text(TabText::Editing); }
+
+// Runs the action on the main window when there is one.
+void on_main_window(const MainWindowActions& actions, const std::function<void(editor::Editor&)>& action) {
+  if (!actions.main_window || !action) return;
+  QPointer<editor::Editor> main = actions.main_window();
+  if (main) action(*main);
+}
+
+QWidget* library_block(const MainWindowActions& actions) {
+  QPointer<editor::Editor> main = actions.main_window ? actions.main_window() : nullptr;
+  std::string where = text(TabText::NoLibraryOpen);
+  // As the system shows the path; bytes that are not UTF-8 become U+FFFD.
+  if (main && main->library)
+    where = QString::fromUtf8(main->library->catalog.package.native().c_str()).toStdString();
+  auto* block = new QWidget;
+  block->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  auto* column = new QVBoxLayout(block);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(6);
+  auto* path = shell::settings::text_block(where, {12, 16, 400}, shell::settings::colors().text);
+  path->setObjectName(QStringLiteral("lib-path"));
+  column->addWidget(path);
+
+  struct Entry {
+    const char* id;
+    TabText label;
+    std::function<void(editor::Editor&)> run;
+  };
+  auto choose = actions.choose_library_folder;
+  auto back_up = actions.back_up_library;
+  auto check = actions.check_library;
+  const Entry entries[] = {
+      {"lib-open", TabText::OpenAnotherLibrary, [choose](editor::Editor& e) { if (choose) choose(e, false); }},
+      {"lib-new", TabText::StartNewLibrary, [choose](editor::Editor& e) { if (choose) choose(e, true); }},
+      {"lib-backup", TabText::BackUpNow,
+       [back_up](editor::Editor& e) {
+         if (back_up) back_up(e);
+         e.notify();
+       }},
+      {"lib-check", TabText::CheckLibrary,
+       [check](editor::Editor& e) {
+         if (check) check(e);
+         e.notify();
+       }},
+  };
+  std::vector<QWidget*> buttons;
+  for (const Entry& entry : entries)
+    buttons.push_back(button::into_widget(button::Button::make(entry.id, text(entry.label))
+                                              .on_click([actions, run = entry.run](QWidget&) {
+                                                on_main_window(actions, run);
+                                              })));
+  column->addWidget(shell::settings::wrapping_group(buttons));
+  return block;
+}
+
+std::vector<QWidget*> library_rows(const shell::settings::Preferences& prefs, const MainWindowActions& actions) {
+  using shell::settings::preference_switch;
+  using shell::settings::setting_row;
+  return {
+      setting_row(text(TabText::CopyImported), text(TabText::CopyImportedDescription),
+                  preference_switch("import-copy", prefs.import_copy, &shell::settings::set_import_copy)),
+      setting_row(text(TabText::Sidecars), text(TabText::SidecarsDescription),
+                  preference_switch("sidecars", prefs.sidecars, &shell::settings::set_sidecars)),
+      setting_row(text(TabText::ConfirmRemove), text(TabText::ConfirmRemoveDescription),
+                  preference_switch("confirm-remove", prefs.confirm_remove, &shell::settings::set_confirm_remove)),
+      setting_row(text(TabText::Library), text(TabText::LibraryDescription), library_block(actions)),
+  };
+}
+
+std::vector<QWidget*> editing_rows(const shell::settings::Preferences& prefs) {
+  std::vector<std::string> labels;
+  std::optional<std::size_t> chosen;
+  for (std::size_t i = 0; i < kThumbnailSizes.size(); ++i) {
+    labels.push_back(std::to_string(kThumbnailSizes[i]) + " px");
+    if (kThumbnailSizes[i] == prefs.thumb_size) chosen = i;
+  }
+  QWidget* sizes = shell::settings::choice_menu_widget(
+      "thumb-size", std::move(labels), chosen,
+      [](std::size_t index) { shell::settings::set_thumb_size(kThumbnailSizes[index]); });
+  return {
+      shell::settings::setting_row(
+          text(TabText::IndustryNames), text(TabText::IndustryNamesDescription),
+          shell::settings::preference_switch("pro-names", prefs.pro_names, &shell::settings::set_pro_names)),
+      shell::settings::setting_row(text(TabText::ThumbnailSize), std::nullopt, sizes),
+  };
+}
+
+}  // namespace
+
+std::vector<shell::settings::SettingsTab> settings_tabs() {
+  return {{"Library", &library_label, 932}, {"Editing", &editing_label, 1442}};
+}
+
+std::vector<QWidget*> render_app_settings_tab(const SettingsPage& page, const MainWindowActions& actions) {
+  if (page.kind != SettingsPage::Kind::App) return {};
+  const shell::settings::Preferences prefs = shell::settings::current_preferences();
+  if (page.app_id == "Library") return library_rows(prefs, actions);
+  if (page.app_id == "Editing") return editing_rows(prefs);
+  return {};
+}
+
+std::vector<shell::settings::SettingsTab> PhotoAppHooks::settings_tabs() const {
+  return photo_app::settings_tabs::settings_tabs();
+}
+
+std::vector<QWidget*> PhotoAppHooks::render_app_settings_tab(const SettingsPage& page) {
+  return photo_app::settings_tabs::render_app_settings_tab(page, actions_);
+}
+
+bool PhotoAppHooks::has_recent_documents() const {
+  QPointer<editor::Editor> main = actions_.main_window ? actions_.main_window() : nullptr;
+  return main && !main->recent.empty();
+}
+
+void PhotoAppHooks::clear_recent_documents() { on_main_window(actions_, actions_.clear_recent_libraries); }
+
+}  // namespace photo_app::settings_tabs
