@@ -1,5 +1,6 @@
 #include "photo_app/settings_tabs/tabs.h"
 
+#include <QScrollArea>
 #include <QTest>
 
 #include "photo_app/library/library.h"
@@ -13,6 +14,7 @@
 #include "ui/components/click_box.h"
 #include "ui/components/menu.h"
 #include "ui/components/switch.h"
+#include "ui/tests/widget_support.h"
 
 namespace photo_app::settings_tabs {
 namespace {
@@ -90,6 +92,31 @@ TEST_F(TabsTest, TheOpenLibrarysPathIsShownAsItIs) {
   open_library(package);
   open_page(SettingsPage::app("Library"));
   EXPECT_EQ(text_of(find("lib-path")), package.string());
+}
+
+TEST_F(TabsTest, TheLibraryButtonsWrapInsideTheirRow) {
+  for (int width : {760, 480}) {
+    SCOPED_TRACE(width);
+    shell::settings::SettingsWindow* window = open_page(SettingsPage::app("Library"));
+    window->resize(width, 540);
+    settle();
+    QWidget* view = find_as<QScrollArea>("settings-body")->viewport();
+    std::vector<QRect> boxes;
+    for (const char* id : {"lib-open", "lib-new", "lib-backup", "lib-check", "import-copy", "sidecars", "confirm-remove"}) {
+      QWidget* button = find(id);
+      ASSERT_TRUE(button) << id;
+      const QRect box(button->mapTo(view, QPoint(0, 0)), button->size());
+      EXPECT_GE(box.left(), 0) << id;
+      EXPECT_LE(box.right(), view->width()) << id;
+      // Inside the row that holds it.
+      EXPECT_TRUE(button->parentWidget()->rect().contains(button->geometry())) << id;
+      for (const QRect& other : boxes) EXPECT_FALSE(box.intersects(other)) << id;
+      boxes.push_back(box);
+    }
+    ui::testing::save_png(ui::testing::grab(window), "settings-photo-library-" + std::to_string(width));
+    window->close();
+    settle();
+  }
 }
 
 TEST_F(TabsTest, ASwitchChangesOnlyItsField) {

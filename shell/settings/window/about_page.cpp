@@ -64,11 +64,13 @@ QWidget* header() {
   row->addWidget(logo, 0, Qt::AlignVCenter);
   auto* lines = new QVBoxLayout;
   lines->setSpacing(2);
+  lines->addStretch(1);
   lines->addWidget(text_block(app_info().display_name, {16, 22, 600}, colors().text));
   auto* version = text_block(fill_placeholders(text(ShellText::VersionLine), {{"version", std::string(kAppVersion)}}),
                              {12, 16, 400}, colors().text_secondary);
   version->setObjectName(QStringLiteral("about-version"));
   lines->addWidget(version);
+  lines->addStretch(1);
   row->addLayout(lines, 1);
   return box;
 }
@@ -99,7 +101,7 @@ std::optional<QWidget*> updates_row(const ShellPreferences& prefs) {
   if (updates)
     if (const update::UpdateOffer* offer = updates->offer()) note = update::update_available_text(*offer);
   return setting_row(text(ShellText::CheckAutomatically), text(ShellText::CheckAutomaticallyDescription),
-                     control_group({check, automatic}), note);
+                     std::vector<QWidget*>{check, automatic}, note);
 }
 
 QWidget* logs_row() {

@@ -70,7 +70,7 @@ QWidget* recent_row(AppHooks& hooks, const ShellPreferences& prefs) {
                                              redraw_every_window();
                                            }));
   return setting_row(text(ShellText::RecentDocuments), text(ShellText::RecentDocumentsDescription),
-                     control_group({limit, clear}));
+                     std::vector<QWidget*>{limit, clear});
 }
 
 QWidget* guidance_card(const ShellPreferences& prefs) {

@@ -55,9 +55,9 @@ class Card : public QWidget {
 
 }  // namespace
 
-SettingRow::SettingRow(std::string_view title, const std::optional<std::string>& description, QWidget* control,
-                       const std::optional<std::string>& note, QWidget* parent)
-    : QWidget(parent), control_(control) {
+SettingRow::SettingRow(std::string_view title, const std::optional<std::string>& description,
+                       std::vector<QWidget*> controls, const std::optional<std::string>& note, QWidget* parent)
+    : QWidget(parent) {
   const uc::Palette& pal = colors();
   text_ = new QWidget(this);
   auto* column = new QVBoxLayout(text_);
@@ -70,75 +70,112 @@ SettingRow::SettingRow(std::string_view title, const std::optional<std::string>&
     line->setObjectName(QStringLiteral("setting-note"));
     column->addWidget(line);
   }
-  if (control_) control_->setParent(this);
-  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-  QSizePolicy policy = sizePolicy();
+  // The controls are the row's own children, so their shadows, which lie
+  // outside them, are drawn by the row.
+  for (QWidget* control : controls)
+    if (control != nullptr) {
+      control->setParent(this);
+      controls_.push_back(control);
+    }
+  QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   policy.setHeightForWidth(true);
   setSizePolicy(policy);
 }
 
-QSize SettingRow::control_size() const {
-  if (!control_) return {0, 0};
-  return control_->sizeHint().expandedTo(control_->minimumSizeHint());
+QSize SettingRow::controls_size() const {
+  QSize size(0, 0);
+  for (QWidget* control : controls_) {
+    const QSize own = control->sizeHint().expandedTo(control->minimumSizeHint());
+    size = {size.width() + (size.width() > 0 ? kLineGap : 0) + own.width(), std::max(size.height(), own.height())};
+  }
+  return size;
 }
 
-// On a line of its own the control takes its own width, or the whole line
-// when it grows, and the height it needs at that width.
-QSize SettingRow::wrapped_control_size(int inner) const {
-  const QSize natural = control_size();
-  const bool grows = control_->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag;
-  const int width = grows ? inner : std::min(natural.width(), inner);
-  const int height = control_->hasHeightForWidth() ? control_->heightForWidth(width) : natural.height();
-  return {width, height};
+// On a line of their own the controls keep their width, at most the line's;
+// a single control that grows takes the whole line, at the height it needs
+// for it.
+QSize SettingRow::wrapped_controls_size(int inner) const {
+  const QSize natural = controls_size();
+  if (controls_.size() == 1) {
+    QWidget* control = controls_.front();
+    const bool grows = control->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag;
+    const int width = grows ? inner : std::min(natural.width(), inner);
+    return {width, control->hasHeightForWidth() ? control->heightForWidth(width) : natural.height()};
+  }
+  return {std::min(natural.width(), inner), natural.height()};
 }
 
 bool SettingRow::wraps_at(int width) const {
-  if (!control_) return false;
-  return width - 2 * kPadX - control_size().width() - kColumnGap < kRowTextMinWidth;
+  if (controls_.empty()) return false;
+  return width - 2 * kPadX - controls_size().width() - kColumnGap < kRowTextMinWidth;
 }
 
 int SettingRow::heightForWidth(int width) const {
   const int inner = std::max(0, width - 2 * kPadX);
-  const QSize control = control_size();
-  if (wraps_at(width)) return 2 * kPadY + text_->heightForWidth(inner) + kLineGap + wrapped_control_size(inner).height();
-  const int text_width = control_ ? inner - control.width() - kColumnGap : inner;
-  return 2 * kPadY + std::max(text_->heightForWidth(text_width), control.height());
+  if (wraps_at(width))
+    return 2 * kPadY + text_->heightForWidth(inner) + kLineGap + wrapped_controls_size(inner).height();
+  const QSize controls = controls_size();
+  const int text_width = controls_.empty() ? inner : inner - controls.width() - kColumnGap;
+  return 2 * kPadY + std::max(text_->heightForWidth(text_width), controls.height());
 }
 
 QSize SettingRow::sizeHint() const {
-  const int width = 2 * kPadX + kRowTextMinWidth + (control_ ? kColumnGap + control_size().width() : 0) + 120;
+  const int controls = controls_.empty() ? 0 : kColumnGap + controls_size().width();
+  const int width = 2 * kPadX + kRowTextMinWidth + controls + 120;
   return {width, heightForWidth(width)};
 }
 
+// The least width, with the height of the row side by side: a scroll area
+// sums these heights, and the rows that wrap report their own height for
+// the width they get.
 QSize SettingRow::minimumSizeHint() const {
-  const int width = 2 * kPadX + std::max(kRowTextMinWidth, control_size().width());
-  return {width, heightForWidth(width)};
+  int controls = 0;
+  for (QWidget* control : controls_) controls += control->minimumSizeHint().width() + (controls > 0 ? kLineGap : 0);
+  return {2 * kPadX + std::max(kRowTextMinWidth, controls), heightForWidth(sizeHint().width())};
 }
 
 void SettingRow::resizeEvent(QResizeEvent*) { place(); }
 
+// Left to right in the box, each centred on the box's height.
+void SettingRow::place_controls(const QRect& box) {
+  if (controls_.size() == 1) {
+    controls_.front()->setGeometry(box);
+    return;
+  }
+  int x = box.left();
+  for (QWidget* control : controls_) {
+    const QSize own = control->sizeHint().expandedTo(control->minimumSizeHint());
+    control->setGeometry(x, box.top() + (box.height() - own.height()) / 2, own.width(), own.height());
+    x += own.width() + kLineGap;
+  }
+}
+
 void SettingRow::place() {
   const int inner = std::max(0, width() - 2 * kPadX);
-  const QSize control = control_size();
   if (wraps_at(width())) {
     const int text_height = text_->heightForWidth(inner);
     text_->setGeometry(kPadX, kPadY, inner, text_height);
-    control_->setGeometry(QRect(QPoint(kPadX, kPadY + text_height + kLineGap), wrapped_control_size(inner)));
+    place_controls(QRect(QPoint(kPadX, kPadY + text_height + kLineGap), wrapped_controls_size(inner)));
     return;
   }
-  const int text_width = control_ ? inner - control.width() - kColumnGap : inner;
+  const QSize controls = controls_size();
+  const int text_width = controls_.empty() ? inner : inner - controls.width() - kColumnGap;
   const int text_height = text_->heightForWidth(text_width);
-  const int content = std::max(text_height, control.height());
+  const int content = std::max(text_height, controls.height());
   const int top = (height() - content) / 2;
   text_->setGeometry(kPadX, top + (content - text_height) / 2, text_width, text_height);
-  if (control_)
-    control_->setGeometry(kPadX + inner - control.width(), top + (content - control.height()) / 2, control.width(),
-                          control.height());
+  if (!controls_.empty())
+    place_controls(QRect(QPoint(kPadX + inner - controls.width(), top + (content - controls.height()) / 2), controls));
 }
 
 SettingRow* setting_row(std::string_view title, const std::optional<std::string>& description, QWidget* control,
                         const std::optional<std::string>& note) {
-  return new SettingRow(title, description, control, note);
+  return new SettingRow(title, description, std::vector<QWidget*>{control}, note);
+}
+
+SettingRow* setting_row(std::string_view title, const std::optional<std::string>& description,
+                        std::vector<QWidget*> controls, const std::optional<std::string>& note) {
+  return new SettingRow(title, description, std::move(controls), note);
 }
 
 QWidget* settings_card(const std::vector<QWidget*>& rows) { return new Card(rows); }
@@ -197,13 +234,5 @@ class WrappingGroup : public QWidget {
 
 QWidget* wrapping_group(const std::vector<QWidget*>& controls) { return new WrappingGroup(controls); }
 
-QWidget* control_group(const std::vector<QWidget*>& controls) {
-  auto* group = new QWidget;
-  auto* row = new QHBoxLayout(group);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(8);
-  for (QWidget* control : controls) row->addWidget(control, 0, Qt::AlignVCenter);
-  return group;
-}
 
 }  // namespace shell::settings

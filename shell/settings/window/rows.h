@@ -1,8 +1,8 @@
 #pragma once
 // The row and the card every Settings page is made of. A row holds a title,
-// an optional description and a control at its right; when the row is too
-// narrow for the text beside the control, the control moves to a line of its
-// own below. A card stacks rows with a divider between neighbours.
+// an optional description and its controls at the right; when the row is too
+// narrow for the text beside them, the controls move to a line of their own
+// below. A card stacks rows with a divider between neighbours.
 
 #include <optional>
 #include <string>
@@ -19,11 +19,11 @@ inline constexpr int kRowTextMinWidth = 180;
 class SettingRow : public QWidget {
  public:
   // `note` is an extra line below the description, in the text colour.
-  SettingRow(std::string_view title, const std::optional<std::string>& description, QWidget* control,
+  SettingRow(std::string_view title, const std::optional<std::string>& description, std::vector<QWidget*> controls,
              const std::optional<std::string>& note = std::nullopt, QWidget* parent = nullptr);
 
-  QWidget* control() const { return control_; }
-  // The control sits on a line of its own at this width.
+  const std::vector<QWidget*>& controls() const { return controls_; }
+  // The controls sit on a line of their own at this width.
   bool wraps_at(int width) const;
 
   bool hasHeightForWidth() const override { return true; }
@@ -35,22 +35,24 @@ class SettingRow : public QWidget {
   void resizeEvent(QResizeEvent*) override;
 
  private:
-  QSize control_size() const;
-  QSize wrapped_control_size(int inner) const;
+  QSize controls_size() const;
+  QSize wrapped_controls_size(int inner) const;
+  void place_controls(const QRect& box);
   void place();
   QWidget* text_;
-  QWidget* control_;
+  std::vector<QWidget*> controls_;
 };
 
 // Takes the control; a null control leaves the right side empty.
 SettingRow* setting_row(std::string_view title, const std::optional<std::string>& description, QWidget* control,
                         const std::optional<std::string>& note = std::nullopt);
+// Several controls side by side, 8 px apart (a button and a switch).
+SettingRow* setting_row(std::string_view title, const std::optional<std::string>& description,
+                        std::vector<QWidget*> controls, const std::optional<std::string>& note = std::nullopt);
 
 // Takes the rows.
 QWidget* settings_card(const std::vector<QWidget*>& rows);
 
-// A row of controls side by side, 8 px apart (a button and a switch).
-QWidget* control_group(const std::vector<QWidget*>& controls);
 // Controls 8 px apart that wrap onto further lines when the width ends; it
 // takes the whole width it is given.
 QWidget* wrapping_group(const std::vector<QWidget*>& controls);
