@@ -1,12 +1,14 @@
 #include "shell/settings/window/controls.h"
 
 #include <QAccessible>
+#include <QKeyEvent>
 #include <QMetaObject>
 #include <QPointer>
 
 #include "shell/settings/window/look.h"
 #include "ui/components/button.h"
 #include "ui/components/click_box.h"
+#include "ui/components/helpers.h"
 #include "ui/components/menu.h"
 #include "ui/components/switch.h"
 #include "ui/components/text_style.h"
@@ -22,13 +24,34 @@ using ui::components::toggle::SwitchWidget;
 
 constexpr int kTriggerMinWidth = 120;
 
+// The menu of a choice: the labels as items, the chosen one checked; each
+// item closes the menu before it chooses.
+QWidget* choice_menu_content(const std::string& id, const std::vector<std::string>& labels,
+                             std::optional<std::size_t> chosen, const std::function<void(std::size_t)>& choose,
+                             const std::function<void()>& close) {
+  menu::Menu items;
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    auto item = menu::MenuItem::make(id + "-" + std::to_string(i), labels[i], [close, choose, i](QWidget&) {
+      close();
+      choose(i);
+    });
+    if (chosen == i) item.icon_ = "icons/check.svg";
+    items.entries.emplace_back(std::move(item));
+  }
+  return new menu::MenuWidget(std::move(items));
+}
+
 // The trigger of a choice menu: a secondary button whose label is followed
-// by the chevrons. A click, Enter or Space opens the menu.
+// by the chevrons. A click, Enter or Space opens the menu; the Up and Down
+// keys choose the option before or after the chosen one.
 class ChoiceTrigger : public uc::ClickBox {
  public:
-  ChoiceTrigger(const std::string& id, const std::string& label, std::function<menu::Menu()> build) {
+  ChoiceTrigger(const std::string& id, std::vector<std::string> labels, std::optional<std::size_t> chosen,
+                std::function<void(std::size_t)> choose)
+      : labels_(std::move(labels)), chosen_(chosen), choose_(std::move(choose)) {
     setObjectName(QString::fromStdString(id));
-    setAccessibleName(QString::fromStdString(label));
+    const QString label = chosen_ ? QString::fromStdString(labels_[*chosen_]) : QString();
+    setAccessibleName(label);
     uc::set_accessible_role(this, QAccessible::ComboBox);
     const uc::Palette& pal = colors();
     const uc::button::VariantColors look = uc::button::variant_colors(uc::button::ButtonVariant::Secondary, pal);
@@ -42,7 +65,7 @@ class ChoiceTrigger : public uc::ClickBox {
     spec.radius = 6;
     spec.icon = "icons/chevrons-up-down.svg";
     spec.icon_after_label = true;
-    spec.label = QString::fromStdString(label);
+    spec.label = label;
     spec.label_grows = true;
     spec.font = uc::font_for({13, 18, 500}, font());
     spec.align = Qt::AlignLeft | Qt::AlignVCenter;
@@ -51,33 +74,43 @@ class ChoiceTrigger : public uc::ClickBox {
     spec.height = 32;
     spec.min_width = kTriggerMinWidth;
     spec.focusable = true;
-    const std::string menu_id = id + "-menu";
     QPointer<ChoiceTrigger> self(this);
-    spec.on_click = [self, menu_id, build = std::move(build)] {
+    spec.on_click = [self] {
       // After the trigger's own release handling, like every drop-down.
       QMetaObject::invokeMethod(
-          self.data(),
-          [self, menu_id, build] {
-            if (!self) return;
-            menu::open_popover(self, menu_id, [build](std::function<void()> close) -> QWidget* {
-              menu::Menu entries = build();
-              for (menu::MenuEntry& entry : entries.entries)
-                if (auto* item = std::get_if<menu::MenuItem>(&entry)) {
-                  uc::Handler inner = std::move(item->on_click);
-                  item->on_click = [close, inner](QWidget& window) {
-                    close();
-                    if (inner) inner(window);
-                  };
-                }
-              return new menu::MenuWidget(std::move(entries));
-            });
-          },
-          Qt::QueuedConnection);
+          self.data(), [self] { if (self) self->open_menu(); }, Qt::QueuedConnection);
     };
     apply(std::move(spec));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   }
   QSize sizeHint() const override { return uc::ClickBox::sizeHint().expandedTo({kTriggerMinWidth, 32}); }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    const bool up = event->key() == Qt::Key_Up, down = event->key() == Qt::Key_Down;
+    if ((!up && !down) || uc::has_modifiers(event) || labels_.empty()) return uc::ClickBox::keyPressEvent(event);
+    event->accept();
+    const std::size_t last = labels_.size() - 1;
+    const std::size_t next = !chosen_ ? (down ? 0 : last) : down ? std::min(*chosen_ + 1, last)
+                                                                 : (*chosen_ > 0 ? *chosen_ - 1 : 0);
+    if (next == chosen_) return;
+    // A copy: choosing draws the page anew, this trigger with it.
+    const auto choose = choose_;
+    choose(next);
+  }
+
+ private:
+  void open_menu() {
+    const std::string id = objectName().toStdString();
+    menu::open_popover(this, id + "-menu",
+                       [id, labels = labels_, chosen = chosen_, choose = choose_](std::function<void()> close) {
+                         return choice_menu_content(id, labels, chosen, choose, close);
+                       });
+  }
+
+  std::vector<std::string> labels_;
+  std::optional<std::size_t> chosen_;
+  std::function<void(std::size_t)> choose_;
 };
 
 SwitchWidget* bound_switch(const std::string& id, bool value, std::function<void(bool)> change) {
@@ -97,17 +130,7 @@ SwitchWidget* preference_switch(const std::string& id, bool value, AppSetter set
 
 QWidget* choice_menu_widget(const std::string& id, std::vector<std::string> labels, std::optional<std::size_t> chosen,
                             std::function<void(std::size_t)> choose) {
-  const std::string label = chosen ? labels[*chosen] : std::string();
-  auto build = [id, labels = std::move(labels), chosen, choose = std::move(choose)] {
-    menu::Menu items;
-    for (std::size_t i = 0; i < labels.size(); ++i) {
-      auto item = menu::MenuItem::make(id + "-" + std::to_string(i), labels[i], [choose, i](QWidget&) { choose(i); });
-      if (chosen == i) item.icon_ = "icons/check.svg";
-      items.entries.emplace_back(std::move(item));
-    }
-    return items;
-  };
-  return new ChoiceTrigger(id, label, std::move(build));
+  return new ChoiceTrigger(id, std::move(labels), chosen, std::move(choose));
 }
 
 }  // namespace shell::settings

@@ -44,7 +44,8 @@ std::optional<std::size_t> chosen_option(const std::vector<ChoiceOption<Value>>&
 
 // The drop-down trigger "id" showing the chosen label (empty when none) and
 // the chevrons; its menu "id-menu" lists the labels as items "id-0", "id-1",
-// …, the chosen one checked. `choose` gets the index picked.
+// …, the chosen one checked. `choose` gets the index picked. Reached by Tab,
+// it opens on Enter or Space, and Up and Down choose the neighbouring option.
 QWidget* choice_menu_widget(const std::string& id, std::vector<std::string> labels, std::optional<std::size_t> chosen,
                             std::function<void(std::size_t)> choose);
 

@@ -142,6 +142,26 @@ TEST_F(PagesTest, AValueNoOptionHoldsLeavesTheTriggerEmptyAndNothingChecked) {
   settle();
 }
 
+TEST_F(PagesTest, AChoiceIsMadeFromTheKeyboardToo) {
+  open();
+  QWidget* trigger = find("on-launch");
+  trigger->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(trigger, Qt::Key_Up);
+  settle();
+  EXPECT_EQ(current_shell_preferences().on_launch, OnLaunch::StartScreen);
+  EXPECT_TRUE(find("on-launch")->hasFocus());
+  int changes = 0;
+  Subscription counting = observe_preferences([&] { ++changes; });
+  QTest::keyClick(find("on-launch"), Qt::Key_Up);
+  settle();
+  EXPECT_EQ(changes, 0);
+  QTest::keyClick(find("on-launch"), Qt::Key_Return);
+  settle();
+  EXPECT_TRUE(menu::open_popover_of("on-launch-menu"));
+  menu::close_popover("on-launch-menu");
+  settle();
+}
+
 TEST_F(PagesTest, ClearWaitsForRecentDocuments) {
   open();
   auto* clear = find_as<ui::components::button::ButtonWidget>("clear-recent-list");
