@@ -37,8 +37,10 @@ QWidget* library_block(const MainWindowActions& actions) {
   QPointer<editor::Editor> main = actions.main_window ? actions.main_window() : nullptr;
   std::string where = text(TabText::NoLibraryOpen);
   // As the system shows the path; bytes that are not UTF-8 become U+FFFD.
-  if (main && main->library)
-    where = QString::fromUtf8(main->library->catalog.package.native().c_str()).toStdString();
+  if (main && main->library) {
+    const std::string& native = main->library->catalog.package.native();
+    where = QString::fromUtf8(native.data(), static_cast<qsizetype>(native.size())).toStdString();
+  }
   auto* block = new QWidget;
   block->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   auto* column = new QVBoxLayout(block);

@@ -49,6 +49,11 @@ class TabsTest : public shell::settings::testing::WindowTest {
     editor_->library.emplace(library::Library{std::move(catalog).value()});
   }
 
+  void settings_window_render() {
+    shell::settings::settings_window()->render();
+    settle();
+  }
+
   editor::Editor* editor_;
   bool main_window_ = true;
   MainWindowActions actions_;
@@ -92,6 +97,11 @@ TEST_F(TabsTest, TheOpenLibrarysPathIsShownAsItIs) {
   open_library(package);
   open_page(SettingsPage::app("Library"));
   EXPECT_EQ(text_of(find("lib-path")), package.string());
+
+  // Bytes that are not UTF-8 are shown as the replacement character.
+  open_library(folder.path() / "Caf\xE9.lumfold");
+  settings_window_render();
+  EXPECT_EQ(text_of(find("lib-path")), (folder.path() / "Caf\xEF\xBF\xBD.lumfold").string());
 }
 
 TEST_F(TabsTest, TheLibraryButtonsWrapInsideTheirRow) {

@@ -193,9 +193,8 @@ void SettingsWindow::render() {
   render_pending_ = false;
   const QString title = qt_text(shell_text(ShellText::Settings));
   setWindowTitle(title);
-  auto* title_text = static_cast<uc::WrappedTextWidget*>(title_);
-  title_text->set_text(title);
-  title_text->setAccessibleName(title);
+  title_->set_text(title);
+  title_->setAccessibleName(title);
   QPalette palette = title_->palette();
   palette.setColor(QPalette::WindowText, uc::to_qcolor(colors().text));
   title_->setPalette(palette);

@@ -22,6 +22,9 @@ class QScrollArea;
 namespace ui::chrome {
 class TitleBarWidget;
 }
+namespace ui::components {
+class WrappedTextWidget;
+}
 
 namespace shell::settings {
 
@@ -73,7 +76,7 @@ class SettingsWindow : public QWidget {
   bool scroll_to_top_ = false;
 
   ui::chrome::TitleBarWidget* title_bar_;
-  QWidget* title_;
+  ui::components::WrappedTextWidget* title_;
   QWidget* sidebar_;
   QBoxLayout* sidebar_items_;
   QScrollArea* body_;
