@@ -45,8 +45,9 @@ void rebuild_after_change(benchmark::State& state, SettingsPage page) {
     shell::settings::change_preference(&shell::settings::set_show_guides, on);
     on = !on;
     window->render();
-    // The layout pass that the next frame would run, and the old page's end.
-    QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    // The turn of the event loop that follows: the layout pass of the next
+    // frame, the render the change asked for (already done), the old page's end.
+    QApplication::processEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
   window->close();
