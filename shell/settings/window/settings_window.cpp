@@ -100,6 +100,9 @@ SettingsWindow::SettingsWindow() : QWidget(nullptr, Qt::Window) {
   uc::install_control_support();
   setObjectName(QStringLiteral("settings"));
   setAttribute(Qt::WA_DeleteOnClose);
+  // It never keeps the application running alone: closing the last other
+  // window still quits, and this one goes with it.
+  setAttribute(Qt::WA_QuitOnClose, false);
   setMinimumSize(kSettingsMinWidth, kSettingsMinHeight);
   setGeometry(initial_geometry());
   setFocusPolicy(Qt::StrongFocus);
