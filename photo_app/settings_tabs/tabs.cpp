@@ -5,6 +5,8 @@
 #include <array>
 #include <string>
 
+#include "photo_app/editor/commands/app_hooks.h"
+#include "photo_app/editor/window/main_window.h"
 #include "photo_app/settings_tabs/texts.h"
 #include "shell/settings/change.h"
 #include "shell/settings/setters.h"
@@ -26,15 +28,12 @@ std::string text(TabText id) { return std::string(tab_text(id)); }
 std::string library_label() { return text(TabText::Library); }
 std::string editing_label() { return text(TabText::Editing); }
 
-// Runs the action on the main window when there is one.
-void on_main_window(const MainWindowActions& actions, const std::function<void(editor::Editor&)>& action) {
-  if (!actions.main_window || !action) return;
-  QPointer<editor::Editor> main = actions.main_window();
-  if (main) action(*main);
+QPointer<editor::Editor> main_window_of(const MainWindowActions& actions) {
+  return actions.main_window ? actions.main_window() : nullptr;
 }
 
 QWidget* library_block(const MainWindowActions& actions) {
-  QPointer<editor::Editor> main = actions.main_window ? actions.main_window() : nullptr;
+  QPointer<editor::Editor> main = main_window_of(actions);
   std::string where = text(TabText::NoLibraryOpen);
   // As the system shows the path; bytes that are not UTF-8 become U+FFFD.
   if (main && main->library) {
@@ -50,34 +49,29 @@ QWidget* library_block(const MainWindowActions& actions) {
   path->setObjectName(QStringLiteral("lib-path"));
   column->addWidget(path);
 
+  using editor::window::LibraryButton;
   struct Entry {
     const char* id;
     TabText label;
-    std::function<void(editor::Editor&)> run;
+    LibraryButton button;
   };
-  auto choose = actions.choose_library_folder;
-  auto back_up = actions.back_up_library;
-  auto check = actions.check_library;
-  const Entry entries[] = {
-      {"lib-open", TabText::OpenAnotherLibrary, [choose](editor::Editor& e) { if (choose) choose(e, false); }},
-      {"lib-new", TabText::StartNewLibrary, [choose](editor::Editor& e) { if (choose) choose(e, true); }},
-      {"lib-backup", TabText::BackUpNow,
-       [back_up](editor::Editor& e) {
-         if (back_up) back_up(e);
-         e.notify();
-       }},
-      {"lib-check", TabText::CheckLibrary,
-       [check](editor::Editor& e) {
-         if (check) check(e);
-         e.notify();
-       }},
+  static constexpr Entry kEntries[] = {
+      {"lib-open", TabText::OpenAnotherLibrary, LibraryButton::Open},
+      {"lib-new", TabText::StartNewLibrary, LibraryButton::New},
+      {"lib-backup", TabText::BackUpNow, LibraryButton::Backup},
+      {"lib-check", TabText::CheckLibrary, LibraryButton::Check},
   };
   std::vector<QWidget*> buttons;
-  for (const Entry& entry : entries)
-    buttons.push_back(button::into_widget(button::Button::make(entry.id, text(entry.label))
-                                              .on_click([actions, run = entry.run](QWidget&) {
-                                                on_main_window(actions, run);
-                                              })));
+  for (const Entry& entry : kEntries)
+    buttons.push_back(button::into_widget(
+        button::Button::make(entry.id, text(entry.label)).on_click([actions, which = entry.button](QWidget&) {
+          // Nothing happens without a main window.
+          QPointer<editor::Editor> main = main_window_of(actions);
+          if (!main || !actions.library_button) return;
+          actions.library_button(which);
+          // The main window shows the outcome.
+          if (main && (which == LibraryButton::Backup || which == LibraryButton::Check)) main->notify();
+        })));
   column->addWidget(shell::settings::wrapping_group(buttons));
   return block;
 }
@@ -137,10 +131,23 @@ std::vector<QWidget*> PhotoAppHooks::render_app_settings_tab(const SettingsPage&
 }
 
 bool PhotoAppHooks::has_recent_documents() const {
-  QPointer<editor::Editor> main = actions_.main_window ? actions_.main_window() : nullptr;
-  return main && !main->recent.empty();
+  return editor::commands::has_recent(main_window_of(actions_));
 }
 
-void PhotoAppHooks::clear_recent_documents() { on_main_window(actions_, actions_.clear_recent_libraries); }
+void PhotoAppHooks::clear_recent_documents() {
+  QPointer<editor::Editor> main = main_window_of(actions_);
+  if (main && actions_.clear_recent_libraries) actions_.clear_recent_libraries(main);
+}
+
+MainWindowActions main_window_actions() {
+  MainWindowActions actions;
+  actions.main_window = [] {
+    editor::window::MainWindow* window = editor::window::main_window();
+    return window ? window->editor_handle() : QPointer<editor::Editor>();
+  };
+  actions.library_button = &editor::window::library_button_clicked;
+  actions.clear_recent_libraries = &editor::commands::clear_recent;
+  return actions;
+}
 
 }  // namespace photo_app::settings_tabs

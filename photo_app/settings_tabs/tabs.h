@@ -1,8 +1,8 @@
 #pragma once
 // The photo application's own Settings pages, Library and Editing, and the
 // hooks through which the Settings window reaches them and the main window's
-// recent libraries. The library actions are the main window's: the window
-// application fills them when the main window exists.
+// recent libraries. The library actions are the main window's; tests hand
+// in their own.
 
 #include <functional>
 #include <memory>
@@ -11,6 +11,7 @@
 #include <QPointer>
 
 #include "photo_app/editor/editor.h"
+#include "photo_app/editor/window/settings_page.h"
 #include "shell/settings/window/app_hooks.h"
 
 class QWidget;
@@ -22,15 +23,17 @@ namespace photo_app::settings_tabs {
 struct MainWindowActions {
   // The main window's entity; none while there is no main window.
   std::function<QPointer<editor::Editor>()> main_window;
-  // Asks for a folder and opens or starts a library there.
-  std::function<void(editor::Editor&, bool new_library)> choose_library_folder;
-  // Backs the open library up, or checks it, and tells the outcome on the
-  // status line ("No library is open." without one).
-  std::function<void(editor::Editor&)> back_up_library;
-  std::function<void(editor::Editor&)> check_library;
+  // "lib-open" and "lib-new" ask for a folder and open or start a library
+  // there; "lib-backup" and "lib-check" back the open library up or check it
+  // and tell the outcome on the status line ("No library is open." without
+  // one).
+  std::function<void(editor::window::LibraryButton)> library_button;
   // Empties the recent libraries and stores the empty list.
-  std::function<void(editor::Editor&)> clear_recent_libraries;
+  std::function<void(const QPointer<editor::Editor>&)> clear_recent_libraries;
 };
+
+// The program's main window: the one the window application opened.
+MainWindowActions main_window_actions();
 
 // "Library" (icon 932) and "Editing" (icon 1442), in that order.
 std::vector<shell::settings::SettingsTab> settings_tabs();
@@ -41,7 +44,7 @@ std::vector<QWidget*> render_app_settings_tab(const shell::settings::SettingsPag
 
 class PhotoAppHooks : public shell::settings::AppHooks {
  public:
-  explicit PhotoAppHooks(MainWindowActions actions) : actions_(std::move(actions)) {}
+  explicit PhotoAppHooks(MainWindowActions actions = main_window_actions()) : actions_(std::move(actions)) {}
 
   std::vector<shell::settings::SettingsTab> settings_tabs() const override;
   std::vector<QWidget*> render_app_settings_tab(const shell::settings::SettingsPage& page) override;

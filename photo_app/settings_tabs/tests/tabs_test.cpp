@@ -30,14 +30,13 @@ class TabsTest : public shell::settings::testing::WindowTest {
     setup.start_tick = false;
     editor_ = new editor::Editor(std::move(setup));
     actions_.main_window = [this] { return main_window_ ? QPointer<editor::Editor>(editor_) : nullptr; };
-    actions_.choose_library_folder = [this](editor::Editor& e, bool fresh) {
-      calls.push_back(std::string(fresh ? "new" : "open") + (&e == editor_ ? "" : "?"));
+    actions_.library_button = [this](editor::window::LibraryButton button) {
+      static constexpr const char* kNames[] = {"open", "new", "backup", "check"};
+      calls.push_back(kNames[static_cast<int>(button)]);
     };
-    actions_.back_up_library = [this](editor::Editor& e) { calls.push_back(&e == editor_ ? "backup" : "?"); };
-    actions_.check_library = [this](editor::Editor& e) { calls.push_back(&e == editor_ ? "check" : "?"); };
-    actions_.clear_recent_libraries = [this](editor::Editor& e) {
-      e.recent.clear();
-      calls.push_back("clear");
+    actions_.clear_recent_libraries = [this](const QPointer<editor::Editor>& e) {
+      calls.push_back(e == editor_ ? "clear" : "?");
+      e->recent.clear();
     };
     shell::settings::install_app_hooks(std::make_shared<PhotoAppHooks>(actions_));
   }
