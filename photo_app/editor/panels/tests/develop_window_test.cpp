@@ -11,14 +11,18 @@
 #include <QTest>
 
 #include "canvas/view/photo_area.h"
+#include "photo_app/editor/commands/photo_actions.h"
 #include "photo_app/editor/panels/develop_column.h"
+#include "photo_app/editor/panels/edit_commands_host.h"
 #include "photo_app/editor/panels/develop_rows.h"
+#include "photo_app/editor/panels/develop_sliders.h"
 #include "photo_app/editor/undo_redo.h"
 #include "photo_app/editor/update.h"
 #include "photo_app/editor/view_state.h"
 #include "photo_app/editor/window/tests/window_fixture.h"
 #include "photo_app/library/library.h"
 #include "photo_app/library/photo.h"
+#include "ui/components/button.h"
 #include "ui/components/theme.h"
 
 namespace photo_app::editor::panels {
@@ -33,6 +37,7 @@ class DevelopWindowTest : public wt::WindowTest {
  protected:
   void SetUp() override {
     wt::WindowTest::SetUp();
+    host_services.edit_operations = std::make_shared<EditCommandsHost>();
     WindowViews views;
     views.edit_panel = [](Editor& editor, MainWindow&, QWidget* parent) { return make_develop_column(editor, parent); };
     make_window({}, std::move(views));
@@ -95,6 +100,14 @@ TEST_F(DevelopWindowTest, TheEditWorkspaceShowsThePanelBesideThePhoto) {
   EXPECT_EQ(column_left.x() + column->width(), window->width());
   EXPECT_EQ(area()->mapTo(window.get(), QPoint(area()->width(), 0)).x(), column_left.x());
   EXPECT_TRUE(find("exposure")->isVisible());
+  // Advanced mode in the dark palette: the histogram heads the panel.
+  prefs.advanced = true;
+  ui::components::theme().set_dark(true);
+  editor().notify();
+  wt::settle();
+  EXPECT_TRUE(find("histogram")->isVisible());
+  EXPECT_EQ(column->width(), kRightPanelWidth);
+  wt::save_picture(window->grab().toImage(), "develop-in-window-advanced-dark.png");
 }
 
 TEST_F(DevelopWindowTest, ADragIsOneStepAndTheCanvasFollows) {
@@ -114,6 +127,19 @@ TEST_F(DevelopWindowTest, ADragIsOneStepAndTheCanvasFollows) {
   EXPECT_EQ(stored().exposure, 0.0f);
   EXPECT_EQ(find<DevelopSliderWidget>("exposure")->record().value, 0);
   ASSERT_TRUE(wt::wait_until([&] { return frame_drawn() && photo_middle() == before; }));
+}
+
+TEST_F(DevelopWindowTest, TheWindowsActionsReachTheEditOperations) {
+  edit_first_photo();
+  // The photo is bluish: the automatic light source warms it.
+  window->dispatch(commands::PhotoAction::AutoWhiteBalance);
+  wt::settle();
+  EXPECT_EQ(stored().white_balance, settings::WhiteBalance::Auto);
+  EXPECT_GT(stored().temperature, 0);
+  EXPECT_EQ(lib().undo.size(), 1u);
+  auto* light_source = find<ui::components::button::ButtonWidget>("wb");
+  ASSERT_TRUE(light_source);
+  EXPECT_EQ(light_source->record().label, light_source_caption(settings::WhiteBalance::Auto));
 }
 
 }  // namespace
