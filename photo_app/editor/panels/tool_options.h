@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include "photo_app/editor/editor.h"
+#include "photo_app/editor/panels/develop_column.h"
 
 class QScrollArea;
 
@@ -32,8 +33,6 @@ namespace photo_app::editor::panels {
 
 class DevelopPanel;
 class DevelopSliderWidget;
-
-inline constexpr int kRightPanelWidth = 320;
 
 // Crop and straighten: the Shape chips, the angle, Level it, the quarter
 // turns and the mirror, Reset the crop and Done.

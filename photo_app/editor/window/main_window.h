@@ -93,9 +93,12 @@ struct WindowViews {
   // `editor.learn_open`, places `window.learn_column()` where its right-hand
   // panel would be.
   Factory workspace;
-  // The Edit workspace's page inside the window's own workspace body (used
-  // while `workspace` is not given): its panels, toolbar and photo area.
-  // None: the photo area alone.
+  // The Edit workspace's right-hand panel, which the window's own workspace
+  // body places between the photo area and the learn column.
+  Factory edit_panel;
+  // The whole Edit page inside the window's own workspace body: its side
+  // panels, toolbar and photo area. When given, it is shown in place of the
+  // photo area and `edit_panel`.
   Factory edit_page;
 };
 
