@@ -15,6 +15,7 @@
 #include "photo_app/editor/panels/develop_panel.h"
 #include "photo_app/editor/panels/develop_rows.h"
 #include "photo_app/editor/panels/develop_texts.h"
+#include "photo_app/editor/panels/masks_panel.h"
 #include "photo_app/editor/panels/panel_parts.h"
 #include "photo_app/editor/panels/panel_texts.h"
 #include "photo_app/editor/panels/spot_model.h"
@@ -293,9 +294,8 @@ EditRightPanel::EditRightPanel(Editor& editor, QWidget* parent) : QWidget(parent
   develop_ = make_develop_panel(editor, pages_);
   crop_ = new CropOptions(editor, pages_);
   spots_ = new SpotOptions(editor, pages_);
-  masks_ = new QWidget(pages_);
-  masks_->setObjectName(QStringLiteral("masks-panel"));
-  for (QWidget* page : {static_cast<QWidget*>(develop_), static_cast<QWidget*>(crop_), static_cast<QWidget*>(spots_), masks_})
+  masks_ = new MasksPanel(editor, pages_);
+  for (QWidget* page : {static_cast<QWidget*>(develop_), static_cast<QWidget*>(crop_), static_cast<QWidget*>(spots_), static_cast<QWidget*>(masks_)})
     stack->addWidget(page);
   scroll_->setWidget(pages_);
   // The scroll area fills its widget with the window colour; the panel paints its own.
@@ -328,6 +328,7 @@ void EditRightPanel::sync() {
   }
   if (page == 1) crop_->sync();
   if (page == 2) spots_->sync();
+  if (page == 3) masks_->sync();
   // The develop panel syncs itself after each change.
 }
 

@@ -33,6 +33,7 @@ namespace photo_app::editor::panels {
 
 class DevelopPanel;
 class DevelopSliderWidget;
+class MasksPanel;
 
 // Crop and straighten: the Shape chips, the angle, Level it, the quarter
 // turns and the mirror, Reset the crop and Done.
@@ -94,12 +95,11 @@ class EditRightPanel : public QWidget {
   DevelopPanel* develop_ = nullptr;
   CropOptions* crop_ = nullptr;
   SpotOptions* spots_ = nullptr;
-  QWidget* masks_ = nullptr;
+  MasksPanel* masks_ = nullptr;
   int shown_page_ = -1;
 };
 
-// The right panel for an Editor; `masks` is the masks panel's content (an
-// empty column when null).
+// The right panel for an Editor.
 EditRightPanel* make_edit_right_panel(Editor& editor, QWidget* parent = nullptr);
 
 }  // namespace photo_app::editor::panels

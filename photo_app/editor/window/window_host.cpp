@@ -133,6 +133,10 @@ void WindowHost::apply_look_to_photo(Editor& editor, const settings::BuiltinLook
   if (services_.edit_operations) services_.edit_operations->apply_look_to_photo(editor, look);
 }
 
+void WindowHost::add_mask(Editor& editor, commands::MaskKind kind) {
+  if (services_.edit_operations) services_.edit_operations->add_mask(editor, kind);
+}
+
 void observe_theme(Editor& editor) {
   auto dark = std::make_shared<bool>(ui::components::theme().dark());
   observe(editor, &ui::components::theme(), &ui::components::Theme::changed, [dark](Editor& e) {

@@ -43,7 +43,7 @@ struct WindowServices {
                                              const std::optional<std::filesystem::path>& copy_folder)>
       start_import_job;
   std::function<void(Editor&, const std::vector<std::int64_t>&, const store::Options&)> start_export_job;
-  // The Edit workspace's levelling, light source and look operations
+  // The Edit workspace's levelling, light source, look and add-mask operations
   // (`panels::EditCommandsHost`), which the photo actions reach through this
   // host; without them those actions do nothing.
   std::shared_ptr<commands::CommandHost> edit_operations;
@@ -92,6 +92,7 @@ class WindowHost : public EditorHost, public commands::CommandHost {
   void auto_straighten(Editor& editor) override;
   void set_white_balance(Editor& editor, settings::WhiteBalance preset) override;
   void apply_look_to_photo(Editor& editor, const settings::BuiltinLook& look) override;
+  void add_mask(Editor& editor, commands::MaskKind kind) override;
 
  private:
   WindowServices services_;

@@ -6,11 +6,15 @@
 // build folder in both palettes.
 #include <gtest/gtest.h>
 
+#include <QMouseEvent>
 #include <QScrollArea>
 #include <QTest>
 
 #include "photo_app/editor/commands/view_commands.h"
 #include "photo_app/editor/edit.h"
+#include "photo_app/editor/commands/develop_commands.h"
+#include "photo_app/editor/panels/edit_commands_host.h"
+#include "photo_app/editor/panels/add_mask.h"
 #include "photo_app/editor/panels/edit_page.h"
 #include "photo_app/editor/panels/left_panel.h"
 #include "photo_app/editor/panels/look_grid.h"
@@ -48,6 +52,7 @@ class EditPageTest : public window::testing::WindowTest {
   // shown in the Edit workspace with its preview decoded.
   void show_first(bool advanced = false) {
     prefs.advanced = advanced;
+    host_services.edit_operations = std::make_shared<EditCommandsHost>();
     window::WindowViews views;
     views.edit_page = make_edit_page;
     make_window({}, std::move(views));
@@ -63,6 +68,26 @@ class EditPageTest : public window::testing::WindowTest {
     click(tabs->findChild<ui::components::ClickBox*>(QString::number(index)));
   }
   ShownPhoto& photo() { return *editor().shown; }
+  // A press at one fraction of a slider's track, moves through the others
+  // and the release.
+  void drag(const char* slider, std::vector<double> fractions) {
+    QWidget* owner = find(slider);
+    ASSERT_TRUE(shown(owner)) << slider;
+    QWidget* t = owner->findChild<QWidget*>("track");
+    ASSERT_TRUE(t);
+    auto at = [&](double f) { return QPointF(f * t->width(), t->height() / 2.0); };
+    QTest::mousePress(t, Qt::LeftButton, {}, at(fractions.front()).toPoint());
+    settle();
+    for (std::size_t i = 1; i < fractions.size(); ++i) {
+      advance(100ms);
+      QMouseEvent move(QEvent::MouseMove, at(fractions[i]), t->mapToGlobal(at(fractions[i])), Qt::NoButton,
+                       Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(t, &move);
+      settle();
+    }
+    QTest::mouseRelease(t, Qt::LeftButton, {}, at(fractions.back()).toPoint());
+    settle();
+  }
   const std::string& top_label() { return lib().undo.back().label; }
 };
 
@@ -149,6 +174,106 @@ TEST_F(EditPageTest, CropOptionsLockTheShapeTurnAndReset) {
   click(find("crop-done"));
   EXPECT_EQ(editor().tool, EditTool::None);
   EXPECT_TRUE(shown(find("develop-panel")));
+}
+
+TEST_F(EditPageTest, TheStraightenSliderIsOneStepPerDragInTenthsOfADegree) {
+  show_first();
+  click(find("tool-crop"));
+  const std::size_t steps = lib().undo.size();
+  drag("crop-angle", {0.5, 0.6, 0.75});
+  EXPECT_EQ(lib().undo.size(), steps + 1);
+  EXPECT_EQ(top_label(), "Straightened");
+  const float angle = photo().settings.crop.angle;
+  EXPECT_NEAR(angle, 22.5f, 0.6f);
+  EXPECT_NEAR(angle * 10, std::round(angle * 10), 1e-3) << "tenths of a degree";
+}
+
+TEST_F(EditPageTest, SpotOptionsFollowTheChosenSpotAndCountRedEyeFixes) {
+  show_first(true);
+  commands::edit_shown(editor(), "Spot fix", "test-spots", [](std::int64_t, library::PhotoMeta& meta) {
+    meta.settings.spots.push_back({});
+    settings::Spot eye;
+    eye.mode = settings::SpotMode::RedEye;
+    meta.settings.spots.push_back(eye);
+  });
+  settle();
+  click(find("tool-spots"));
+  EXPECT_TRUE(shown(find("spot-mode")));
+  EXPECT_FALSE(shown(find("find-red-eyes")));
+  EXPECT_FALSE(shown(find("spot-feather"))) << "no spot chosen";
+  EXPECT_FALSE(shown(find("delete-spot")));
+  photo().selected_spot = 0;
+  editor().notify();
+  settle();
+  EXPECT_TRUE(shown(find("spot-feather")));
+  EXPECT_TRUE(shown(find("spot-opacity")));
+  click(find("delete-spot"));
+  EXPECT_EQ(photo().settings.spots.size(), 1u);
+  EXPECT_FALSE(photo().selected_spot);
+  EXPECT_FALSE(shown(find("delete-spot")));
+
+  click(find("tool-red-eye"));
+  EXPECT_FALSE(shown(find("spot-mode")));
+  auto* finder = find<ui::components::button::ButtonWidget>("find-red-eyes");
+  ASSERT_TRUE(shown(finder));
+  EXPECT_FALSE(finder->record().disabled_);
+  photo().detecting = true;
+  editor().notify();
+  settle();
+  EXPECT_TRUE(finder->record().disabled_) << "not while a recognition job runs";
+  click(find("remove-spots"));
+  EXPECT_TRUE(photo().settings.spots.empty()) << "the red-eye fix goes too";
+  click(find("spots-done"));
+  EXPECT_EQ(editor().tool, EditTool::None);
+}
+
+TEST_F(EditPageTest, MasksAreAddedChosenAndChangedFromThePanel) {
+  show_first();
+  click(find("tool-masks"));
+  EXPECT_TRUE(shown(find("masks-panel")));
+  for (const char* id : {"add-mask-0", "add-mask-1", "add-mask-2", "add-mask-3", "add-mask-4", "masks-done"})
+    EXPECT_TRUE(shown(find(id))) << id;
+  EXPECT_FALSE(shown(find("mask-amount"))) << "no mask yet";
+
+  click(find("add-mask-1"));
+  ASSERT_EQ(photo().settings.masks.size(), 1u);
+  const std::uint32_t id = photo().settings.masks[0].id;
+  EXPECT_EQ(photo().selected_mask, id);
+  const std::string row = "mask-row-" + std::to_string(id), eye = "mask-eye-" + std::to_string(id);
+  EXPECT_TRUE(shown(find(row.c_str())));
+  EXPECT_TRUE(shown(find("mask-feather"))) << "a circle has its softness";
+  EXPECT_FALSE(shown(find("brush-size")));
+  EXPECT_TRUE(shown(find("l-exposure")));
+  EXPECT_TRUE(shown(find("l-sharpness")));
+
+  click(find("mask-invert"));
+  EXPECT_TRUE(photo().settings.masks[0].invert);
+  EXPECT_EQ(top_label(), "Mask");
+  advance(1s);
+  const std::size_t steps = lib().undo.size();
+  drag("l-exposure", {0.5, 0.6, 0.75});
+  EXPECT_EQ(lib().undo.size(), steps + 1) << "one step per drag";
+  EXPECT_NEAR(photo().settings.masks[0].adjust.exposure, 2.0f, 0.1f) << "40 of 80 is two stops";
+
+  // The eye takes its own click: the mask hides, the selection stays.
+  photo().selected_mask.reset();
+  editor().notify();
+  settle();
+  click(find(eye.c_str()));
+  EXPECT_FALSE(photo().settings.masks[0].visible);
+  EXPECT_FALSE(photo().selected_mask) << "the eye does not also choose the row";
+  click(find(row.c_str()));
+  EXPECT_EQ(photo().selected_mask, id);
+
+  advance(1s);
+  click(find("add-mask-2"));
+  ASSERT_EQ(photo().settings.masks.size(), 2u);
+  EXPECT_TRUE(shown(find("brush-mode")));
+  EXPECT_TRUE(shown(find("brush-size")));
+  EXPECT_FALSE(shown(find("mask-feather")));
+  click(find("mask-delete"));
+  EXPECT_EQ(photo().settings.masks.size(), 1u);
+  EXPECT_FALSE(shown(find("mask-amount")));
 }
 
 TEST_F(EditPageTest, HistoryRowsGoBackAndTheOriginalUndoesAll) {
@@ -243,12 +368,15 @@ TEST_F(EditPageTest, LookTilesShowThePhotoAndAClickTriesTheLook) {
 
 TEST_F(EditPageTest, PicturesOfEachToolInBothPalettes) {
   show_first(true);
+  add_mask(editor(), commands::MaskKind::Circle);
+  settle();
   for (bool dark : {false, true}) {
     ui::components::theme().set_dark(dark);
     settle();
     const std::string palette = dark ? "dark" : "light";
     for (auto [tool, name] : {std::pair{EditTool::None, "develop"}, std::pair{EditTool::Crop, "crop"},
-                              std::pair{EditTool::Spots, "spots"}, std::pair{EditTool::RedEye, "red-eye"}}) {
+                              std::pair{EditTool::Spots, "spots"}, std::pair{EditTool::RedEye, "red-eye"},
+                              std::pair{EditTool::Masks, "masks"}}) {
       commands::set_tool(editor(), tool);
       settle();
       window::testing::save_picture(window->grab().toImage(), "edit-page-" + std::string(name) + "-" + palette + ".png");
