@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "photo_app/editor/panels/edit_toolbar.h"
+#include "photo_app/editor/panels/guide_checklist.h"
 #include "photo_app/editor/panels/left_panel.h"
 #include "photo_app/editor/panels/tool_options.h"
 #include "photo_app/editor/window/main_window.h"
@@ -59,7 +60,9 @@ EditPage::EditPage(Editor& editor, window::MainWindow& window, QWidget* parent)
   toolbar_ = new EditToolbar(editor, bar);
   bar_row->addWidget(toolbar_);
   column->addWidget(bar);
-  column->addWidget(window::make_photo_area(editor, centre), 1);
+  QWidget* photo = window::make_photo_area(editor, centre);
+  column->addWidget(photo, 1);
+  new GuideChecklist(photo);
   row->addWidget(centre, 1);
 
   right_ = make_edit_right_panel(editor, this);

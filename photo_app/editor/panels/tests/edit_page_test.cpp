@@ -24,6 +24,8 @@
 #include "photo_app/editor/window/tests/window_fixture.h"
 #include "photo_app/library/history.h"
 #include "photo_app/settings/looks.h"
+#include "shell/learn/progress.h"
+#include "ui/chrome/checklist.h"
 #include "ui/components/button.h"
 #include "ui/components/click_box.h"
 #include "ui/components/segmented.h"
@@ -364,6 +366,28 @@ TEST_F(EditPageTest, LookTilesShowThePhotoAndAClickTriesTheLook) {
   click(find("look-vivid"));
   EXPECT_FALSE(editor().applied_look && editor().applied_look->photo_id == photo().photo_id) << "a second click takes it off";
   EXPECT_TRUE(shown(find("save-look")));
+}
+
+TEST_F(EditPageTest, TheGuideChecklistMarksWhatWasPractisedAndClosingEndsIt) {
+  host_services.record_skill = [](std::string_view skill) { shell::learn::record_skill_for_active_guide(skill); };
+  show_first();
+  EXPECT_FALSE(shown(find("guide"))) << "no guide";
+  shell::learn::start_guide({"compare-guide", "Compare", {{"compare", "Compare before and after"}}, {}});
+  settle();
+  auto* card = find<ui::components::checklist::ChecklistWidget>("guide");
+  ASSERT_TRUE(shown(card));
+  ASSERT_EQ(card->record().items.size(), 1u);
+  EXPECT_FALSE(card->record().items[0].done);
+  click(find("split"));
+  EXPECT_FALSE(card->record().items[0].done) << "split is not comparing";
+  click(find("before-after"));
+  EXPECT_TRUE(card->record().items[0].done);
+  const QPoint corner = card->mapTo(find("photo-canvas"), QPoint(0, 0));
+  EXPECT_EQ(corner, QPoint(16, 16));
+  card->record().on_close_(*window);
+  settle();
+  EXPECT_FALSE(shell::learn::active_guide());
+  EXPECT_FALSE(shown(find("guide")));
 }
 
 TEST_F(EditPageTest, PicturesOfEachToolInBothPalettes) {
