@@ -39,11 +39,6 @@ using uc::button::ButtonVariant;
 
 namespace {
 
-template <class Body>
-std::function<void()> on_editor(const QPointer<Editor>& editor, Body body) {
-  return [editor, body = std::move(body)] { update_editor(editor, [&](Editor& e) { body(e); }); };
-}
-
 QVBoxLayout* column_of(QWidget* widget, int spacing = 0) {
   auto* column = new QVBoxLayout(widget);
   column->setContentsMargins(0, 0, 0, 0);
@@ -79,13 +74,13 @@ HistoryTab::HistoryTab(Editor& editor, QWidget* parent) : QWidget(parent), edito
   column->addWidget(padded(muted_text(panel_string(PanelText::HistoryHint)), 16, 12, 16, 12));
   original_ = new ListRow(body_);
   original_->apply({"history-original", panel_string(PanelText::AsItWasTaken), {}, false, {}, {},
-                    on_editor(editor_, [](Editor& e) { commands::back_to_original(e); }), {}});
+                    editor_action(editor_, [](Editor& e) { commands::back_to_original(e); }), {}});
   column->addWidget(original_);
   rows_box_ = new QWidget(body_);
   column_of(rows_box_);
   column->addWidget(rows_box_);
   column->addWidget(padded(footer_button("clear-history", PanelText::ClearTheList,
-                                         on_editor(editor_, [](Editor& e) { commands::clear_history(e); })),
+                                         editor_action(editor_, [](Editor& e) { commands::clear_history(e); })),
                            16, 16, 16, 16));
   column->addStretch(1);
 }
@@ -101,7 +96,7 @@ void HistoryTab::sync() {
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const SharedEntry entry = rows[i].entry;
     rows_[i]->apply({numbered_id("history", static_cast<std::int64_t>(i)), entry->name, rows[i].time, rows[i].current,
-                     {}, {}, on_editor(editor_, [entry](Editor& e) {
+                     {}, {}, editor_action(editor_, [entry](Editor& e) {
                        commands::history_entry(e, entry->name, entry->settings);
                      }),
                      {}});
@@ -115,7 +110,7 @@ VersionsTab::VersionsTab(Editor& editor, QWidget* parent) : QWidget(parent), edi
   body_ = new QWidget(this);
   layout()->addWidget(body_);
   auto* column = column_of(body_);
-  const auto keep = on_editor(editor_, [](Editor& e) { take_snapshot(e); });
+  const auto keep = editor_action(editor_, [](Editor& e) { take_snapshot(e); });
   empty_ = uc::empty::into_widget(uc::empty::EmptyState::make("no-snapshots", "icons/layers.svg",
                                                        panel_string(PanelText::NoVersionsTitle),
                                                        panel_string(PanelText::NoVersionsText))
@@ -146,8 +141,8 @@ void VersionsTab::sync() {
     auto entry = std::make_shared<const library::SettingsEntry>(entries[i]);
     rows_[i]->apply({numbered_id("snapshot", entry->id), entry->name, {}, false,
                      numbered_id("delete-snapshot", entry->id), panel_string(PanelText::Delete),
-                     on_editor(editor_, [entry](Editor& e) { commands::snapshot_row(e, entry->name, entry->settings); }),
-                     on_editor(editor_, [id = entry->id](Editor& e) { commands::delete_snapshot(e, id); })});
+                     editor_action(editor_, [entry](Editor& e) { commands::snapshot_row(e, entry->name, entry->settings); }),
+                     editor_action(editor_, [id = entry->id](Editor& e) { commands::delete_snapshot(e, id); })});
   }
 }
 
@@ -219,8 +214,8 @@ void LooksTab::sync() {
     const auto index = static_cast<std::int64_t>(i);
     rows_[i]->apply({numbered_id("my-look", index), looks[i].name, {}, false, numbered_id("delete-look", index),
                      panel_string(PanelText::Delete),
-                     on_editor(editor_, [i](Editor& e) { commands::apply_saved_look(e, i); }),
-                     on_editor(editor_, [i](Editor& e) { commands::delete_saved_look(e, i); })});
+                     editor_action(editor_, [i](Editor& e) { commands::apply_saved_look(e, i); }),
+                     editor_action(editor_, [i](Editor& e) { commands::delete_saved_look(e, i); })});
   }
   none_saved_->parentWidget()->setVisible(looks.empty());
 }
@@ -241,26 +236,17 @@ EditLeftPanel::EditLeftPanel(Editor& editor, QWidget* parent) : QWidget(parent),
       uc::segmented::SegmentedControl::make("edit-left", {}).full_width(true).equal(true).small(true), this);
   column->addWidget(padded(tabs_, 12, 12, 12, 4));
 
-  scroll_ = new QScrollArea(this);
-  scroll_->setObjectName(QStringLiteral("edit-left-scroll"));
-  scroll_->setFrameShape(QFrame::NoFrame);
-  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll_->setWidgetResizable(true);
-  scroll_->viewport()->setAutoFillBackground(false);
   pages_ = new QWidget;
   // Only the page on show takes room, so the scroll range fits it.
   auto* stack = new QVBoxLayout(pages_);
   stack->setContentsMargins(0, 0, 0, 0);
   stack->setSpacing(0);
-  pages_->setAutoFillBackground(false);
   looks_ = new LooksTab(editor, pages_);
   history_ = new HistoryTab(editor, pages_);
   versions_ = new VersionsTab(editor, pages_);
   for (QWidget* page : {static_cast<QWidget*>(looks_), static_cast<QWidget*>(history_), static_cast<QWidget*>(versions_)})
     stack->addWidget(page);
-  scroll_->setWidget(pages_);
-  // The scroll area fills its widget with the window colour; the panel paints its own.
-  pages_->setAutoFillBackground(false);
+  scroll_ = panel_scroller("edit-left-scroll", pages_, this);
   column->addWidget(scroll_, 1);
 
   connect(&editor, &Editor::changed, this, [this] { sync(); });

@@ -106,29 +106,12 @@ class MaskRow : public QWidget {
 
 namespace {
 
-template <class Body>
-std::function<void()> on_editor(const QPointer<Editor>& editor, Body body) {
-  return [editor, body = std::move(body)] { update_editor(editor, [&](Editor& e) { body(e); }); };
-}
-
 // The chosen mask when its id names one of the working settings' masks.
 const settings::Mask* chosen_mask(const ShownPhoto& shown) {
   if (!shown.selected_mask) return nullptr;
   for (const settings::Mask& mask : shown.settings.masks)
     if (mask.id == *shown.selected_mask) return &mask;
   return nullptr;
-}
-
-uc::ClickBoxSpec mask_chip(const std::string& label, bool on, std::function<void()> click) {
-  uc::ClickBoxSpec spec = chip_spec(label, std::move(click));
-  if (on) {
-    const uc::Palette& palette = uc::current_palette();
-    spec.background = palette.accent;
-    spec.hover_background = palette.accent_hover;
-    spec.pressed_background = palette.accent_active;
-    spec.text_color = palette.on_accent;
-  }
-  return spec;
 }
 
 // Runs a body on the chosen mask's id when there is one.
@@ -142,21 +125,9 @@ void on_chosen(Editor& e, Body body) {
 
 MasksPanel::MasksPanel(Editor& editor, QWidget* parent) : QWidget(parent), editor_(&editor) {
   setObjectName(QStringLiteral("masks-panel"));
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  body_ = new QWidget(this);
-  outer->addWidget(body_);
-  outer->addStretch(1);
-  auto* column = new QVBoxLayout(body_);
-  column->setContentsMargins(16, 16, 16, 16);
-  column->setSpacing(10);
-  auto* header = new QWidget;
-  auto* header_column = new QVBoxLayout(header);
-  header_column->setContentsMargins(0, 0, 0, 0);
-  header_column->setSpacing(2);
-  header_column->addWidget(title_text(panel_string(PanelText::MasksTitle)));
-  header_column->addWidget(muted_text(panel_string(PanelText::MasksHint)));
-  column->addWidget(header);
+  QVBoxLayout* column = options_column(this, 10, &body_);
+  column->addWidget(options_header(title_text(panel_string(PanelText::MasksTitle)),
+                                   muted_text(panel_string(PanelText::MasksHint))));
 
   auto* adds = new FlowRow(6);
   for (std::size_t i = 0; i < add_mask_choices().size(); ++i) {
@@ -189,15 +160,8 @@ MasksPanel::MasksPanel(Editor& editor, QWidget* parent) : QWidget(parent), edito
   controls->addWidget(chips);
   feather_ = new DevelopSliderWidget;
   controls->addWidget(feather_);
-  brush_mode_ = uc::segmented::into_widget(
-      uc::segmented::SegmentedControl::make("brush-mode", {{panel_string(PanelText::Paint), std::nullopt, std::nullopt},
-                                                           {panel_string(PanelText::Erase), std::nullopt, std::nullopt}})
-          .full_width(true)
-          .equal(true)
-          .small(true)
-          .on_change([weak = editor_](std::size_t index, QWidget&) {
-            update_editor(weak, [index](Editor& e) { commands::set_brush_erase(e, index == 1); });
-          }));
+  brush_mode_ = two_way_choice("brush-mode", panel_string(PanelText::Paint), panel_string(PanelText::Erase), editor_,
+                               [](Editor& e, bool erase) { commands::set_brush_erase(e, erase); });
   controls->addWidget(brush_mode_);
   brush_size_ = new DevelopSliderWidget;
   brush_feather_ = new DevelopSliderWidget;
@@ -262,8 +226,8 @@ void MasksPanel::sync() {
     if (i >= masks.size()) continue;
     const std::uint32_t id = masks[i].id;
     rows_[i]->show_mask(masks[i], chosen && chosen->id == id,
-                        on_editor(editor_, [id](Editor& e) { commands::select_mask(e, id); }),
-                        on_editor(editor_, [id](Editor& e) { commands::toggle_mask_visible(e, id); }));
+                        editor_action(editor_, [id](Editor& e) { commands::select_mask(e, id); }),
+                        editor_action(editor_, [id](Editor& e) { commands::toggle_mask_visible(e, id); }));
   }
   none_->setVisible(masks.empty());
 
@@ -282,8 +246,8 @@ void MasksPanel::sync() {
     const std::pair<bool, bool> state{chips[i].second, false};
     if (chips_shown_[i] == state) continue;
     chips_shown_[i] = state;
-    chips_[i]->apply(mask_chip(panel_string(chips[i].first), chips[i].second,
-                               on_editor(editor_, [click = clicks[i]](Editor& e) {
+    chips_[i]->apply(lit_chip_spec(panel_string(chips[i].first), chips[i].second,
+                               editor_action(editor_, [click = clicks[i]](Editor& e) {
                                  on_chosen(e, [&](Editor& target, std::uint32_t id) { click(target, id); });
                                })));
   }
@@ -300,12 +264,7 @@ void MasksPanel::sync() {
       update_editor(weak, [&](Editor& e) { commands::mask_feather(e, id, v); });
     });
   if (brush) {
-    const std::size_t erase = photo.brush_erase ? 1 : 0;
-    if (brush_mode_->record().selected_ != erase) {
-      uc::segmented::SegmentedControl record = brush_mode_->record();
-      record.selected_ = erase;
-      brush_mode_->apply(std::move(record));
-    }
+    show_choice(brush_mode_, photo.brush_erase ? 1 : 0);
     brush_size_->show_row(brush_size_row(photo.brush_size), [weak = editor_](const SliderRow&, double v) {
       update_editor(weak, [v](Editor& e) { commands::set_brush_size(e, v); });
     });

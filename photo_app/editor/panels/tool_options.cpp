@@ -42,11 +42,6 @@ using uc::button::ButtonWidget;
 
 namespace {
 
-template <class Body>
-std::function<void()> on_editor(const QPointer<Editor>& editor, Body body) {
-  return [editor, body = std::move(body)] { update_editor(editor, [&](Editor& e) { body(e); }); };
-}
-
 ButtonWidget* button(std::string id, std::string label, ButtonVariant variant, std::function<void()> click) {
   return uc::button::into_widget(Button::make(std::move(id), std::move(label))
                                      .size(ButtonSize::Small)
@@ -56,54 +51,18 @@ ButtonWidget* button(std::string id, std::string label, ButtonVariant variant, s
 
 ButtonWidget* done_button(std::string id, const QPointer<Editor>& editor) {
   return button(std::move(id), std::string(uc::control_text(uc::ControlText::Done)), ButtonVariant::Primary,
-                on_editor(editor, [](Editor& e) { commands::close_tool(e); }));
-}
-
-// The shared start of every tool's options: a 16 px padded column whose
-// children are 12 px apart.
-QVBoxLayout* options_column(QWidget* body) {
-  auto* column = new QVBoxLayout(body);
-  column->setContentsMargins(16, 16, 16, 16);
-  column->setSpacing(12);
-  return column;
-}
-
-QWidget* header(uc::WrappedTextWidget* title, uc::WrappedTextWidget* hint) {
-  auto* box = new QWidget;
-  auto* column = new QVBoxLayout(box);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(2);
-  column->addWidget(title);
-  column->addWidget(hint);
-  return box;
+                editor_action(editor, [](Editor& e) { commands::close_tool(e); }));
 }
 
 QWidget* caption(PanelText text) { return padded(muted_text(panel_string(text)), 0, 12, 0, 4); }
-
-uc::ClickBoxSpec aspect_spec(const AspectChip& chip, std::function<void()> click) {
-  uc::ClickBoxSpec spec = chip_spec(chip.label, std::move(click));
-  if (chip.selected) {
-    const uc::Palette& palette = uc::current_palette();
-    spec.background = palette.accent;
-    spec.hover_background = palette.accent_hover;
-    spec.pressed_background = palette.accent_active;
-    spec.text_color = palette.on_accent;
-  }
-  return spec;
-}
 
 }  // namespace
 
 // --- Crop ------------------------------------------------------------------------------
 
 CropOptions::CropOptions(Editor& editor, QWidget* parent) : QWidget(parent), editor_(&editor) {
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  body_ = new QWidget(this);
-  outer->addWidget(body_);
-  outer->addStretch(1);
-  auto* column = options_column(body_);
-  column->addWidget(header(title_text(panel_string(PanelText::CropTitle)), muted_text(panel_string(PanelText::CropHint))));
+  QVBoxLayout* column = options_column(this, 12, &body_);
+  column->addWidget(options_header(title_text(panel_string(PanelText::CropTitle)), muted_text(panel_string(PanelText::CropHint))));
   auto* shape = new QWidget;
   auto* shape_column = new QVBoxLayout(shape);
   shape_column->setContentsMargins(0, 0, 0, 0);
@@ -146,7 +105,7 @@ CropOptions::CropOptions(Editor& editor, QWidget* parent) : QWidget(parent), edi
 
   auto* last = new FlowRow(8);
   last->add(button("crop-reset", panel_string(PanelText::ResetCrop), ButtonVariant::Ghost,
-                   on_editor(editor_, [](Editor& e) { commands::reset_crop(e); })));
+                   editor_action(editor_, [](Editor& e) { commands::reset_crop(e); })));
   last->add(done_button("crop-done", editor_));
   column->addWidget(last);
 }
@@ -163,7 +122,7 @@ void CropOptions::sync() {
     if (i >= shown_chips_.size()) shown_chips_.resize(i + 1);
     if (shown_chips_[i] == shown && !restyle_) continue;
     shown_chips_[i] = shown;
-      chips_[i]->apply(aspect_spec(chips[i], on_editor(editor_, [ratio = chips[i].ratio](Editor& e) {
+      chips_[i]->apply(lit_chip_spec(chips[i].label, chips[i].selected, editor_action(editor_, [ratio = chips[i].ratio](Editor& e) {
                                      commit_crop(e, ratio);
                                    })));
   }
@@ -179,25 +138,12 @@ void CropOptions::sync() {
 // --- Spots and red eyes ----------------------------------------------------------------
 
 SpotOptions::SpotOptions(Editor& editor, QWidget* parent) : QWidget(parent), editor_(&editor) {
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  body_ = new QWidget(this);
-  outer->addWidget(body_);
-  outer->addStretch(1);
-  auto* column = options_column(body_);
+  QVBoxLayout* column = options_column(this, 12, &body_);
   title_ = title_text({});
   hint_ = muted_text({});
-  column->addWidget(header(title_, hint_));
-  mode_ = uc::segmented::into_widget(
-      uc::segmented::SegmentedControl::make(
-          "spot-mode", {{panel_string(PanelText::BlendIn), std::nullopt, std::nullopt},
-                        {panel_string(PanelText::CopyExactly), std::nullopt, std::nullopt}})
-          .full_width(true)
-          .equal(true)
-          .small(true)
-          .on_change([weak = editor_](std::size_t index, QWidget&) {
-            update_editor(weak, [index](Editor& e) { commands::set_spot_copy(e, index == 1); });
-          }));
+  column->addWidget(options_header(title_, hint_));
+  mode_ = two_way_choice("spot-mode", panel_string(PanelText::BlendIn), panel_string(PanelText::CopyExactly), editor_,
+                         [](Editor& e, bool copy) { commands::set_spot_copy(e, copy); });
   column->addWidget(mode_);
   find_ = uc::button::into_widget(
       Button::make("find-red-eyes", panel_string(PanelText::FindRedEyes))
@@ -221,7 +167,7 @@ SpotOptions::SpotOptions(Editor& editor, QWidget* parent) : QWidget(parent), edi
   });
   row->add(delete_);
   row->add(button("remove-spots", panel_string(PanelText::RemoveAll), ButtonVariant::Ghost,
-                  on_editor(editor_, [](Editor& e) { commands::remove_spots(e); })));
+                  editor_action(editor_, [](Editor& e) { commands::remove_spots(e); })));
   row->add(done_button("spots-done", editor_));
   column->addWidget(row);
 }
@@ -243,12 +189,7 @@ void SpotOptions::sync() {
     record.disabled_ = photo.detecting;
     find_->apply(std::move(record));
   }
-  const std::size_t mode = photo.spot_mode == settings::SpotMode::Clone ? 1 : 0;
-  if (mode_->record().selected_ != mode) {
-    uc::segmented::SegmentedControl record = mode_->record();
-    record.selected_ = mode;
-    mode_->apply(std::move(record));
-  }
+  show_choice(mode_, photo.spot_mode == settings::SpotMode::Clone ? 1 : 0);
   size_->show_row(spot_size_row(photo.spot_size), [weak = editor_](const SliderRow&, double value) {
     update_editor(weak, [value](Editor& e) { commands::set_spot_size(e, value); });
   });
@@ -280,12 +221,6 @@ EditRightPanel::EditRightPanel(Editor& editor, QWidget* parent) : QWidget(parent
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(1, 0, 0, 0);
   column->setSpacing(0);
-  scroll_ = new QScrollArea(this);
-  scroll_->setObjectName(QStringLiteral("develop-scroll"));
-  scroll_->setFrameShape(QFrame::NoFrame);
-  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll_->setWidgetResizable(true);
-  scroll_->viewport()->setAutoFillBackground(false);
   pages_ = new QWidget;
   // Only the page on show takes room, so the scroll range fits it.
   auto* stack = new QVBoxLayout(pages_);
@@ -297,9 +232,7 @@ EditRightPanel::EditRightPanel(Editor& editor, QWidget* parent) : QWidget(parent
   masks_ = new MasksPanel(editor, pages_);
   for (QWidget* page : {static_cast<QWidget*>(develop_), static_cast<QWidget*>(crop_), static_cast<QWidget*>(spots_), static_cast<QWidget*>(masks_)})
     stack->addWidget(page);
-  scroll_->setWidget(pages_);
-  // The scroll area fills its widget with the window colour; the panel paints its own.
-  pages_->setAutoFillBackground(false);
+  scroll_ = panel_scroller("develop-scroll", pages_, this);
   column->addWidget(scroll_, 1);
   connect(&editor, &Editor::changed, this, [this] { sync(); });
   connect(&uc::theme(), &uc::Theme::changed, this, [this] {
