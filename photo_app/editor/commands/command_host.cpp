@@ -22,7 +22,6 @@ void CommandHost::open_paths(Editor& editor, const Paths& paths) {
 void CommandHost::reveal_path(const std::filesystem::path& path) { (void)path; }
 void CommandHost::open_export_sheet(Editor& editor) { (void)editor; }
 void CommandHost::close_guide(Editor& editor) { editor.host().end_task_guide(); }
-void CommandHost::stop_ai_connect() {}
 bool CommandHost::waits_for_user() const { return false; }
 void CommandHost::choose_ai_export_folder(Editor& editor,
                                           std::function<void(Editor&, const std::filesystem::path&)> chosen,

@@ -71,7 +71,6 @@ class CommandHost {
   virtual void open_export_sheet(Editor& editor);
   // The learn guide's checklist is closed.
   virtual void close_guide(Editor& editor);
-  virtual void stop_ai_connect();
   // Whether the window waits for the user in a window-modal dialog or sheet
   // (a prompt, a chooser, a sheet); an assistant's change then waits too.
   virtual bool waits_for_user() const;
