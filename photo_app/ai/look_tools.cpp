@@ -5,7 +5,7 @@
 
 #include "photo_app/ai/edit_step.h"
 #include "photo_app/ai/texts.h"
-#include "photo_app/editor/edit_operations.h"
+#include "photo_app/develop/auto_tone.h"
 #include "photo_app/editor/texts.h"
 #include "photo_app/editor/update.h"
 #include "photo_app/library/photo.h"
@@ -17,6 +17,16 @@
 namespace photo_app::ai {
 
 namespace lib = photo_app::library;
+
+void take_measured_tone(const settings::Settings& measured, settings::Settings& onto) {
+  onto.exposure = measured.exposure;
+  onto.contrast = measured.contrast;
+  onto.highlights = measured.highlights;
+  onto.shadows = measured.shadows;
+  onto.whites = measured.whites;
+  onto.blacks = measured.blacks;
+  if (onto.vibrance == 0) onto.vibrance = develop::kAutoToneVibrance;
+}
 
 ToolCallOutcome apply_look(editor::Editor& editor, const DispatchState& state, LookArgs args) {
   auto targets = resolve_target_ids(editor, args.ids);
@@ -73,7 +83,7 @@ void auto_tone_apply_step(editor::Editor& editor, const ResultSlot& reply, const
   run_ai_edit_step(editor, reply, change.library, change.ids, editor::editor_text(editor::EditorText::Auto),
                    kMeasuredLibraryGone, [&measured](std::int64_t id, lib::PhotoMeta& meta) {
                      if (auto found = measured.find(id); found != measured.end())
-                       editor::take_auto_tone(found->second, meta.settings);
+                       take_measured_tone(found->second, meta.settings);
                    });
 }
 

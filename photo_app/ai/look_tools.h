@@ -33,6 +33,12 @@ struct AutoToneChange {
 // measured away from the main thread; the second step follows when the
 // measuring ends.
 void auto_tone_start_step(editor::Editor& editor, const ResultSlot& reply, AutoToneChange change);
+// The measured tone values laid onto a photo's settings as they are when the
+// tone goes on: the six tone values as measured, and auto tone's vibrance
+// where the photo has none by then. Everything else the user set while the
+// photo was measured stays.
+void take_measured_tone(const settings::Settings& measured, settings::Settings& onto);
+
 // The second step: the measured tone goes onto each photo's settings as
 // they are now (edits made meanwhile stay), as one undo step.
 void auto_tone_apply_step(editor::Editor& editor, const ResultSlot& reply, const AutoToneChange& change,
