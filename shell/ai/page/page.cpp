@@ -1,5 +1,7 @@
 #include "shell/ai/page/page.h"
 
+#include <algorithm>
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPointer>
@@ -44,13 +46,14 @@ std::string state_text(AssistantState state) {
   return {};
 }
 
-QWidget* section_title(AiText title, std::string description) {
+// A padded line of text inside a card.
+QWidget* notice_box(const std::string& text, ui::components::Hsla color) {
   auto* box = new QWidget;
   auto* column = new QVBoxLayout(box);
-  column->setContentsMargins(0, 8, 0, 0);
-  column->setSpacing(4);
-  column->addWidget(text_block(ai_text(title), {15, 20, 600}, colors().text));
-  column->addWidget(text_block(description, settings::kDescriptionStyle, colors().text_secondary));
+  column->setContentsMargins(16, 12, 16, 12);
+  QWidget* block = text_block(text, {12, 17, 400}, color);
+  column->addWidget(block);
+  box->setAccessibleName(QString::fromStdString(text));
   return box;
 }
 
@@ -74,7 +77,12 @@ std::string ai_connect_state_text(const Session& session) {
   if (!session.is_on()) return session.start_failed() ? app_text(AiText::CouldNotStart) : std::string(ai_text(AiText::StateOff));
   if (session.clients().empty()) return std::string(ai_text(AiText::StateWaiting));
   std::string names;
-  for (const ConnectedClient& client : session.clients()) names += (names.empty() ? "" : ", ") + client.name;
+  std::vector<std::string_view> seen;
+  for (const ConnectedClient& client : session.clients()) {
+    if (std::find(seen.begin(), seen.end(), client.name) != seen.end()) continue;
+    seen.push_back(client.name);
+    names += (names.empty() ? "" : ", ") + client.name;
+  }
   return fill_placeholders(ai_text(AiText::StateConnected), {{"clients", names}});
 }
 
@@ -121,37 +129,38 @@ void copy_settings_from_page(Session& session, const PageEnvironment& environmen
 }
 
 std::vector<QWidget*> render_ai_connect_page(Session& session, const PageEnvironment& environment) {
-  std::vector<QWidget*> sections;
   QPointer<Session> handle(&session);
-  sections.push_back(text_block(app_text(AiText::PageIntro), settings::kDescriptionStyle, colors().text_secondary));
-  QWidget* state = text_block(ai_connect_state_text(session), settings::kRowTitleStyle, colors().text);
-  state->setObjectName("ai-connect-state");
-  sections.push_back(state);
 
-  std::vector<QWidget*> rows;
-  rows.push_back(settings::setting_row(
+  // The switch, the state and a permission given for the session.
+  std::vector<QWidget*> first;
+  first.push_back(notice_box(app_text(AiText::PageIntro), colors().text_secondary));
+  first.push_back(settings::setting_row(
       ai_text(AiText::SwitchTitle), app_text(AiText::SwitchDescription),
       toggle::into_widget(toggle::Switch::make("ai-connect-session", session.is_on())
                               .accessible_name(std::string(ai_text(AiText::SwitchTitle)))
                               .on_change([handle](bool on, QWidget&) {
                                 if (handle) handle->set_ai_connect(on);
                               }))));
+  QWidget* state = settings::setting_row(ai_connect_state_text(session), std::nullopt, nullptr);
+  state->setObjectName("ai-connect-state");
+  first.push_back(state);
   if (session.is_on() && session.allowed_for_session())
-    rows.push_back(settings::setting_row(ai_text(AiText::AllowedNote), std::nullopt,
-                                         page_button("ai-ask-again", AiText::AskEveryTime,
-                                                     button::ButtonVariant::Secondary, [handle] {
-                                                       if (handle) handle->ask_every_time();
-                                                     })));
-  sections.push_back(settings::settings_card(rows));
+    first.push_back(settings::setting_row(ai_text(AiText::AllowedNote), std::nullopt,
+                                          page_button("ai-ask-again", AiText::AskEveryTime,
+                                                      button::ButtonVariant::Secondary, [handle] {
+                                                        if (handle) handle->ask_every_time();
+                                                      })));
 
-  sections.push_back(section_title(AiText::AssistantsTitle, app_text(AiText::AssistantsDescription)));
+  // The assistants this computer has.
+  std::vector<QWidget*> second;
+  second.push_back(settings::setting_row(ai_text(AiText::AssistantsTitle), app_text(AiText::AssistantsDescription),
+                                         nullptr));
   const bool problem = environment.location_problem();
   if (problem) {
-    QWidget* warning = text_block(app_text(AiText::TemporaryPlace), settings::kDescriptionStyle, colors().warning);
+    QWidget* warning = notice_box(app_text(AiText::TemporaryPlace), colors().warning);
     warning->setObjectName("ai-temporary-place");
-    sections.push_back(warning);
+    second.push_back(warning);
   }
-  std::vector<QWidget*> assistants;
   for (const AssistantStatus& status : current_assistant_statuses(session, environment)) {
     const std::string slug(assistant_slug(status.assistant));
     std::vector<QWidget*> buttons;
@@ -168,23 +177,25 @@ std::vector<QWidget*> render_ai_connect_page(Session& session, const PageEnviron
       buttons.push_back(page_button("ai-setup-" + slug + "-true",
                                     status.state == AssistantState::NotSetUp ? AiText::SetUp : AiText::Update,
                                     button::ButtonVariant::Primary, action(true)));
-    assistants.push_back(settings::setting_row(display_name(status.assistant), state_text(status.state), buttons));
+    second.push_back(settings::setting_row(display_name(status.assistant), state_text(status.state), buttons));
   }
-  if (!assistants.empty()) sections.push_back(settings::settings_card(assistants));
-
-  sections.push_back(section_title(AiText::OtherAssistants, std::string(ai_text(AiText::OtherAssistantsDescription))));
-  sections.push_back(settings::settings_card({settings::setting_row(
-      ai_text(AiText::OtherAssistants), std::nullopt,
-      page_button("ai-copy-settings", AiText::CopySettings, button::ButtonVariant::Secondary, [handle, environment] {
-        if (handle) copy_settings_from_page(*handle, environment);
-      }))}));
-
   if (session.page_notice()) {
-    QWidget* notice = text_block(*session.page_notice(), settings::kDescriptionStyle, colors().text);
+    QWidget* notice = notice_box(*session.page_notice(), colors().text);
     notice->setObjectName("ai-page-notice");
-    sections.push_back(notice);
+    second.push_back(notice);
   }
-  return sections;
+
+  // Any other assistant.
+  QWidget* copy = button::into_widget(
+      button::Button::make("ai-copy-settings", std::string(ai_text(AiText::CopySettings)))
+          .icon("icons/copy.svg")
+          .on_click([handle, environment](QWidget&) {
+            if (handle) copy_settings_from_page(*handle, environment);
+          }));
+  QWidget* third = settings::settings_card({settings::setting_row(
+      ai_text(AiText::OtherAssistants), std::string(ai_text(AiText::OtherAssistantsDescription)), copy)});
+
+  return {settings::settings_card(first), settings::settings_card(second), third};
 }
 
 void install_ai_connect_page(Session& session, PageEnvironment environment) {

@@ -2,11 +2,13 @@
 // clock, the install place and the clipboard lent by the test.
 
 #include <fstream>
+#include <future>
 
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include "shell/ai/page/page.h"
+#include "shell/ai/tests/support.h"
 #include "shell/settings/window/ai_connect_page.h"
 #include "shell/tests/support.h"
 #include "ui/components/wrapped_text.h"
@@ -47,7 +49,8 @@ class PageTest : public ::testing::Test {
   }
   bool has(const char* id) { return draw()->findChild<QWidget*>(id) != nullptr; }
   std::string state() {
-    auto* line = draw()->findChild<ui::components::WrappedTextWidget*>("ai-connect-state");
+    auto* row = draw()->findChild<QWidget*>("ai-connect-state");
+    auto* line = row ? row->findChild<ui::components::WrappedTextWidget*>() : nullptr;
     return line ? line->text().toStdString() : "(none)";
   }
   void click(const char* id) {
@@ -81,6 +84,23 @@ TEST_F(PageTest, TheSwitchAndTheStateLine) {
   fs::remove_all(home_.data_dir() / "ai/ai.sock");
   session_.set_ai_connect(true);
   EXPECT_EQ(state(), "Waiting for an assistant");
+}
+
+TEST_F(PageTest, ConnectedAssistantsAreNamedOnceInTheOrderTheyCame) {
+  session_.set_ai_connect(true);
+  const std::string secret = shell::testing::read_file(testing::paths_of_home().secret);
+  std::vector<testing::RawClient> clients;
+  for (const char* name : {"Claude", "Codex", "Claude"}) {
+    clients.push_back(testing::RawClient::connect(testing::paths_of_home()));
+    auto welcomed = std::async(std::launch::async, [&c = clients.back(), &secret, name] {
+      c.hello(secret, name);
+      return c.welcomed();
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return welcomed.wait_for(0ms) == std::future_status::ready; }, 5000));
+    ASSERT_TRUE(welcomed.get());
+  }
+  ASSERT_TRUE(QTest::qWaitFor([&] { return session_.clients().size() == 3; }, 5000));
+  EXPECT_EQ(state(), "Connected: Claude, Codex");
 }
 
 TEST_F(PageTest, AssistantRowsFollowTheirStateAndTheInstallPlace) {

@@ -28,6 +28,7 @@
 #include "shell/ai/session/session.h"
 #include "shell/app_info.h"
 #include "shell/entry.h"
+#include "shell/tests/support.h"
 
 namespace {
 
@@ -47,16 +48,6 @@ std::string home() {
 }
 
 void append(const char* file, const std::string& line) { std::ofstream(home() + "/" + file, std::ios::app) << line << "\n"; }
-
-const shell::AppInfo kApp{.short_name = "photo",
-                          .display_name = "Orvek Lumenfold",
-                          .bundle_id = "app.orvek.photo",
-                          .web_address = "https://example.invalid",
-                          .server_name = "orvek-photo",
-                          .update_stem = "orvek-photo",
-                          .logo_svg = "<svg/>",
-                          .update_address = nullptr,
-                          .support_address = "support@example.invalid"};
 
 class ScriptedTools : public SessionHost {
  public:
@@ -98,7 +89,7 @@ class ShownDialogs : public QObject {
 };
 
 int run_application(int argc, char** argv) {
-  shell::set_app(kApp);
+  shell::set_app(shell::testing::test_app());
   QApplication app(argc, argv);
   QWidget window;
   window.setObjectName("main-window");
@@ -137,7 +128,7 @@ int run_application(int argc, char** argv) {
 int main(int argc, char** argv) {
   shell::process_prelude();
   if (shell::is_bridge_mode(argc, argv)) {
-    shell::set_app(kApp);
+    shell::set_app(shell::testing::test_app());
     BridgeTimings timings;
     timings.launch_poll = setting("LF_TEST_LAUNCH_POLL_MS", timings.launch_poll);
     timings.launch_wait = setting("LF_TEST_LAUNCH_WAIT_MS", timings.launch_wait);
