@@ -6,6 +6,7 @@
 #include "photo_app/ai/edit_step.h"
 #include "photo_app/ai/texts.h"
 #include "photo_app/develop/auto_tone.h"
+#include "photo_app/editor/edit_operations.h"
 #include "photo_app/editor/texts.h"
 #include "photo_app/editor/update.h"
 #include "photo_app/library/photo.h"
@@ -19,13 +20,10 @@ namespace photo_app::ai {
 namespace lib = photo_app::library;
 
 void take_measured_tone(const settings::Settings& measured, settings::Settings& onto) {
-  onto.exposure = measured.exposure;
-  onto.contrast = measured.contrast;
-  onto.highlights = measured.highlights;
-  onto.shadows = measured.shadows;
-  onto.whites = measured.whites;
-  onto.blacks = measured.blacks;
-  if (onto.vibrance == 0) onto.vibrance = develop::kAutoToneVibrance;
+  // The measured record holds the vibrance the photo had when it was read.
+  const bool had_vibrance = onto.vibrance != 0;
+  editor::take_auto_tone(measured, onto);
+  if (!had_vibrance) onto.vibrance = develop::kAutoToneVibrance;
 }
 
 ToolCallOutcome apply_look(editor::Editor& editor, const DispatchState& state, LookArgs args) {

@@ -3,8 +3,25 @@
 #include "json/reader.h"
 #include "json/writer.h"
 #include "photo_app/editor/main_editor.h"
+#include "photo_app/ai/tests/export_run.h"
 
 namespace photo_app::ai::testing {
+
+void ToolTestHost::choose_ai_export_folder(editor::Editor& editor,
+                                           std::function<void(editor::Editor&, const std::filesystem::path&)> chosen,
+                                           std::function<void()> none) {
+  ++folders_asked;
+  if (export_folder)
+    chosen(editor, *export_folder);
+  else
+    none();
+}
+
+void ToolTestHost::start_export_job(editor::Editor& editor, const std::vector<std::int64_t>& ids,
+                                    const store::Options& options, const editor::ExportReply& reply) {
+  exports.push_back(options);
+  run_export_and_reply(editor, ids, options, reply);
+}
 
 std::string compact(const json::Value& value) {
   auto text = json::to_compact(value);

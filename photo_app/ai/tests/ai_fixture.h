@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,13 +20,25 @@
 #include "photo_app/ai/tests/trip_library.h"
 #include "photo_app/editor/commands/command_host.h"
 #include "photo_app/editor/tests/fixture.h"
+#include "photo_app/store/export_options.h"
 
 namespace photo_app::ai::testing {
 
 class ToolTestHost : public editor::testing::RecordingHost, public editor::commands::CommandHost {
  public:
   bool waits_for_user() const override { return busy; }
+  // The folder chooser answers with `export_folder` (none: the user closed it).
+  void choose_ai_export_folder(editor::Editor& editor,
+                               std::function<void(editor::Editor&, const std::filesystem::path&)> chosen,
+                               std::function<void()> none) override;
+  // The real export job, waited for; its end answers the reply.
+  void start_export_job(editor::Editor& editor, const std::vector<std::int64_t>& ids, const store::Options& options,
+                        const editor::ExportReply& reply) override;
+
   bool busy = false;
+  std::optional<std::filesystem::path> export_folder;
+  int folders_asked = 0;
+  std::vector<store::Options> exports;
 };
 
 // The compact JSON text of a value.

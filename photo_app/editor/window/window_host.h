@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,10 @@ struct WindowServices {
       start_import_job;
   std::function<void(Editor&, const std::vector<std::int64_t>&, const store::Options&, const ExportReply&)>
       start_export_job;
+  // The Edit workspace's levelling, light source and look operations
+  // (`panels::EditCommandsHost`), which the photo actions reach through this
+  // host; without them those actions do nothing.
+  std::shared_ptr<commands::CommandHost> edit_operations;
 };
 
 class WindowHost : public EditorHost, public commands::CommandHost {
@@ -89,6 +94,9 @@ class WindowHost : public EditorHost, public commands::CommandHost {
   bool waits_for_user() const override;
   void choose_ai_export_folder(Editor& editor, std::function<void(Editor&, const std::filesystem::path&)> chosen,
                                std::function<void()> none) override;
+  void auto_straighten(Editor& editor) override;
+  void set_white_balance(Editor& editor, settings::WhiteBalance preset) override;
+  void apply_look_to_photo(Editor& editor, const settings::BuiltinLook& look) override;
 
  private:
   WindowServices services_;
