@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "photo_app/editor/panels/develop_panel.h"
@@ -33,6 +34,20 @@ class RightPanelFrame : public QWidget {
   }
 };
 
+// A slim bar in the palette's colours instead of the style's own, which
+// stays light in the dark palette.
+void style_scroll_bar(QScrollBar* bar) {
+  const auto& palette = uc::current_palette();
+  const QString handle = uc::to_qcolor(palette.border_strong).name(QColor::HexArgb);
+  const QString hover = uc::to_qcolor(palette.text_tertiary).name(QColor::HexArgb);
+  bar->setStyleSheet(QStringLiteral("QScrollBar:vertical { background: transparent; width: 10px; margin: 2px 2px 2px 0; }"
+                                    "QScrollBar::handle:vertical { background: %1; border-radius: 4px; min-height: 32px; }"
+                                    "QScrollBar::handle:vertical:hover { background: %2; }"
+                                    "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                                    "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }")
+                         .arg(handle, hover));
+}
+
 }  // namespace
 
 QWidget* make_develop_column(Editor& editor, QWidget* parent) {
@@ -48,6 +63,9 @@ QWidget* make_develop_column(Editor& editor, QWidget* parent) {
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->viewport()->setAutoFillBackground(false);
   scroll->setWidget(make_develop_panel(editor));
+  style_scroll_bar(scroll->verticalScrollBar());
+  QObject::connect(&uc::theme(), &uc::Theme::changed, scroll,
+                   [bar = scroll->verticalScrollBar()] { style_scroll_bar(bar); });
   column->addWidget(scroll);
   uc::tour::make_tour_anchor(frame, "develop");
   return frame;

@@ -107,6 +107,8 @@ TEST_F(DevelopWindowTest, TheEditWorkspaceShowsThePanelBesideThePhoto) {
   wt::settle();
   EXPECT_TRUE(find("histogram")->isVisible());
   EXPECT_EQ(column->width(), kRightPanelWidth);
+  // The canvas takes the dark palette's colour once it has drawn again.
+  EXPECT_TRUE(wt::wait_until([&] { return frame_drawn() && area()->grab().toImage().pixelColor(4, 4).lightness() < 80; }));
   wt::save_picture(window->grab().toImage(), "develop-in-window-advanced-dark.png");
 }
 
