@@ -106,6 +106,18 @@ TEST_F(LookPreviewsTest, ABatchOfAPhotoNoLongerShownIsDropped) {
   EXPECT_FALSE(shown().look_previews_loading);
 }
 
+TEST_F(LookPreviewsTest, ABatchThatEndsWithoutPicturesLetsTheNextOneStart) {
+  panel_host->background_dropped = true;
+  refresh_look_previews(*editor);
+  ASSERT_TRUE(wait_for_batch()) << "the loading mark ends with the work";
+  EXPECT_TRUE(shown().look_previews.empty());
+  panel_host->background_dropped = false;
+  refresh_look_previews(*editor);
+  EXPECT_EQ(batches(), 2) << "the previews of this photo still refresh";
+  ASSERT_TRUE(wait_for_batch());
+  EXPECT_EQ(shown().look_previews.size(), settings::builtin_looks().size());
+}
+
 TEST(LookSettingsHash, FollowsTheSettingsText) {
   settings::Settings a = settings::default_settings(), b = a;
   EXPECT_EQ(look_settings_hash(a), look_settings_hash(b));
