@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "canvas/tile_canvas.h"
+#include "photo_app/editor/caches.h"
 #include "doc/jobs/job_queue.h"
 #include "photo_app/editor/host.h"
 #include "photo_app/editor/shown_photo.h"
@@ -138,6 +139,10 @@ class Editor : public QObject {
   std::optional<std::filesystem::path> last_export_folder;
   std::optional<std::filesystem::path> last_pdf_file;
 
+  // --- Picture caches of the open library (emptied when one is opened) --------
+  ThumbnailCache thumbnails;
+  LibraryPreviewCache library_previews;
+
   // --- Background checks and jobs ---------------------------------------------
   bool missing_check_running = false;
   std::uint64_t missing_check_generation = 0;  // the list revision the last check started at
@@ -169,6 +174,10 @@ class Editor : public QObject {
   MonotonicTime last_change_at{};
 
   std::optional<PendingImport> pending_import;
+
+  // The last serial given to an analysis of the shown photo (red eyes,
+  // detected masks).
+  std::uint64_t detection_serials = 0;
 
   // --- Services ----------------------------------------------------------------
   MonotonicTime now() const { return clocks_.monotonic(); }

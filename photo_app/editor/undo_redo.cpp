@@ -19,6 +19,16 @@ void show_kept_error(Editor& editor, EditorText text, const std::string& error) 
   editor.host().show_status(StatusNote{shell::fill_placeholders(editor_text(text), {{"error", error}}), true, {}, {}});
 }
 
+// In the catalog and not taken out of the library; a photo that cannot be
+// looked up counts as still there, so the removal reports the failure.
+bool still_listed(lib::Catalog& catalog, std::int64_t id) {
+  auto stmt = catalog.db().cached("SELECT removed FROM photos WHERE id = ?1");
+  if (!stmt || !stmt->bind(1, id)) return true;
+  auto removed = lib::sqlite::first_integer(*stmt);
+  if (!removed) return true;
+  return removed->has_value() && **removed == 0;
+}
+
 bool is_removal(const std::vector<lib::UndoStep>& stack) {
   return !stack.empty() && std::holds_alternative<lib::UndoStep::Removal>(stack.back().kind);
 }
@@ -89,9 +99,13 @@ void undo_redo(Editor& editor, UndoDirection direction) {
 }
 
 void remove_from_library(Editor& editor) {
+  if (editor.library) remove_photos(editor, target_ids(*editor.library));
+}
+
+void remove_photos(Editor& editor, std::vector<std::int64_t> ids) {
   if (!editor.library) return;
   lib::Library& library = *editor.library;
-  std::vector<std::int64_t> ids = target_ids(library);
+  std::erase_if(ids, [&](std::int64_t id) { return !still_listed(library.catalog, id); });
   if (ids.empty()) return;
   const std::string n = std::to_string(ids.size());
   const std::string what = ids.size() == 1

@@ -43,6 +43,7 @@ class RecordingHost : public EditorHost {
   void spawn_preview_load(Editor&) override { ++preview_loads; }
   void preview_tick(Editor&) override { ++preview_ticks; }
   void run_in_background(std::function<void()> work) override {
+    ++background_runs;
     if (background_inline)
       work();
     else
@@ -64,6 +65,7 @@ class RecordingHost : public EditorHost {
   shell::settings::Preferences prefs;
   Hsl canvas{0.6f, 0.1f, 0.2f};
   bool background_inline = true;
+  int background_runs = 0;
 };
 
 // Monotonic and wall time that move only when a test moves them.
