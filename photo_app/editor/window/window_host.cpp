@@ -121,6 +121,11 @@ void WindowHost::start_export_job(Editor& editor, const std::vector<std::int64_t
   if (services_.start_export_job) services_.start_export_job(editor, ids, options);
 }
 
+void WindowHost::start_print_job(Editor& editor, const std::vector<std::int64_t>& ids, const store::Layout& layout,
+                                 const std::optional<std::filesystem::path>& pdf) {
+  if (services_.start_print_job) services_.start_print_job(editor, ids, layout, pdf);
+}
+
 void observe_theme(Editor& editor) {
   auto dark = std::make_shared<bool>(ui::components::theme().dark());
   observe(editor, &ui::components::theme(), &ui::components::Theme::changed, [dark](Editor& e) {

@@ -42,6 +42,9 @@ struct WindowServices {
                                              const std::optional<std::filesystem::path>& copy_folder)>
       start_import_job;
   std::function<void(Editor&, const std::vector<std::int64_t>&, const store::Options&)> start_export_job;
+  std::function<void(Editor&, const std::vector<std::int64_t>&, const store::Layout&,
+                     const std::optional<std::filesystem::path>& pdf)>
+      start_print_job;
 };
 
 class WindowHost : public EditorHost, public commands::CommandHost {
@@ -84,6 +87,8 @@ class WindowHost : public EditorHost, public commands::CommandHost {
   std::optional<std::uint64_t> start_import_job(Editor& editor, const commands::Paths& paths,
                                                 const std::optional<std::filesystem::path>& copy_folder) override;
   void start_export_job(Editor& editor, const std::vector<std::int64_t>& ids, const store::Options& options) override;
+  void start_print_job(Editor& editor, const std::vector<std::int64_t>& ids, const store::Layout& layout,
+                       const std::optional<std::filesystem::path>& pdf) override;
 
  private:
   WindowServices services_;
