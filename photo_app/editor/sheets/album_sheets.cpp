@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "photo_app/editor/sheets/sheet_parts.h"
+#include "photo_app/editor/sheets/texts.h"
 #include "shell/language.h"
 #include "ui/components/button.h"
 #include "ui/components/sheet_footer.h"
@@ -32,7 +33,6 @@ enum class AlbumText : std::uint8_t {
   AddSelected,
   AddToAlbum,
   Close,
-  Cancel,
   Count,
 };
 
@@ -73,7 +73,6 @@ constexpr Row kTexts[] = {
     {"Add to album…", "Zu Album hinzufügen …", "Ajouter à un album…", "Añadir a un álbum…", "Hozzáadás albumhoz…",
      "Pridať do albumu…", "Adaugă în album…"},
     {"Close", "Schließen", "Fermer", "Cerrar", "Bezárás", "Zavrieť", "Închide"},
-    {"Cancel", "Abbrechen", "Annuler", "Cancelar", "Mégse", "Zrušiť", "Anulează"},
 };
 static_assert(std::size(kTexts) == std::size_t(AlbumText::Count), "one row per text");
 
@@ -135,7 +134,7 @@ NameSheet::NameSheet(NameSheetState state, Confirm confirm, QWidget* parent)
             if (self && self->confirm_) self->confirm_(*self, input_text(self->field_), self->state_.with_selected);
           }),
       this);
-  layout->addWidget(uc::sheet_footer(ok, text(AlbumText::Cancel), this));
+  layout->addWidget(uc::sheet_footer(ok, std::string(sheet_text(SheetText::Cancel)), this));
   // Enter in the field is the same as "name-ok".
   connect(field_, &QLineEdit::returnPressed, this, [self] {
     if (self && self->confirm_) self->confirm_(*self, input_text(self->field_), self->state_.with_selected);
@@ -182,7 +181,7 @@ AlbumPicker::AlbumPicker(std::vector<AlbumChoice> albums, Pick pick, QWidget* pa
         uc::close_topmost_dialog_layer(from);
       }),
       this);
-  layout->addWidget(uc::sheet_footer(close, text(AlbumText::Cancel), this));
+  layout->addWidget(uc::sheet_footer(close, std::string(sheet_text(SheetText::Cancel)), this));
 }
 
 }  // namespace photo_app::editor::sheets
