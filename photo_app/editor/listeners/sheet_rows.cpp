@@ -173,6 +173,8 @@ QWidget* print_view(const cmd::Sheet& sheet, Editor& editor) {
   return new print::PrintSheet(print::open_print_state(record.ids, record.layout), std::move(handlers));
 }
 
+static_assert(static_cast<int>(sheets::GroupsSheetPurpose::SaveLook) == static_cast<int>(cmd::GroupsPurpose::SaveLook) &&
+              static_cast<int>(sheets::GroupsSheetPurpose::Match) == static_cast<int>(cmd::GroupsPurpose::Match));
 static_assert(static_cast<int>(sheets::NameSheetPurpose::Rename) == static_cast<int>(cmd::NamePurpose::Rename) &&
               static_cast<int>(sheets::NameSheetPurpose::NewSmartAlbum) ==
                   static_cast<int>(cmd::NamePurpose::NewSmartAlbum));
@@ -187,6 +189,20 @@ QWidget* name_view(const cmd::Sheet& sheet, Editor& editor) {
                              record.with_selected},
       [weak, purpose, album](sheets::NameSheet& from, std::string_view typed, bool with_selected) {
         (void)name_confirmed(from, weak, purpose, album, typed, with_selected);
+      });
+}
+
+QWidget* groups_view(const cmd::Sheet& sheet, Editor& editor) {
+  const auto& record = std::get<cmd::GroupsSheet>(sheet);
+  EditorRef weak(&editor);
+  const cmd::GroupsPurpose purpose = record.purpose;
+  return new sheets::GroupsSheet(
+      sheets::GroupsSheetState{static_cast<sheets::GroupsSheetPurpose>(purpose), record.groups, record.name_heading},
+      [weak, purpose](sheets::GroupsSheet& from, std::vector<settings::SettingsGroup> groups,
+                      std::optional<std::string> typed) {
+        std::optional<std::string_view> name;
+        if (typed) name = *typed;
+        (void)groups_confirmed(from, weak, purpose, std::move(groups), name);
       });
 }
 
@@ -206,6 +222,7 @@ QWidget* album_picker_view(const cmd::Sheet& sheet, Editor& editor) {
 void register_sheet_views() {
   dialogs::register_sheet_view<cmd::NameSheet>(name_view);
   dialogs::register_sheet_view<cmd::AlbumPickerSheet>(album_picker_view);
+  dialogs::register_sheet_view<cmd::GroupsSheet>(groups_view);
   dialogs::register_sheet_view<cmd::ExportSheet>(export_view);
   dialogs::register_sheet_view<cmd::ImportSheet>(import_view);
   dialogs::register_sheet_view<cmd::PrintSheet>(print_view);
@@ -224,6 +241,11 @@ void lend_import_services(window::MainWindowServices& services) {
       cmd::import_sources_chosen(editor, cmd::ImportSelection{std::move(choice.chosen), choice.found.files.size(),
                                                               choice.found.raw_skipped, false});
     };
+}
+
+void prepare_main_window(window::MainWindowSetup& setup) {
+  register_sheet_views();
+  lend_import_services(setup.services);
 }
 
 }  // namespace photo_app::editor::listeners

@@ -30,6 +30,7 @@ class QWidget;
 
 namespace photo_app::editor::window {
 struct MainWindowServices;
+struct MainWindowSetup;
 }
 
 namespace photo_app::editor::listeners {
@@ -84,12 +85,14 @@ void album_picked(QWidget& from, const EditorRef& editor, std::int64_t album, co
 
 // --- The sheets' views ---------------------------------------------------------------------
 
-// Registers the views of the export, import, print, name, album picker and
-// keyboard shortcuts sheets with the window's sheet dialogs; once, at
+// Registers the views of the export, import, print, name, album picker,
+// groups and keyboard shortcuts sheets with the window's sheet dialogs; once, at
 // start-up, before the first sheet opens.
 void register_sheet_views();
 // What the window lends the import chooser: the photo files of the chosen
 // paths and, with some, the import sheet. Members already set stay.
 void lend_import_services(window::MainWindowServices& services);
+// Both of the above, for the setup of the window about to be made.
+void prepare_main_window(window::MainWindowSetup& setup);
 
 }  // namespace photo_app::editor::listeners

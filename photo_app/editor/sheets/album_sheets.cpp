@@ -1,10 +1,12 @@
 #include "photo_app/editor/sheets/album_sheets.h"
 
 #include <QBoxLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <memory>
@@ -15,6 +17,7 @@
 #include "shell/language.h"
 #include "ui/components/button.h"
 #include "ui/components/sheet_footer.h"
+#include "ui/components/text_style.h"
 
 namespace photo_app::editor::sheets {
 
@@ -33,6 +36,32 @@ enum class AlbumText : std::uint8_t {
   AddSelected,
   AddToAlbum,
   Close,
+  CopyHeading,
+  CopyNote,
+  CopyOk,
+  MatchHeading,
+  MatchNote,
+  MatchOk,
+  LookHeading,
+  LookNote,
+  LookOk,
+  All,
+  None,
+  // The fourteen groups, in their order
+  GroupWhiteBalance,
+  GroupTone,
+  GroupPresence,
+  GroupCurve,
+  GroupMixer,
+  GroupGrading,
+  GroupDetail,
+  GroupLens,
+  GroupTransform,
+  GroupEffects,
+  GroupCalibration,
+  GroupCrop,
+  GroupMasks,
+  GroupSpots,
   Count,
 };
 
@@ -73,6 +102,68 @@ constexpr Row kTexts[] = {
     {"Add to album…", "Zu Album hinzufügen …", "Ajouter à un album…", "Añadir a un álbum…", "Hozzáadás albumhoz…",
      "Pridať do albumu…", "Adaugă în album…"},
     {"Close", "Schließen", "Fermer", "Cerrar", "Bezárás", "Zavrieť", "Închide"},
+    {"Copy edits…", "Bearbeitungen kopieren …", "Copier les retouches…", "Copiar ediciones…", "Szerkesztések másolása…",
+     "Kopírovať úpravy…", "Copiază editările…"},
+    {"Choose which edits to copy from this photo. Paste them on other photos afterwards.",
+     "Wählen Sie, welche Bearbeitungen dieses Fotos kopiert werden. Fügen Sie sie danach bei anderen Fotos ein.",
+     "Choisissez les retouches à copier depuis cette photo. Collez-les ensuite sur d’autres photos.",
+     "Elija qué ediciones copiar de esta foto. Después péguelas en otras fotos.",
+     "Válassza ki, mely szerkesztéseket másolja erről a fotóról. Utána illessze be őket más fotókra.",
+     "Vyberte, ktoré úpravy z tejto fotografie skopírovať. Potom ich vložte do iných fotografií.",
+     "Alegeți ce editări copiați de la această fotografie. Apoi lipiți-le pe alte fotografii."},
+    {"Copy", "Kopieren", "Copier", "Copiar", "Másolás", "Kopírovať", "Copiază"},
+    {"Match the selected photos…", "Ausgewählte Fotos angleichen …", "Harmoniser les photos sélectionnées…",
+     "Igualar las fotos seleccionadas…", "A kijelölt fotók egységesítése…", "Zladiť vybraté fotografie…",
+     "Potrivește fotografiile selectate…"},
+    {"The chosen edits of the photo you are on go to every other selected photo.",
+     "Die gewählten Bearbeitungen des aktuellen Fotos gehen an jedes andere ausgewählte Foto.",
+     "Les retouches choisies de la photo affichée passent à chaque autre photo sélectionnée.",
+     "Las ediciones elegidas de la foto en la que está pasan a todas las demás fotos seleccionadas.",
+     "Az aktuális fotó kiválasztott szerkesztései minden más kijelölt fotóra átkerülnek.",
+     "Vybraté úpravy aktuálnej fotografie prejdú na každú ďalšiu vybratú fotografiu.",
+     "Editările alese ale fotografiei curente trec la fiecare altă fotografie selectată."},
+    {"Apply", "Anwenden", "Appliquer", "Aplicar", "Alkalmazás", "Použiť", "Aplică"},
+    {"Save as a look", "Als Look speichern", "Enregistrer comme style", "Guardar como estilo", "Mentés stílusként",
+     "Uložiť ako štýl", "Salvează ca stil"},
+    {"Saves these settings so you can use them on other photos in one click. Choose what the look holds.",
+     "Speichert diese Einstellungen, damit Sie sie mit einem Klick bei anderen Fotos nutzen können. Wählen Sie, "
+     "was der Look enthält.",
+     "Enregistre ces réglages pour les appliquer à d’autres photos d’un clic. Choisissez ce que contient le style.",
+     "Guarda estos ajustes para usarlos en otras fotos con un clic. Elija qué contiene el estilo.",
+     "Elmenti ezeket a beállításokat, hogy egy kattintással más fotókon is használhassa. Válassza ki, mit "
+     "tartalmazzon a stílus.",
+     "Uloží tieto nastavenia, aby ste ich mohli jedným kliknutím použiť na iné fotografie. Vyberte, čo má štýl "
+     "obsahovať.",
+     "Salvează aceste setări ca să le folosiți pe alte fotografii dintr-un clic. Alegeți ce conține stilul."},
+    {"Save", "Speichern", "Enregistrer", "Guardar", "Mentés", "Uložiť", "Salvează"},
+    {"All", "Alle", "Tout", "Todo", "Mind", "Všetko", "Toate"},
+    {"None", "Keine", "Aucun", "Nada", "Egyik sem", "Nič", "Niciunul"},
+    {"White balance", "Weißabgleich", "Balance des blancs", "Balance de blancos", "Fehéregyensúly",
+     "Vyváženie bielej", "Balansul de alb"},
+    {"Brightness and tone", "Helligkeit und Tonwerte", "Luminosité et tons", "Brillo y tono", "Fényerő és tónus",
+     "Jas a tóny", "Luminozitate și ton"},
+    {"Detail and colour strength", "Details und Farbstärke", "Détail et intensité des couleurs",
+     "Detalle e intensidad del color", "Részletek és színerősség", "Detaily a sýtosť farieb",
+     "Detaliu și intensitatea culorilor"},
+    {"Tone curve", "Gradationskurve", "Courbe des tonalités", "Curva de tonos", "Tónusgörbe", "Tónová krivka",
+     "Curba de ton"},
+    {"Colour mixer and black and white", "Farbmischer und Schwarzweiß", "Mélangeur de couleurs et noir et blanc",
+     "Mezclador de color y blanco y negro", "Színkeverő és fekete-fehér", "Mixér farieb a čiernobiela",
+     "Mixer de culori și alb-negru"},
+    {"Colour grading", "Farbkorrektur", "Étalonnage des couleurs", "Gradación de color", "Színezés",
+     "Farebné tónovanie", "Gradarea culorilor"},
+    {"Sharpening and noise", "Schärfe und Rauschen", "Netteté et bruit", "Nitidez y ruido", "Élesítés és zaj",
+     "Zaostrenie a šum", "Claritate și zgomot"},
+    {"Lens", "Objektiv", "Objectif", "Objetivo", "Objektív", "Objektív", "Obiectiv"},
+    {"Perspective", "Perspektive", "Perspective", "Perspectiva", "Perspektíva", "Perspektíva", "Perspectivă"},
+    {"Effects", "Effekte", "Effets", "Efectos", "Effektusok", "Efekty", "Efecte"},
+    {"Camera colours", "Kamerafarben", "Couleurs de l’appareil", "Colores de la cámara", "Fényképezőgép színei",
+     "Farby fotoaparátu", "Culorile camerei"},
+    {"Crop and turn", "Zuschneiden und drehen", "Recadrer et pivoter", "Recortar y girar", "Vágás és forgatás",
+     "Orezanie a otočenie", "Decupare și rotire"},
+    {"Masks", "Masken", "Masques", "Máscaras", "Maszkok", "Masky", "Măști"},
+    {"Removed spots", "Entfernte Flecken", "Taches retirées", "Manchas eliminadas", "Eltávolított foltok",
+     "Odstránené škvrny", "Pete eliminate"},
 };
 static_assert(std::size(kTexts) == std::size_t(AlbumText::Count), "one row per text");
 
@@ -155,6 +246,109 @@ void NameSheet::sync() {
                       self->state_.with_selected = !self->state_.with_selected;
                       self->sync();
                     }));
+}
+
+void toggle_group(std::vector<settings::SettingsGroup>& groups, settings::SettingsGroup group) {
+  if (std::erase(groups, group) == 0) groups.push_back(group);
+}
+
+namespace {
+
+struct GroupsTexts {
+  AlbumText heading, note, ok;
+};
+
+GroupsTexts groups_texts(GroupsSheetPurpose purpose) {
+  switch (purpose) {
+    case GroupsSheetPurpose::Match: return {AlbumText::MatchHeading, AlbumText::MatchNote, AlbumText::MatchOk};
+    case GroupsSheetPurpose::SaveLook: return {AlbumText::LookHeading, AlbumText::LookNote, AlbumText::LookOk};
+    case GroupsSheetPurpose::Copy: break;
+  }
+  return {AlbumText::CopyHeading, AlbumText::CopyNote, AlbumText::CopyOk};
+}
+
+std::string group_label(settings::SettingsGroup group) {
+  return text(static_cast<AlbumText>(std::size_t(AlbumText::GroupWhiteBalance) + std::size_t(group)));
+}
+
+}  // namespace
+
+GroupsSheet::GroupsSheet(GroupsSheetState state, Confirm confirm, QWidget* parent)
+    : QWidget(parent), state_(std::move(state)), confirm_(std::move(confirm)) {
+  setObjectName("groups-sheet");
+  const GroupsTexts texts = groups_texts(state_.purpose);
+  auto* layout = new QVBoxLayout(this);
+  layout->setSpacing(12);
+  layout->addWidget(text_label(text(texts.heading), kSheetTitle, this));
+  layout->addWidget(note_label(text(texts.note), this));
+  if (state_.name_heading) {
+    layout->addWidget(text_label(*state_.name_heading, uc::BODY, this));
+    field_ = text_input("groups-name", "", "", this);
+    layout->addWidget(field_);
+  }
+
+  const QPointer<GroupsSheet> self(this);
+  auto* grid_widget = new QWidget(this);
+  auto* grid = new QGridLayout(grid_widget);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setSpacing(6);
+  for (const settings::SettingsGroup group : settings::all_groups()) {
+    auto* check = new CheckRow("group-" + std::string(settings::group_name(group)), grid_widget);
+    check->on_click = [self, group] {
+      if (self) self->change([group](GroupsSheetState& s) { toggle_group(s.groups, group); });
+    };
+    const int index = static_cast<int>(checks_.size());
+    grid->addWidget(check, index / 2, index % 2);
+    checks_.push_back(check);
+  }
+  layout->addWidget(grid_widget);
+
+  auto* buttons = row(this, 8);
+  box(buttons)->addWidget(uc::button::into_widget(
+      uc::button::Button::make("groups-all", text(AlbumText::All)).size(uc::button::ButtonSize::Small).on_click(
+          [self](QWidget&) {
+            if (self)
+              self->change([](GroupsSheetState& s) {
+                const auto all = settings::all_groups();
+                s.groups.assign(all.begin(), all.end());
+              });
+          }),
+      buttons));
+  box(buttons)->addWidget(uc::button::into_widget(
+      uc::button::Button::make("groups-none", text(AlbumText::None)).size(uc::button::ButtonSize::Small).on_click(
+          [self](QWidget&) {
+            if (self) self->change([](GroupsSheetState& s) { s.groups.clear(); });
+          }),
+      buttons));
+  box(buttons)->addStretch(1);
+  layout->addWidget(buttons);
+
+  ok_ = uc::button::into_widget(uc::button::Button::make("groups-ok", text(texts.ok)), this);
+  layout->addWidget(uc::sheet_footer(ok_, std::string(sheet_text(SheetText::Cancel)), this));
+  sync();
+}
+
+void GroupsSheet::change(const std::function<void(GroupsSheetState&)>& edit) {
+  edit(state_);
+  sync();
+}
+
+void GroupsSheet::sync() {
+  for (std::size_t i = 0; i < checks_.size(); ++i) {
+    const auto group = settings::all_groups()[i];
+    checks_[i]->apply(std::find(state_.groups.begin(), state_.groups.end(), group) != state_.groups.end(),
+                      group_label(group));
+  }
+  const QPointer<GroupsSheet> self(this);
+  ok_->apply(uc::button::Button::make("groups-ok", text(groups_texts(state_.purpose).ok))
+                 .variant(uc::button::ButtonVariant::Primary)
+                 .disabled(state_.groups.empty())
+                 .on_click([self](QWidget&) {
+                   if (!self || !self->confirm_ || self->state_.groups.empty()) return;
+                   std::optional<std::string> typed;
+                   if (self->field_) typed = input_text(self->field_);
+                   self->confirm_(*self, self->state_.groups, std::move(typed));
+                 }));
 }
 
 AlbumPicker::AlbumPicker(std::vector<AlbumChoice> albums, Pick pick, QWidget* parent) : QWidget(parent) {

@@ -9,6 +9,7 @@
 #include "photo_app/editor/commands/import_commands.h"
 #include "photo_app/editor/dialogs/sheet_dialog.h"
 #include "photo_app/editor/listeners/sheet_rows.h"
+#include "photo_app/editor/sheets/album_sheets.h"
 #include "photo_app/editor/view_state.h"
 #include "photo_app/editor/window/tests/window_fixture.h"
 #include "photo_app/library/albums.h"
@@ -30,7 +31,6 @@ class SheetsOverWindow : public WindowTest {
   void SetUp() override {
     WindowTest::SetUp();
     shell::set_language_index(0);
-    register_sheet_views();
     host_services.start_export_job = [this](Editor&, const std::vector<std::int64_t>& picked,
                                             const store::Options& options) {
       exported.push_back({picked, options});
@@ -42,6 +42,9 @@ class SheetsOverWindow : public WindowTest {
     };
     host_services.start_print_job = [this](Editor&, const std::vector<std::int64_t>& picked, const store::Layout&,
                                            const std::optional<fs::path>& pdf) { printed.push_back({picked, pdf}); };
+    window::MainWindowSetup unused;
+    prepare_main_window(unused);
+    EXPECT_TRUE(unused.services.collect_import_files && unused.services.open_import_sheet);
     make_window();
     open(package());
   }
@@ -245,6 +248,54 @@ TEST_F(SheetsOverWindow, AlbumPickerCloseChangesNothing) {
   click("album-none");
   EXPECT_TRUE(wait_until([&] { return sheet() == nullptr; }));
   EXPECT_EQ(members(*album), 0);
+}
+
+TEST_F(SheetsOverWindow, GroupsSheetCopiesTheGroupsInTheOrderChosen) {
+  select_all();
+  run(cmd::PhotoAction::CopySettings);
+  ASSERT_NE(sheet(), nullptr);
+  EXPECT_EQ(sheet()->width(), 480);
+  click("groups-none");
+  auto* ok = in_sheet<ui::components::button::ButtonWidget>("groups-ok");
+  ASSERT_NE(ok, nullptr);
+  EXPECT_TRUE(ok->record().disabled_) << "nothing chosen";
+  click("group-lens");
+  click("group-white_balance");
+  click("group-tone");
+  click("group-tone");  // off again
+  click("groups-ok");
+  EXPECT_TRUE(wait_until([&] { return sheet() == nullptr; }));
+  ASSERT_TRUE(editor().store.copied);
+  EXPECT_EQ(editor().store.copied->groups,
+            (std::vector<settings::SettingsGroup>{settings::SettingsGroup::Lens, settings::SettingsGroup::WhiteBalance}));
+}
+
+TEST_F(SheetsOverWindow, SavingALookWantsANameAndSavesItTrimmed) {
+  select_all();
+  run(cmd::PhotoAction::ShowEdit);
+  ASSERT_TRUE(editor().shown);
+  run(cmd::PhotoAction::SaveLook);
+  ASSERT_NE(sheet(), nullptr);
+  auto* name = in_sheet<QLineEdit>("groups-name");
+  ASSERT_NE(name, nullptr);
+  name->setText("  ");
+  click("groups-ok");
+  EXPECT_NE(sheet(), nullptr) << "a look needs a name";
+  EXPECT_TRUE(editor().store.looks.empty());
+  name->setText(" Warm evening ");
+  click("groups-ok");
+  EXPECT_TRUE(wait_until([&] { return sheet() == nullptr; }));
+  ASSERT_EQ(editor().store.looks.size(), 1u);
+  EXPECT_EQ(editor().store.looks[0].name, "Warm evening");
+}
+
+TEST_F(SheetsOverWindow, GroupsToggleMovesAGroupToTheEnd) {
+  using G = settings::SettingsGroup;
+  std::vector<G> groups{G::Tone, G::Lens};
+  sheets::toggle_group(groups, G::Tone);
+  EXPECT_EQ(groups, (std::vector<G>{G::Lens}));
+  sheets::toggle_group(groups, G::Tone);
+  EXPECT_EQ(groups, (std::vector<G>{G::Lens, G::Tone}));
 }
 
 TEST_F(SheetsOverWindow, AConfirmationAfterTheEditorIsGoneDoesNothing) {
