@@ -2,12 +2,15 @@
 // confirmations reaching the window's job starters and the library.
 
 #include <QDialog>
+#include <QAction>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 
 #include "photo_app/editor/commands/dispatch.h"
 #include "photo_app/editor/commands/import_commands.h"
 #include "photo_app/editor/dialogs/sheet_dialog.h"
+#include "photo_app/editor/listeners/menus.h"
 #include "photo_app/editor/listeners/sheet_rows.h"
 #include "photo_app/editor/sheets/album_sheets.h"
 #include "photo_app/editor/view_state.h"
@@ -248,6 +251,36 @@ TEST_F(SheetsOverWindow, AlbumPickerCloseChangesNothing) {
   click("album-none");
   EXPECT_TRUE(wait_until([&] { return sheet() == nullptr; }));
   EXPECT_EQ(members(*album), 0);
+}
+
+TEST_F(SheetsOverWindow, AlbumMenuRenamesThroughTheNameSheetAndDeletesTheShownAlbum) {
+  auto album = library::create_album(lib().catalog, "Trips", false, ids);
+  ASSERT_TRUE(album.ok());
+  lib().source = library::Source{library::Source::Album{*album}};
+  reload_library(lib());
+  const auto choose = [&](const char* item) {
+    QMenu* menu = album_menu(window.get(), "album-" + std::to_string(*album), EditorRef(&editor()), *album, "Trips");
+    emit menu->aboutToShow();
+    for (QAction* action : menu->actions())
+      if (action->objectName() == item) action->trigger();
+    settle();
+    delete menu;
+  };
+
+  choose("menu-rename");
+  ASSERT_NE(sheet(), nullptr);
+  auto* field = in_sheet<QLineEdit>("name-input");
+  ASSERT_NE(field, nullptr);
+  EXPECT_EQ(field->text(), "Trips");
+  EXPECT_EQ(in_sheet("with-selected"), nullptr);
+  field->setText("Trips 2024 ");
+  click("name-ok");
+  ASSERT_EQ(lib().albums.size(), 1u);
+  EXPECT_EQ(lib().albums[0].name, "Trips 2024");
+
+  choose("menu-delete-album");
+  EXPECT_TRUE(lib().albums.empty());
+  EXPECT_TRUE(std::holds_alternative<library::Source::AllPhotos>(lib().source.kind)) << "the deleted album was shown";
 }
 
 TEST_F(SheetsOverWindow, GroupsSheetCopiesTheGroupsInTheOrderChosen) {
