@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "photo_app/editor/commands/develop_commands.h"
+#include "photo_app/editor/panels/curve_editing.h"
+#include "photo_app/editor/panels/plots.h"
 #include "photo_app/editor/update.h"
 
 namespace photo_app::editor::listeners {
@@ -25,53 +26,26 @@ CurvePoint curve_point_at(const Bounds& bounds, Point pointer) {
 }
 
 std::optional<std::size_t> grab_curve_point(std::span<const CurvePoint> points, CurvePoint p) {
-  for (std::size_t i = 0; i < points.size(); ++i)
-    if (std::abs(points[i].x - p.x) < kCurveGrabX && std::abs(points[i].y - p.y) < kCurveGrabY) return i;
-  return std::nullopt;
+  return panels::hit_curve_point(points, p);
 }
 
 CurvePressResult curve_press(std::span<const CurvePoint> points, CurvePoint p, int click_count) {
-  CurvePressResult result;
-  if (const auto hit = grab_curve_point(points, p)) {
-    if (click_count <= 1) {
-      result.drag = *hit;
-    } else if (*hit != 0 && *hit + 1 != points.size()) {
-      std::vector<CurvePoint> shorter(points.begin(), points.end());
-      shorter.erase(shorter.begin() + static_cast<std::ptrdiff_t>(*hit));
-      result.changed = std::move(shorter);
-    }
-    return result;
-  }
-  std::vector<CurvePoint> added(points.begin(), points.end());
-  added.push_back(p);
-  std::stable_sort(added.begin(), added.end(), [](const CurvePoint& a, const CurvePoint& b) { return a.x < b.x; });
-  const auto it = std::find_if(added.begin(), added.end(), [&](const CurvePoint& q) { return q.x == p.x && q.y == p.y; });
-  result.drag = static_cast<std::size_t>(it - added.begin());
-  result.changed = std::move(added);
-  return result;
+  panels::CurvePress press = panels::press_curve(points, p, click_count);
+  return CurvePressResult{std::move(press.store), press.drag};
 }
 
 std::optional<std::vector<CurvePoint>> curve_drag(std::span<const CurvePoint> points, std::size_t index,
                                                   const Bounds& bounds, Point pointer) {
-  if (index >= points.size()) return std::nullopt;
-  const float lower = index == 0 ? 0.0f : points[index - 1].x + kCurveGap;
-  float upper = index + 1 == points.size() ? 1.0f : points[index + 1].x - kCurveGap;
-  if (upper < lower) upper = lower;
-  const CurvePoint at = curve_point_at(bounds, pointer);
-  std::vector<CurvePoint> moved(points.begin(), points.end());
-  moved[index] = CurvePoint{std::clamp(at.x, lower, upper), at.y};
-  return moved;
+  return panels::drag_curve_point(points, index, curve_point_at(bounds, pointer));
 }
 
 std::optional<WheelPick> wheel_pick(const Bounds& bounds, Point pointer) {
   if (!known(bounds) || !(bounds.width > 0) || !std::isfinite(pointer.x) || !std::isfinite(pointer.y))
     return std::nullopt;
-  const double dx = pointer.x - (bounds.x + bounds.width / 2);
-  const double dy = pointer.y - (bounds.y + bounds.height / 2);
-  double hue = std::fmod(std::atan2(-dy, dx) * 180 / std::numbers::pi, 360.0);
-  if (hue < 0) hue += 360;
-  const double amount = std::min(std::hypot(dx, dy) / (bounds.width / 2), 1.0) * 100;
-  return WheelPick{static_cast<int>(std::round(hue)), static_cast<int>(std::round(amount))};
+  const panels::WheelPick pick =
+      panels::wheel_pick(static_cast<float>(pointer.x - (bounds.x + bounds.width / 2)),
+                         static_cast<float>(pointer.y - (bounds.y + bounds.height / 2)), static_cast<float>(bounds.width));
+  return WheelPick{static_cast<int>(pick.hue), static_cast<int>(pick.saturation)};
 }
 
 bool ToneCurveListeners::press(const Press& press) {

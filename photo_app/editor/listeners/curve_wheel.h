@@ -22,10 +22,8 @@ using CurvePoint = settings::Point;
 
 // --- The tone curve's rules ------------------------------------------------------------
 
-// A grab takes a point within this distance of the pointer on each axis.
-inline constexpr float kCurveGrabX = 0.04f, kCurveGrabY = 0.06f;
-// A dragged point stays this far inside its neighbours.
-inline constexpr float kCurveGap = 0.01f;
+// The rules are the develop panel's (photo_app/editor/panels/curve_editing.h,
+// plots.h); these take the listeners' bounds and pointer.
 
 // The curve's coordinates under the pointer: x left to right, y bottom to
 // top, each held to 0..1 (a size below 1 counts as 1).
@@ -39,7 +37,8 @@ struct CurvePressResult {
 };
 // A single press grabs the point under the pointer; a double press removes
 // it unless it is the first or last (and never drags); a press on no point
-// adds one there, keeps the list sorted by x and drags it.
+// adds one there (unless the list is full or a point is within 0.01 across),
+// keeps the list sorted by x and drags it.
 CurvePressResult curve_press(std::span<const CurvePoint> points, CurvePoint p, int click_count);
 // The list with the dragged point moved under the pointer, its x held
 // between its neighbours; none when the index names no point.

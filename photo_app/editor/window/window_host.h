@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,10 @@ struct WindowServices {
   std::function<void(Editor&, const std::vector<std::int64_t>&, const store::Layout&,
                      const std::optional<std::filesystem::path>& pdf)>
       start_print_job;
+  // The Edit workspace's levelling, light source and look operations
+  // (`panels::EditCommandsHost`), which the photo actions reach through this
+  // host; without them those actions do nothing.
+  std::shared_ptr<commands::CommandHost> edit_operations;
 };
 
 class WindowHost : public EditorHost, public commands::CommandHost {
@@ -89,6 +94,9 @@ class WindowHost : public EditorHost, public commands::CommandHost {
   void start_export_job(Editor& editor, const std::vector<std::int64_t>& ids, const store::Options& options) override;
   void start_print_job(Editor& editor, const std::vector<std::int64_t>& ids, const store::Layout& layout,
                        const std::optional<std::filesystem::path>& pdf) override;
+  void auto_straighten(Editor& editor) override;
+  void set_white_balance(Editor& editor, settings::WhiteBalance preset) override;
+  void apply_look_to_photo(Editor& editor, const settings::BuiltinLook& look) override;
 
  private:
   WindowServices services_;
