@@ -2,6 +2,7 @@
 // confirmations reaching the window's job starters and the library.
 
 #include <QDialog>
+#include <QFileDialog>
 #include <QAction>
 #include <QLineEdit>
 #include <QMenu>
@@ -164,6 +165,26 @@ TEST_F(SheetsOverWindow, PrintSheetPrintsTheTargetPhotos) {
   ASSERT_EQ(printed.size(), 1u);
   EXPECT_EQ(printed[0].first, ids);
   EXPECT_FALSE(printed[0].second);
+}
+
+TEST_F(SheetsOverWindow, PrintPdfClosesTheSheetAndAsksWhereToSave) {
+  select_all();
+  run(cmd::PhotoAction::Print);
+  ASSERT_NE(sheet(), nullptr);
+  click("print-pdf");
+  QFileDialog* chooser = nullptr;
+  ASSERT_TRUE(wait_until([&] {
+    const QList<QFileDialog*> open = window->findChildren<QFileDialog*>();
+    chooser = open.isEmpty() ? nullptr : open.front();
+    return chooser != nullptr;
+  }));
+  EXPECT_EQ(sheet(), nullptr);
+  EXPECT_EQ(chooser->acceptMode(), QFileDialog::AcceptSave);
+  ASSERT_FALSE(chooser->selectedFiles().isEmpty());
+  EXPECT_TRUE(chooser->selectedFiles().front().endsWith("Photos.pdf"));
+  chooser->reject();
+  settle();
+  EXPECT_TRUE(printed.empty()) << "dismissed: nothing printed";
 }
 
 TEST_F(SheetsOverWindow, APdfIsWrittenWhereTheChooserAnswersAndNowhereWithoutAnAnswer) {
