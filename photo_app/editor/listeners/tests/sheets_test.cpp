@@ -18,6 +18,7 @@
 #include "photo_app/editor/window/tests/window_fixture.h"
 #include "photo_app/library/albums.h"
 #include "shell/language.h"
+#include "shell/settings/change.h"
 #include "ui/components/button.h"
 #include "ui/components/status.h"
 
@@ -154,6 +155,30 @@ TEST_F(SheetsOverWindow, ImportSheetStartsTheImportOfTheChosenPaths) {
   EXPECT_EQ(imported[0].first, cmd::Paths{source});
   EXPECT_FALSE(imported[0].second) << "left where they are";
   EXPECT_TRUE(wait_until([&] { return sheet() == nullptr; }));
+}
+
+TEST_F(SheetsOverWindow, ImportSheetInCopyModeCopiesIntoTheRememberedFolder) {
+  const fs::path source = dir.path() / "photos";
+  const fs::path into = dir.path() / "Pictures";
+  editor().store.import_folder = into;
+  prefs.import_copy = true;
+  cmd::import_sources_chosen(editor(), cmd::ImportSelection{{source}, 3, 0, false});
+  settle();
+  ASSERT_NE(in_sheet("import-sheet"), nullptr);
+  click("import-go");
+  ASSERT_EQ(imported.size(), 1u);
+  EXPECT_EQ(imported[0].second, into);
+}
+
+TEST_F(SheetsOverWindow, ASortOrderChosenFromItsMenuIsKeptInThePreferences) {
+  QMenu* menu = sort_menu(window.get(), EditorRef(&editor()));
+  emit menu->aboutToShow();
+  for (QAction* action : menu->actions())
+    if (action->objectName() == "sort-TakenOldest") action->trigger();
+  settle();
+  delete menu;
+  EXPECT_EQ(shell::settings::current_preferences().sort, shell::settings::SortOrder::TakenOldest);
+  EXPECT_EQ(lib().sort, library::SortOrder::taken_oldest);
 }
 
 TEST_F(SheetsOverWindow, PrintSheetPrintsTheTargetPhotos) {
