@@ -174,12 +174,8 @@ MainWindow::MainWindow(MainWindowSetup setup, QWidget* parent) : QMainWindow(par
   QPointer<Editor> weak = editor_.get();
   // A command of the Editor's own (the sort order, the import mode) may be
   // what changed the preferences: the refresh then waits for it to end.
-  preferences_ = shell::settings::observe_preferences([weak] {
-    if (weak && weak->in_update)
-      defer_editor_update(weak, refresh_after_global_change);
-    else
-      update_editor(weak, refresh_after_global_change);
-  });
+  preferences_ = shell::settings::observe_preferences(
+      [weak] { update_editor_or_defer(weak, refresh_after_global_change); });
   if (services_.observe_ai_connect && services_.ai_connect_status && services_.ai_connect_status())
     services_.observe_ai_connect(this, [weak] { update_editor(weak, refresh_after_session_change); });
   // A focused element that goes away leaves the focus nowhere.
