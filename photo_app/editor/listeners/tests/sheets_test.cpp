@@ -37,7 +37,7 @@ class SheetsOverWindow : public WindowTest {
     WindowTest::SetUp();
     shell::set_language_index(0);
     host_services.start_export_job = [this](Editor&, const std::vector<std::int64_t>& picked,
-                                            const store::Options& options) {
+                                            const store::Options& options, const ExportReply&) {
       exported.push_back({picked, options});
     };
     host_services.start_import_job = [this](Editor&, const cmd::Paths& paths,
