@@ -144,6 +144,11 @@ void WindowHost::choose_ai_export_folder(Editor& editor,
   });
 }
 
+void WindowHost::start_print_job(Editor& editor, const std::vector<std::int64_t>& ids, const store::Layout& layout,
+                                 const std::optional<std::filesystem::path>& pdf) {
+  if (services_.start_print_job) services_.start_print_job(editor, ids, layout, pdf);
+}
+
 void WindowHost::auto_straighten(Editor& editor) {
   if (services_.edit_operations) services_.edit_operations->auto_straighten(editor);
 }

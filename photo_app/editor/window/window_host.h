@@ -44,6 +44,9 @@ struct WindowServices {
       start_import_job;
   std::function<void(Editor&, const std::vector<std::int64_t>&, const store::Options&, const ExportReply&)>
       start_export_job;
+  std::function<void(Editor&, const std::vector<std::int64_t>&, const store::Layout&,
+                     const std::optional<std::filesystem::path>& pdf)>
+      start_print_job;
   // The Edit workspace's levelling, light source, look and add-mask operations
   // (`panels::EditCommandsHost`), which the photo actions reach through this
   // host; without them those actions do nothing.
@@ -91,6 +94,8 @@ class WindowHost : public EditorHost, public commands::CommandHost {
                                                 const std::optional<std::filesystem::path>& copy_folder) override;
   void start_export_job(Editor& editor, const std::vector<std::int64_t>& ids, const store::Options& options,
                         const ExportReply& reply) override;
+  void start_print_job(Editor& editor, const std::vector<std::int64_t>& ids, const store::Layout& layout,
+                       const std::optional<std::filesystem::path>& pdf) override;
   bool waits_for_user() const override;
   void choose_ai_export_folder(Editor& editor, std::function<void(Editor&, const std::filesystem::path&)> chosen,
                                std::function<void()> none) override;
