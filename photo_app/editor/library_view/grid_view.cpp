@@ -222,6 +222,7 @@ void GridView::press(QMouseEvent* event, int click_count) {
 }
 
 void GridView::mousePressEvent(QMouseEvent* event) {
+  setFocus(Qt::MouseFocusReason);
   if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton) press(event, 1);
 }
 

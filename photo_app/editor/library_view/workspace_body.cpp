@@ -165,6 +165,15 @@ void WorkspaceBody::sync() {
     view = grid_pages_->widget(2);
   }
   if (grid_pages_->currentWidget() != view) grid_pages_->setCurrentWidget(view);
+
+  // The window focuses the body when the focus goes nowhere: it goes on to
+  // what shows photos, where the photo keys apply.
+  QWidget* focus = editor_.workspace == Workspace::Library ? grid_pages_->currentWidget() : pages_->currentWidget();
+  if (focusProxy() != focus) {
+    const bool had_focus = hasFocus();
+    setFocusProxy(focus);
+    if (had_focus) focus->setFocus(Qt::OtherFocusReason);
+  }
 }
 
 QWidget* make_workspace_body(Editor& editor, window::MainWindow& window, QWidget* parent) {

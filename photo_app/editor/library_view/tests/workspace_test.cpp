@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "photo_app/editor/commands/action_registry.h"
 #include "photo_app/editor/library_view/grid_view.h"
 #include "photo_app/editor/library_view/workspace_body.h"
 #include "photo_app/editor/window/tests/window_fixture.h"
@@ -134,6 +135,33 @@ TEST_F(WorkspaceTest, ClicksSelectRateFlagAndLabel) {
   // A plain click selects the photo alone.
   click_tile(ids[2]);
   EXPECT_EQ(lib().selected, std::vector<std::int64_t>{ids[2]});
+}
+
+// The application's keys reach the grid through the photo area, as the
+// program binds them.
+TEST_F(WorkspaceTest, PhotoKeysRateAndFlagWhileTheGridHasTheFocus) {
+  namespace cmd = photo_app::editor::commands;
+  cmd::PhotoActionRegistry actions;
+  actions.set_editor(window->editor_handle());
+  actions.set_photo_window(window->root());
+  for (QWidget* area : window->findChildren<QWidget*>(QStringLiteral("photos-area"))) actions.add_photos_area(area);
+  actions.bind_key("4", cmd::ActionValue::rate(4), cmd::KeyContext::Photos);
+  actions.bind_key("p", cmd::ActionValue::plain(cmd::PhotoAction::Pick), cmd::KeyContext::Photos);
+  actions.bind_key("right", cmd::ActionValue::plain(cmd::PhotoAction::NextPhoto), cmd::KeyContext::Photos);
+
+  click_tile(ids[1]);
+  ASSERT_EQ(QApplication::focusWidget(), grid());
+  QTest::keyClick(grid(), Qt::Key_4);
+  settle();
+  EXPECT_EQ(entry(ids[1]).rating, 4);
+  QTest::keyClick(grid(), Qt::Key_P);
+  settle();
+  EXPECT_EQ(entry(ids[1]).flag, library::Flag::Pick);
+  QTest::keyClick(grid(), Qt::Key_Right);
+  settle();
+  EXPECT_EQ(lib().current, ids[2]);
+  // The info panel follows the current photo.
+  EXPECT_EQ(find<QLabel>("info-name")->text(), "Trip-p2.png");
 }
 
 TEST_F(WorkspaceTest, SourcesAndSearchChooseWhatTheGridLists) {
