@@ -8,6 +8,7 @@
 
 #include "photo_app/editor/library_view/grid_view.h"
 #include "photo_app/editor/library_view/panels.h"
+#include "photo_app/editor/library_view/photo_cells.h"
 #include "photo_app/editor/library_view/texts.h"
 #include "photo_app/editor/library_view/view_rules.h"
 #include "photo_app/editor/window/choosers.h"
@@ -116,6 +117,7 @@ WorkspaceBody::WorkspaceBody(Editor& editor, window::MainWindow& window, QWidget
   grid_pages_->addWidget(empty_);
   // The loupe shows the current photo on the photo canvas.
   grid_pages_->addWidget(window::make_photo_area(editor_, grid_pages_));
+  grid_pages_->addWidget(new PhotoCells(editor_, grid_pages_));
   area_layout->addWidget(grid_pages_);
   column_layout->addWidget(area, 1);
   column_layout->addWidget(new StatusBar(editor_, column));
@@ -163,6 +165,8 @@ void WorkspaceBody::sync() {
     view = empty_;
   } else if (editor_.library_view == LibraryView::Loupe) {
     view = grid_pages_->widget(2);
+  } else if (editor_.library_view == LibraryView::Compare || editor_.library_view == LibraryView::Survey) {
+    view = grid_pages_->widget(3);
   }
   if (grid_pages_->currentWidget() != view) grid_pages_->setCurrentWidget(view);
 

@@ -197,6 +197,34 @@ TEST_F(WorkspaceTest, SourcesAndSearchChooseWhatTheGridLists) {
   EXPECT_EQ(find("empty-library")->findChild<QLabel*>(QStringLiteral("empty-title"))->text(), "No photos here");
 }
 
+TEST_F(WorkspaceTest, CompareAndSurveyShowTheChosenPhotosInLargeCells) {
+  click_tile(ids[0]);
+  window->dispatch(commands::PhotoAction::CompareView);
+  settle();
+  // One photo chosen: it is compared with the next one of the list.
+  const QString first = QStringLiteral("large-%1").arg(ids[0]);
+  const QString next = QStringLiteral("large-%1").arg(lib().entries[index_of(ids[0]) + 1].id);
+  ASSERT_NE(find(first.toUtf8().constData()), nullptr);
+  EXPECT_TRUE(find(first.toUtf8().constData())->isVisible());
+  EXPECT_NE(find(next.toUtf8().constData()), nullptr);
+
+  window->dispatch(commands::PhotoAction::SurveyView);
+  settle();
+  EXPECT_EQ(find<QLabel>("cells-message")->text(),
+            "Select several photos in the grid (Ctrl-click) to see them together.");
+  lib().selected = ids;
+  editor().notify();
+  settle();
+  for (std::int64_t id : ids) EXPECT_NE(find(QStringLiteral("large-%1").arg(id).toUtf8().constData()), nullptr) << id;
+  // Three photos sit in rows of two: the third starts the second row.
+  QWidget* third = find(QStringLiteral("large-%1").arg(ids[2]).toUtf8().constData());
+  QWidget* first_cell = find(first.toUtf8().constData());
+  EXPECT_GT(third->mapTo(window.get(), QPoint()).y(), first_cell->mapTo(window.get(), QPoint()).y());
+  click(QStringLiteral("survey-remove-%1").arg(ids[1]).toUtf8().constData());
+  EXPECT_EQ(lib().selected, (std::vector<std::int64_t>{ids[0], ids[2]}));
+  EXPECT_EQ(find(QStringLiteral("large-%1").arg(ids[1]).toUtf8().constData()), nullptr);
+}
+
 TEST_F(WorkspaceTest, TheTitleIsStoredFromWhatTheUserTyped) {
   click_tile(ids[0]);
   auto* title = find<QLineEdit>("title-input");
