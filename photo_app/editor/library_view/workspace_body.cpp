@@ -9,6 +9,7 @@
 #include "photo_app/editor/library_view/grid_view.h"
 #include "photo_app/editor/library_view/panels.h"
 #include "photo_app/editor/library_view/photo_cells.h"
+#include "photo_app/editor/library_view/slideshow_view.h"
 #include "photo_app/editor/library_view/texts.h"
 #include "photo_app/editor/library_view/view_rules.h"
 #include "photo_app/editor/window/choosers.h"
@@ -135,7 +136,7 @@ WorkspaceBody::WorkspaceBody(Editor& editor, window::MainWindow& window, QWidget
   QWidget* map = window::placeholder_view("map-area", pages_);
   map->setProperty("lf_key_context", QStringLiteral("Photos"));
   pages_->addWidget(map);
-  pages_->addWidget(window::placeholder_view("slideshow", pages_));
+  pages_->addWidget(new SlideshowView(editor_, pages_));
 
   connect(&editor_, &Editor::changed, this, &WorkspaceBody::sync);
   apply_palette(this, sidebar_, info_);

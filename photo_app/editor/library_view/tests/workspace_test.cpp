@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSlider>
 #include <QTest>
 #include <QToolButton>
 
@@ -223,6 +224,30 @@ TEST_F(WorkspaceTest, CompareAndSurveyShowTheChosenPhotosInLargeCells) {
   click(QStringLiteral("survey-remove-%1").arg(ids[1]).toUtf8().constData());
   EXPECT_EQ(lib().selected, (std::vector<std::int64_t>{ids[0], ids[2]}));
   EXPECT_EQ(find(QStringLiteral("large-%1").arg(ids[1]).toUtf8().constData()), nullptr);
+}
+
+TEST_F(WorkspaceTest, TheSlideshowWalksTheListFromItsControls) {
+  click_tile(lib().entries[0].id);
+  window->dispatch(commands::PhotoAction::ShowSlideshow);
+  settle();
+  ASSERT_EQ(editor().workspace, Workspace::Slideshow);
+  EXPECT_TRUE(find("slide-play")->isVisible());
+  EXPECT_EQ(find<QLabel>("slide-position")->text(), "1 / 3");
+  EXPECT_EQ(find<QPushButton>("slide-play")->text(), "Play");
+  click("slide-next");
+  EXPECT_EQ(lib().current, lib().entries[1].id);
+  EXPECT_EQ(find<QLabel>("slide-position")->text(), "2 / 3");
+  click("slide-play");
+  EXPECT_TRUE(editor().slideshow_playing);
+  EXPECT_EQ(find<QPushButton>("slide-play")->text(), "Pause");
+  click("slide-captions");
+  EXPECT_FALSE(editor().slide_show_text);
+  EXPECT_FALSE(find("slide-text")->isVisible());
+  auto* seconds = find<QSlider>("slide-seconds");
+  ASSERT_NE(seconds, nullptr);
+  seconds->setValue(13);
+  settle();
+  EXPECT_FLOAT_EQ(editor().slide_seconds, 6.5f);
 }
 
 TEST_F(WorkspaceTest, TheTitleIsStoredFromWhatTheUserTyped) {
