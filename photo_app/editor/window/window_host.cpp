@@ -121,6 +121,18 @@ void WindowHost::start_export_job(Editor& editor, const std::vector<std::int64_t
   if (services_.start_export_job) services_.start_export_job(editor, ids, options);
 }
 
+void WindowHost::auto_straighten(Editor& editor) {
+  if (services_.edit_operations) services_.edit_operations->auto_straighten(editor);
+}
+
+void WindowHost::set_white_balance(Editor& editor, settings::WhiteBalance preset) {
+  if (services_.edit_operations) services_.edit_operations->set_white_balance(editor, preset);
+}
+
+void WindowHost::apply_look_to_photo(Editor& editor, const settings::BuiltinLook& look) {
+  if (services_.edit_operations) services_.edit_operations->apply_look_to_photo(editor, look);
+}
+
 void observe_theme(Editor& editor) {
   auto dark = std::make_shared<bool>(ui::components::theme().dark());
   observe(editor, &ui::components::theme(), &ui::components::Theme::changed, [dark](Editor& e) {

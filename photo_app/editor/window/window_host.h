@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,10 @@ struct WindowServices {
                                              const std::optional<std::filesystem::path>& copy_folder)>
       start_import_job;
   std::function<void(Editor&, const std::vector<std::int64_t>&, const store::Options&)> start_export_job;
+  // The Edit workspace's levelling, light source and look operations
+  // (`panels::EditCommandsHost`), which the photo actions reach through this
+  // host; without them those actions do nothing.
+  std::shared_ptr<commands::CommandHost> edit_operations;
 };
 
 class WindowHost : public EditorHost, public commands::CommandHost {
@@ -84,6 +89,9 @@ class WindowHost : public EditorHost, public commands::CommandHost {
   std::optional<std::uint64_t> start_import_job(Editor& editor, const commands::Paths& paths,
                                                 const std::optional<std::filesystem::path>& copy_folder) override;
   void start_export_job(Editor& editor, const std::vector<std::int64_t>& ids, const store::Options& options) override;
+  void auto_straighten(Editor& editor) override;
+  void set_white_balance(Editor& editor, settings::WhiteBalance preset) override;
+  void apply_look_to_photo(Editor& editor, const settings::BuiltinLook& look) override;
 
  private:
   WindowServices services_;
