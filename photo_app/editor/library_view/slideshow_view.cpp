@@ -135,6 +135,7 @@ SlideshowView::SlideshowView(Editor& editor, QWidget* parent) : QWidget(parent),
   row->addWidget(seconds_);
   area_column->addWidget(bar);
   pages_->addWidget(area);
+  setFocusProxy(area);
 
   connect(&editor_, &Editor::changed, this, &SlideshowView::sync);
   sync();

@@ -64,7 +64,8 @@ void apply_palette(QWidget* body, QWidget* sidebar, QWidget* info) {
 
 }  // namespace
 
-WorkspaceBody::WorkspaceBody(Editor& editor, window::MainWindow& window, QWidget* parent)
+WorkspaceBody::WorkspaceBody(Editor& editor, window::MainWindow& window,
+                             const window::WindowViews::Factory& edit_panel, QWidget* parent)
     : QWidget(parent), editor_(editor), window_(window) {
   setObjectName(QStringLiteral("workspace-body"));
   row_ = new QHBoxLayout(this);
@@ -127,12 +128,22 @@ WorkspaceBody::WorkspaceBody(Editor& editor, window::MainWindow& window, QWidget
   library_row->addWidget(info_);
   pages_->addWidget(library);
 
-  // Edit: the photo area with the canvas.
-  QWidget* edit = photos_area(pages_);
+  // Edit: the photo area with the canvas, then the right-hand panel.
+  auto* edit_page = new QWidget(pages_);
+  auto* edit_row = new QHBoxLayout(edit_page);
+  edit_row->setContentsMargins(0, 0, 0, 0);
+  edit_row->setSpacing(0);
+  QWidget* edit = photos_area(edit_page);
   auto* edit_column = new QVBoxLayout(edit);
   edit_column->setContentsMargins(0, 0, 0, 0);
   edit_column->addWidget(window::make_photo_area(editor_, edit));
-  pages_->addWidget(edit);
+  edit_row->addWidget(edit, 1);
+  edit_photos_ = edit;
+  if (edit_panel) {
+    edit_panel_ = edit_panel(editor_, window_, edit_page);
+    edit_row->addWidget(edit_panel_);
+  }
+  pages_->addWidget(edit_page);
   QWidget* map = window::placeholder_view("map-area", pages_);
   map->setProperty("lf_key_context", QStringLiteral("Photos"));
   pages_->addWidget(map);
@@ -150,6 +161,7 @@ void WorkspaceBody::sync() {
   if (pages_->currentIndex() != index) pages_->setCurrentIndex(index);
   sidebar_->setVisible(editor_.panels_shown);
   info_->setVisible(editor_.panels_shown && !editor_.learn_open);
+  if (edit_panel_) edit_panel_->setVisible(editor_.panels_shown && !editor_.learn_open);
   // The learn column stands at the right of the row while it is open.
   QWidget* learn = window_.learn_column();
   if (learn && editor_.library && editor_.learn_open && learn->parentWidget() != this) row_->addWidget(learn);
@@ -173,7 +185,9 @@ void WorkspaceBody::sync() {
 
   // The window focuses the body when the focus goes nowhere: it goes on to
   // what shows photos, where the photo keys apply.
-  QWidget* focus = editor_.workspace == Workspace::Library ? grid_pages_->currentWidget() : pages_->currentWidget();
+  QWidget* focus = editor_.workspace == Workspace::Library ? grid_pages_->currentWidget()
+                   : editor_.workspace == Workspace::Edit  ? edit_photos_
+                                                           : pages_->currentWidget();
   if (focusProxy() != focus) {
     const bool had_focus = hasFocus();
     setFocusProxy(focus);
@@ -181,8 +195,14 @@ void WorkspaceBody::sync() {
   }
 }
 
+window::WindowViews::Factory workspace_factory(window::WindowViews::Factory edit_panel) {
+  return [edit_panel = std::move(edit_panel)](Editor& editor, window::MainWindow& window, QWidget* parent) -> QWidget* {
+    return new WorkspaceBody(editor, window, edit_panel, parent);
+  };
+}
+
 QWidget* make_workspace_body(Editor& editor, window::MainWindow& window, QWidget* parent) {
-  return new WorkspaceBody(editor, window, parent);
+  return new WorkspaceBody(editor, window, {}, parent);
 }
 
 }  // namespace photo_app::editor::library_view

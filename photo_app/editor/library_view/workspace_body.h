@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "photo_app/editor/editor.h"
+#include "photo_app/editor/window/main_window.h"
 
 class QStackedWidget;
 class QHBoxLayout;
@@ -23,7 +24,9 @@ class InfoPanel;
 
 class WorkspaceBody : public QWidget {
  public:
-  WorkspaceBody(Editor& editor, window::MainWindow& window, QWidget* parent);
+  // `edit_panel` makes the Edit workspace's right-hand panel (none: no panel).
+  WorkspaceBody(Editor& editor, window::MainWindow& window, const window::WindowViews::Factory& edit_panel,
+                QWidget* parent);
   void sync();
   GridView* grid() const { return grid_; }
 
@@ -37,9 +40,14 @@ class WorkspaceBody : public QWidget {
   SourcesSidebar* sidebar_ = nullptr;
   InfoPanel* info_ = nullptr;
   QWidget* empty_ = nullptr;
+  QWidget* edit_panel_ = nullptr;
+  QWidget* edit_photos_ = nullptr;
 };
 
-// The factory of `WindowViews::workspace`.
+// The factory of `WindowViews::workspace`, its Edit workspace holding the
+// panel `edit_panel` makes: `views.workspace = workspace_factory(views.edit_panel)`.
+window::WindowViews::Factory workspace_factory(window::WindowViews::Factory edit_panel);
+// The same without an Edit panel.
 QWidget* make_workspace_body(Editor& editor, window::MainWindow& window, QWidget* parent);
 
 }  // namespace photo_app::editor::library_view

@@ -11,6 +11,8 @@
 #include <QToolButton>
 
 #include "photo_app/editor/commands/action_registry.h"
+#include "photo_app/editor/commands/slideshow_commands.h"
+#include "photo_app/editor/update.h"
 #include "photo_app/editor/library_view/grid_view.h"
 #include "photo_app/editor/library_view/workspace_body.h"
 #include "photo_app/editor/window/tests/window_fixture.h"
@@ -48,7 +50,12 @@ class WorkspaceTest : public window::testing::WindowTest {
     ASSERT_TRUE(album.ok());
     album_id = *album;
     window::WindowViews views;
-    views.workspace = make_workspace_body;
+    views.workspace = workspace_factory([](Editor&, window::MainWindow&, QWidget* parent) {
+      auto* panel = new QWidget(parent);
+      panel->setObjectName(QStringLiteral("edit-panel"));
+      panel->setFixedWidth(320);
+      return panel;
+    });
     make_window({}, std::move(views));
     open(package());
     ASSERT_TRUE(wait_until([&] { return editor().thumbnails.thumbnails.size() == ids.size(); }));
@@ -248,6 +255,20 @@ TEST_F(WorkspaceTest, TheSlideshowWalksTheListFromItsControls) {
   seconds->setValue(13);
   settle();
   EXPECT_FLOAT_EQ(editor().slide_seconds, 6.5f);
+}
+
+TEST_F(WorkspaceTest, TheEditWorkspaceHoldsItsPanelUntilTheLearnColumnTakesItsPlace) {
+  window->dispatch(commands::PhotoAction::ShowEdit);
+  settle();
+  ASSERT_EQ(editor().workspace, Workspace::Edit);
+  ASSERT_NE(find("edit-panel"), nullptr);
+  EXPECT_TRUE(find("edit-panel")->isVisible());
+  ASSERT_TRUE(update_editor(window->editor_handle(), [](Editor& e) { commands::toggle_learn_panel(e); }));
+  ASSERT_TRUE(wait_until([&] { return window->learn_column()->isVisible(); }));
+  EXPECT_TRUE(editor().learn_open);
+  EXPECT_FALSE(find("edit-panel")->isVisible());
+  EXPECT_TRUE(window->learn_column()->isVisible());
+  EXPECT_EQ(window->learn_column()->parentWidget(), find("workspace-body"));
 }
 
 TEST_F(WorkspaceTest, TheTitleIsStoredFromWhatTheUserTyped) {
