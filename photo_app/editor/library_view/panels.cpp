@@ -446,7 +446,8 @@ HeaderBar::HeaderBar(Editor& editor, QWidget* parent) : QWidget(parent), editor_
     run(editor_, [text = text.toStdString()](Editor& e) {
       if (!e.library) return;
       e.library->filter.search = text;
-      reload_library(*e.library);
+      // A search changes no count of the sidebar: only the list is queried.
+      reload_photo_list(*e.library);
       e.notify();
     });
   });
