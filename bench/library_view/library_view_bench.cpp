@@ -59,7 +59,10 @@ fs::path thumbnailed_package() {
   auto catalog = lib::open_catalog(package);
   check(catalog.ok(), "open the package");
   check(catalog->db().exec(std::string("UPDATE photos SET thumb = '") + kToken + "'").ok(), "set the keys");
-  const fs::path master = thumbnail_master();
+  // A file takes at most 65,000 names on ext4: a fresh copy every 60,000.
+  const fs::path first = thumbnail_master();
+  fs::path master = first;
+  int names = 0;
   auto ids = catalog->db().prepare("SELECT id FROM photos");
   check(ids.ok(), "list ids");
   while (true) {
@@ -67,8 +70,13 @@ fs::path thumbnailed_package() {
     if (!row.ok() || !*row) break;
     const auto file = lib::preview_path(package, *(*row)->integer(0), kToken);
     fs::create_directories(file->parent_path());
+    if (++names % 60000 == 0) {
+      master = work_dir() / ("thumb-master-" + std::to_string(names) + ".jpg");
+      fs::copy_file(first, master, fs::copy_options::overwrite_existing);
+    }
     std::error_code error;
     fs::create_hard_link(master, *file, error);
+    check(!error, "link a thumbnail: " + error.message());
   }
   return package;
 }
