@@ -10,15 +10,25 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "photo_app/editor/shown_photo.h"
 #include "photo_app/imaging/load.h"
 #include "shell/settings/preferences.h"
 
+namespace photo_app::transfer {
+struct ToolReplyText;
+struct ToolReplyError;
+}  // namespace photo_app::transfer
+
 namespace photo_app::editor {
 
 class Editor;
+
+// The answer slot of an assistant's export call; empty when the user started
+// the export.
+using ExportReply = std::function<void(std::variant<transfer::ToolReplyText, transfer::ToolReplyError>)>;
 
 // A message for the window's one status line. A message without `keep` goes
 // after 8 seconds unless a newer one replaced it.

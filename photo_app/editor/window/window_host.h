@@ -42,7 +42,8 @@ struct WindowServices {
   std::function<std::optional<std::uint64_t>(Editor&, const commands::Paths&,
                                              const std::optional<std::filesystem::path>& copy_folder)>
       start_import_job;
-  std::function<void(Editor&, const std::vector<std::int64_t>&, const store::Options&)> start_export_job;
+  std::function<void(Editor&, const std::vector<std::int64_t>&, const store::Options&, const ExportReply&)>
+      start_export_job;
   // The Edit workspace's levelling, light source and look operations
   // (`panels::EditCommandsHost`), which the photo actions reach through this
   // host; without them those actions do nothing.
@@ -88,7 +89,11 @@ class WindowHost : public EditorHost, public commands::CommandHost {
   void import_then(Editor& editor, const std::filesystem::path& path, std::function<void(Editor&)> follow_up) override;
   std::optional<std::uint64_t> start_import_job(Editor& editor, const commands::Paths& paths,
                                                 const std::optional<std::filesystem::path>& copy_folder) override;
-  void start_export_job(Editor& editor, const std::vector<std::int64_t>& ids, const store::Options& options) override;
+  void start_export_job(Editor& editor, const std::vector<std::int64_t>& ids, const store::Options& options,
+                        const ExportReply& reply) override;
+  bool waits_for_user() const override;
+  void choose_ai_export_folder(Editor& editor, std::function<void(Editor&, const std::filesystem::path&)> chosen,
+                               std::function<void()> none) override;
   void auto_straighten(Editor& editor) override;
   void set_white_balance(Editor& editor, settings::WhiteBalance preset) override;
   void apply_look_to_photo(Editor& editor, const settings::BuiltinLook& look) override;
