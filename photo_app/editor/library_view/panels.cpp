@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
@@ -15,6 +16,7 @@
 #include "photo_app/editor/commands/develop_commands.h"
 #include "photo_app/editor/commands/library_panel_commands.h"
 #include "photo_app/editor/commands/photo_commands.h"
+#include "photo_app/editor/commands/view_commands.h"
 #include "photo_app/editor/edit_operations.h"
 #include "photo_app/editor/library_view/formatters.h"
 #include "photo_app/editor/library_view/panel_models.h"
@@ -459,12 +461,53 @@ HeaderBar::HeaderBar(Editor& editor, QWidget* parent) : QWidget(parent), editor_
   chips_->setSpacing(6);
   row->addWidget(chips);
   row->addStretch(1);
+
+  // The sort menu: its entries change the list's order and the preference.
+  sort_ = new QToolButton(this);
+  sort_->setObjectName(QStringLiteral("sort-menu"));
+  sort_->setPopupMode(QToolButton::InstantPopup);
+  sort_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  auto* menu = new QMenu(sort_);
+  for (const SortEntry& entry : sort_entries()) {
+    QAction* action = menu->addAction(tr_text(entry.label));
+    action->setObjectName(qs(entry.id));
+    connect(action, &QAction::triggered, this,
+            // Not inside an update: storing the preference lets every
+            // preference observer update the Editor in turn.
+            [this, sort = entry.sort] { commands::choose_sort(editor_, sort); });
+  }
+  sort_->setMenu(menu);
+  row->addWidget(sort_);
+
+  // The view switch: grid, loupe, compare, survey.
+  auto* views = new QWidget(this);
+  views->setObjectName(QStringLiteral("library-view"));
+  auto* segments = new QHBoxLayout(views);
+  segments->setContentsMargins(0, 0, 0, 0);
+  segments->setSpacing(0);
+  const std::vector<ViewSegment> all = view_segments();
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    auto* segment = new QPushButton(tr_text(all[i].label), views);
+    segment->setObjectName(QStringLiteral("library-view-%1").arg(i));
+    segment->setCheckable(true);
+    segment->setAutoExclusive(true);
+    segment->setToolTip(tr_text(all[i].tip) + QStringLiteral(" (") + qs(all[i].key).toUpper() + QStringLiteral(")"));
+    connect(segment, &QPushButton::clicked, this, [this, i] {
+      run(editor_, [view = view_of_segment(i)](Editor& e) { commands::set_library_view(e, view); });
+    });
+    segments->addWidget(segment);
+    view_buttons_.push_back(segment);
+  }
+  row->addWidget(views);
   connect(&editor_, &Editor::changed, this, &HeaderBar::sync);
   sync();
 }
 
 void HeaderBar::sync() {
   if (!editor_.library) return;
+  sort_->setText(tr_text(sort_label(editor_.library->sort)));
+  const auto view = static_cast<std::size_t>(editor_.library_view);
+  if (view < view_buttons_.size() && !view_buttons_[view]->isChecked()) view_buttons_[view]->setChecked(true);
   const QString search = qs(editor_.library->filter.search);
   if (search_->text() != search && !search_->hasFocus()) search_->setText(search);
   const std::vector<FilterChip> chips = filter_chips(editor_.library->filter, editor_.host().preferences().advanced);

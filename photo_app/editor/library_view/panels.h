@@ -7,10 +7,13 @@
 #include <QWidget>
 
 #include <string>
+#include <vector>
 
 #include "photo_app/editor/editor.h"
 
 class QLabel;
+class QPushButton;
+class QToolButton;
 class QLineEdit;
 class QVBoxLayout;
 class QHBoxLayout;
@@ -54,6 +57,8 @@ class HeaderBar : public QWidget {
   Editor& editor_;
   QLineEdit* search_ = nullptr;
   QHBoxLayout* chips_ = nullptr;
+  QToolButton* sort_ = nullptr;
+  std::vector<QPushButton*> view_buttons_;
   std::string shown_;
 };
 

@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
@@ -269,6 +270,23 @@ TEST_F(WorkspaceTest, TheEditWorkspaceHoldsItsPanelUntilTheLearnColumnTakesItsPl
   EXPECT_FALSE(find("edit-panel")->isVisible());
   EXPECT_TRUE(window->learn_column()->isVisible());
   EXPECT_EQ(window->learn_column()->parentWidget(), find("workspace-body"));
+}
+
+TEST_F(WorkspaceTest, TheHeaderSwitchesTheViewAndTheOrder) {
+  click("library-view-3");
+  EXPECT_EQ(editor().library_view, LibraryView::Survey);
+  click("library-view-0");
+  EXPECT_EQ(editor().library_view, LibraryView::Grid);
+  auto* sort = find<QToolButton>("sort-menu");
+  ASSERT_NE(sort, nullptr);
+  const QList<QAction*> entries = sort->menu()->actions();
+  ASSERT_EQ(entries.size(), 6);
+  EXPECT_EQ(entries[2]->objectName(), "sort-2");
+  entries[1]->trigger();  // oldest first
+  settle();
+  EXPECT_EQ(lib().sort, library::SortOrder::taken_oldest);
+  EXPECT_EQ(sort->text(), entries[1]->text());
+  EXPECT_EQ(lib().entries.front().id, ids[0]);
 }
 
 TEST_F(WorkspaceTest, TheTitleIsStoredFromWhatTheUserTyped) {
