@@ -2,6 +2,8 @@
 // stored JPEG thumbnails: what shows, and what clicks and typing change.
 #include <gtest/gtest.h>
 
+#include <QContextMenuEvent>
+#include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -13,7 +15,10 @@
 
 #include "photo_app/editor/commands/action_registry.h"
 #include "photo_app/editor/commands/slideshow_commands.h"
+#include "photo_app/editor/listeners/sheet_rows.h"
+#include "photo_app/editor/dialogs/sheet_dialog.h"
 #include "photo_app/editor/update.h"
+#include "photo_app/editor/view_state.h"
 #include "photo_app/editor/library_view/grid_view.h"
 #include "photo_app/editor/library_view/workspace_body.h"
 #include "photo_app/editor/window/tests/window_fixture.h"
@@ -47,6 +52,8 @@ class WorkspaceTest : public window::testing::WindowTest {
       ASSERT_TRUE(thumb.save(QString::fromStdString(file->string()), "JPG", 95));
       lib::testing::exec(catalog->db(), "UPDATE photos SET thumb = '" + token + "' WHERE id = " + std::to_string(ids[i]));
     }
+    // The first photo was taken at a known place.
+    lib::testing::exec(catalog->db(), "UPDATE photos SET lat = 48.8566, lon = 2.3522 WHERE id = " + std::to_string(ids[0]));
     auto album = lib::create_album(*catalog, "Beach", false, {ids[0], ids[2]});
     ASSERT_TRUE(album.ok());
     album_id = *album;
@@ -57,6 +64,12 @@ class WorkspaceTest : public window::testing::WindowTest {
       panel->setFixedWidth(320);
       return panel;
     });
+    host_services.start_import_job = [this](Editor&, const commands::Paths& paths, const auto&) {
+      imports.push_back(paths);
+      return std::optional<std::uint64_t>();
+    };
+    window::MainWindowSetup sheets;
+    listeners::prepare_main_window(sheets);
     make_window({}, std::move(views));
     open(package());
     ASSERT_TRUE(wait_until([&] { return editor().thumbnails.thumbnails.size() == ids.size(); }));
@@ -82,6 +95,36 @@ class WorkspaceTest : public window::testing::WindowTest {
   }
   QString count_of(const char* row) { return find<QWidget>(row)->findChild<QLabel*>(QStringLiteral("count"))->text(); }
   const lib::PhotoEntry& entry(std::int64_t id) { return lib().entries[index_of(id)]; }
+  std::string album_row() const { return "album-" + std::to_string(album_id); }
+  // A right click on the element, then its menu's item ids in order.
+  QMenu* context_menu(const std::string& row) {
+    QWidget* element = find(row.c_str());
+    if (!element) return nullptr;
+    const QPoint at = element->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, element->mapToGlobal(at));
+    QApplication::sendEvent(element, &event);
+    return element->findChild<QMenu*>(QString::fromStdString("context-menu-" + row));
+  }
+  static QStringList item_ids(QMenu* menu) {
+    QStringList found;
+    for (QAction* action : menu->actions()) found << action->objectName();
+    return found;
+  }
+  void choose(QMenu* menu, const char* item) {
+    for (QAction* action : menu->actions())
+      if (action->objectName() == item) {
+        menu->close();
+        action->trigger();
+        settle();
+        return;
+      }
+    ADD_FAILURE() << "no menu item " << item;
+  }
+  std::optional<lib::Album> stored_album(std::int64_t id) {
+    auto album = lib::load_album(lib().catalog, id);
+    return album.ok() ? *album : std::nullopt;
+  }
+  std::vector<commands::Paths> imports;
 
   static constexpr QRgb kColours[] = {0xffd03020, 0xff20a040, 0xff2040d0};
   std::int64_t album_id = 0;
@@ -326,5 +369,173 @@ TEST_F(WorkspaceTest, TheSizeButtonsStepTheStoredSizeAndTheGridFollows) {
   EXPECT_EQ(grid()->metrics().row_height, 364.0f);
 }
 
+TEST_F(WorkspaceTest, AlbumRowsRenameAndDeleteFromTheirMenu) {
+  QMenu* menu = context_menu(album_row());
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(item_ids(menu), (QStringList{"menu-rename", "menu-delete-album"}));
+  EXPECT_EQ(menu->actions()[0]->text(), "Rename");
+  EXPECT_EQ(menu->actions()[1]->text(), "Delete album");
+  choose(menu, "menu-rename");
+  QDialog* sheet = dialogs::open_sheet_of(window.get());
+  ASSERT_NE(sheet, nullptr);
+  auto* name = sheet->findChild<QLineEdit*>(QStringLiteral("name-input"));
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(name->text(), "Beach");
+  name->setText("Beach 2024");
+  QWidget* ok = sheet->findChild<QWidget*>(QStringLiteral("name-ok"));
+  ASSERT_NE(ok, nullptr);
+  QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+  settle();
+  ASSERT_TRUE(stored_album(album_id));
+  EXPECT_EQ(stored_album(album_id)->name, "Beach 2024");
+  EXPECT_EQ(find(album_row().c_str())->findChild<QLabel*>(QStringLiteral("text"))->text(), "Beach 2024");
+
+  // Deleting the shown album shows every photo again.
+  click(album_row().c_str());
+  ASSERT_EQ(lib().entries.size(), 2u);
+  choose(context_menu(album_row()), "menu-delete-album");
+  EXPECT_FALSE(stored_album(album_id));
+  EXPECT_EQ(find(album_row().c_str()), nullptr);
+  EXPECT_EQ(lib().entries.size(), 3u);
+  EXPECT_TRUE(find<QPushButton>("all")->isChecked());
+}
+
+TEST_F(WorkspaceTest, FolderRowsLookForNewPhotosFromTheirMenu) {
+  ASSERT_FALSE(lib().folders.empty());
+  const auto& folder = lib().folders.front();
+  QMenu* menu = context_menu("folder-" + std::to_string(folder.id));
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(item_ids(menu), (QStringList{"menu-look-for-new", "menu-show-in-folder"}));
+  choose(menu, "menu-look-for-new");
+  ASSERT_EQ(imports.size(), 1u);
+  EXPECT_EQ(imports[0], commands::Paths{std::filesystem::path(folder.path)});
+  // Library rows carry no menu.
+  EXPECT_EQ(context_menu("all"), nullptr);
+}
+
+TEST_F(WorkspaceTest, TheSmartAlbumRulesChooseItsPhotosAndItsCount) {
+  click_tile(ids[1]);
+  click("info-stars-4");
+  auto smart = lib::create_album(lib().catalog, "Best", true, {});
+  ASSERT_TRUE(smart.ok());
+  ASSERT_TRUE(update_editor(window->editor_handle(), [](Editor& e) { reload_library(*e.library); }));
+  settle();
+  const std::string row = "album-" + std::to_string(*smart);
+  EXPECT_EQ(find("smart-rules"), nullptr) << "shown only for a smart album";
+  click(album_row().c_str());
+  EXPECT_EQ(find("smart-rules"), nullptr) << "a plain album has no rules";
+
+  click(row.c_str());
+  ASSERT_NE(find("smart-rules"), nullptr);
+  EXPECT_EQ(lib().entries.size(), 3u) << "no rules: every photo";
+  for (const char* any : {"rule-stars-0", "rule-flag-0", "rule-label-0", "rule-edited-0", "rule-days-0"})
+    EXPECT_TRUE(find<QPushButton>(any)->isChecked()) << any;
+  EXPECT_EQ(find<QPushButton>("rule-stars-3")->text(), "3+");
+
+  click("rule-stars-3");
+  EXPECT_EQ(stored_album(*smart)->rules.min_rating, 3);
+  ASSERT_EQ(lib().entries.size(), 1u);
+  EXPECT_EQ(lib().entries[0].id, ids[1]);
+  EXPECT_EQ(count_of(row.c_str()), "1");
+  EXPECT_TRUE(find<QPushButton>("rule-stars-3")->isChecked());
+  EXPECT_FALSE(find<QPushButton>("rule-stars-0")->isChecked());
+
+  click("rule-flag-1");
+  EXPECT_EQ(stored_album(*smart)->rules.flag, lib::FlagRule::picked);
+  EXPECT_TRUE(lib().entries.empty());
+  EXPECT_EQ(count_of(row.c_str()), "0");
+  // The section stays while the album shows nothing.
+  click("rule-flag-0");
+  EXPECT_EQ(lib().entries.size(), 1u);
+
+  // The camera rule is stored on Return, trimmed.
+  auto* camera = find<QLineEdit>("rule-camera-input");
+  ASSERT_NE(camera, nullptr);
+  camera->setFocus();
+  QTest::keyClicks(camera, " zzz ");
+  QTest::keyClick(camera, Qt::Key_Return);
+  settle();
+  EXPECT_EQ(stored_album(*smart)->rules.camera, "zzz");
+  EXPECT_TRUE(lib().entries.empty());
+  EXPECT_EQ(find<QLineEdit>("rule-camera-input")->text(), "zzz");
+
+  click("all");
+  EXPECT_EQ(find("smart-rules"), nullptr);
+}
+
+TEST_F(WorkspaceTest, TheLabelSwatchesShowOneColourOrEveryPhoto) {
+  click_tile(ids[1]);
+  click("label-2");
+  click("f-label-yellow");
+  ASSERT_EQ(lib().entries.size(), 1u);
+  EXPECT_EQ(lib().entries[0].id, ids[1]);
+  EXPECT_TRUE(find<QToolButton>("f-label-yellow")->isChecked());
+  EXPECT_FALSE(find<QPushButton>("f-all")->isChecked());
+  click("f-label-none");
+  EXPECT_EQ(lib().entries.size(), 2u) << "photos without a label";
+  EXPECT_FALSE(find<QToolButton>("f-label-yellow")->isChecked());
+  click("f-label-none");
+  EXPECT_EQ(lib().entries.size(), 3u) << "the shown label again: every photo";
+  click("f-label-red");
+  EXPECT_TRUE(lib().entries.empty());
+  click("f-all");
+  EXPECT_EQ(lib().entries.size(), 3u);
+}
+
+// Catches the address the map button hands to the desktop.
+class UrlCatcher : public QObject {
+  Q_OBJECT
+ public:
+  std::vector<QUrl> opened;
+ public slots:
+  void open(const QUrl& url) { opened.push_back(url); }
+};
+
+TEST_F(WorkspaceTest, QuickFixesLooksAndTheMapActOnTheChosenPhotos) {
+  click_tile(ids[0]);
+  click_tile(ids[2], Qt::ControlModifier);
+  for (const char* id : {"qf-auto", "qf-brighter", "qf-darker", "qf-warmer", "qf-cooler", "qf-contrast", "qf-bw"})
+    EXPECT_NE(find(id), nullptr) << id;
+  click("qf-brighter");
+  for (std::int64_t id : {ids[0], ids[2]}) {
+    auto meta = lib::load_photo_meta(lib().catalog, id);
+    ASSERT_TRUE(meta.ok());
+    EXPECT_FLOAT_EQ(meta->settings.exposure, 0.33f) << id;
+  }
+  EXPECT_FLOAT_EQ(lib::load_photo_meta(lib().catalog, ids[1])->settings.exposure, 0.0f);
+
+  editor().store.looks.push_back({});
+  editor().store.looks.back().name = "Mine";
+  auto* looks = find<QToolButton>("qf-looks");
+  ASSERT_NE(looks, nullptr);
+  QMenu* menu = looks->menu();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->objectName(), "qf-looks-menu");
+  emit menu->aboutToShow();
+  const QStringList items = item_ids(menu);
+  ASSERT_GE(items.size(), 2);
+  EXPECT_EQ(items.back(), "qf-look-user:0");
+  EXPECT_EQ(menu->actions().back()->text(), "Mine");
+  EXPECT_TRUE(items.front().startsWith("qf-look-"));
+  const std::size_t steps = lib().undo.size();
+  choose(menu, items.front().toUtf8().constData());
+  EXPECT_EQ(lib().undo.size(), steps + 1);
+
+  // Only a photo with a place has the map button.
+  click_tile(ids[1]);
+  EXPECT_EQ(find("open-map"), nullptr);
+  click_tile(ids[0]);
+  ASSERT_NE(find("open-map"), nullptr);
+  UrlCatcher catcher;
+  QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+  click("open-map");
+  QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+  ASSERT_EQ(catcher.opened.size(), 1u);
+  const QString query = catcher.opened[0].query();
+  EXPECT_EQ(query, "ll=48.85660,2.35220&q=48.85660,2.35220");
+}
+
 }  // namespace
 }  // namespace photo_app::editor::library_view
+
+#include "workspace_test.moc"
