@@ -6,12 +6,16 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "photo_app/editor/library_view/filmstrip.h"
 #include "photo_app/editor/library_view/grid_view.h"
+#include "photo_app/editor/library_view/panel_models.h"
 #include "photo_app/editor/library_view/panels.h"
 #include "photo_app/editor/library_view/photo_cells.h"
 #include "photo_app/editor/library_view/slideshow_view.h"
 #include "photo_app/editor/library_view/texts.h"
 #include "photo_app/editor/library_view/view_rules.h"
+#include "photo_app/editor/map/map_widget.h"
+#include "photo_app/editor/panels/edit_toolbar.h"
 #include "photo_app/editor/window/choosers.h"
 #include "photo_app/editor/window/main_window.h"
 #include "photo_app/editor/window/photo_area.h"
@@ -63,6 +67,29 @@ void apply_palette(QWidget* body, QWidget* sidebar, QWidget* info) {
 }
 
 }  // namespace
+
+QWidget* WorkspaceBody::edit_bar(QWidget* parent) {
+  namespace uc = ui::components;
+  auto* bar = new QWidget(parent);
+  bar->setObjectName(QStringLiteral("edit-bar"));
+  bar->setFixedHeight(44);
+  auto* row = new QHBoxLayout(bar);
+  row->setContentsMargins(12, 0, 12, 1);
+  row->setSpacing(8);
+  row->addWidget(new panels::EditToolbar(editor_, bar));
+  // The tool's hint stays on one line, cut with "…" when the bar is short.
+  hint_ = new map::ElidedLabel(bar);
+  hint_->setObjectName(QStringLiteral("edit-hint"));
+  hint_->setMinimumWidth(80);
+  hint_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  hint_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  QFont small = hint_->font();
+  small.setPixelSize(12);
+  hint_->setFont(small);
+  hint_->setEnabled(false);
+  row->addWidget(hint_, 1);
+  return bar;
+}
 
 WorkspaceBody::WorkspaceBody(Editor& editor, window::MainWindow& window,
                              const window::WindowViews::Factory& edit_panel, QWidget* parent)
@@ -133,11 +160,20 @@ WorkspaceBody::WorkspaceBody(Editor& editor, window::MainWindow& window,
   auto* edit_row = new QHBoxLayout(edit_page);
   edit_row->setContentsMargins(0, 0, 0, 0);
   edit_row->setSpacing(0);
-  QWidget* edit = photos_area(edit_page);
+  // Its centre column: the edit bar, the photo, the filmstrip.
+  auto* centre = new QWidget(edit_page);
+  auto* centre_column = new QVBoxLayout(centre);
+  centre_column->setContentsMargins(0, 0, 0, 0);
+  centre_column->setSpacing(0);
+  centre_column->addWidget(edit_bar(centre));
+  QWidget* edit = photos_area(centre);
   auto* edit_column = new QVBoxLayout(edit);
   edit_column->setContentsMargins(0, 0, 0, 0);
   edit_column->addWidget(window::make_photo_area(editor_, edit));
-  edit_row->addWidget(edit, 1);
+  centre_column->addWidget(edit, 1);
+  filmstrip_ = new Filmstrip(editor_, centre);
+  centre_column->addWidget(filmstrip_);
+  edit_row->addWidget(centre, 1);
   edit_photos_ = edit;
   if (edit_panel) {
     edit_panel_ = edit_panel(editor_, window_, edit_page);
@@ -166,6 +202,10 @@ void WorkspaceBody::sync() {
   QWidget* learn = window_.learn_column();
   if (learn && editor_.library && editor_.learn_open && learn->parentWidget() != this) row_->addWidget(learn);
   if (learn && learn->parentWidget() == this) learn->setVisible(editor_.learn_open);
+
+  const QString hint = qs(text_of(edit_hint(editor_.tool, editor_.shown)));
+  if (hint_->full_text() != hint) hint_->set_full_text(hint);
+  filmstrip_->setVisible(editor_.host().preferences().filmstrip);
 
   const library::Library* library = editor_.library ? &*editor_.library : nullptr;
   QWidget* view = grid_;

@@ -12,6 +12,7 @@
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include "photo_app/editor/commands/action_registry.h"
 #include "photo_app/editor/commands/slideshow_commands.h"
@@ -19,12 +20,14 @@
 #include "photo_app/editor/dialogs/sheet_dialog.h"
 #include "photo_app/editor/update.h"
 #include "photo_app/editor/view_state.h"
+#include "photo_app/editor/library_view/filmstrip.h"
 #include "photo_app/editor/library_view/grid_view.h"
 #include "photo_app/editor/library_view/workspace_body.h"
 #include "photo_app/editor/window/tests/window_fixture.h"
 #include "photo_app/library/albums.h"
 #include "photo_app/library/catalog.h"
 #include "photo_app/library/photo.h"
+#include "ui/components/paint.h"
 #include "ui/components/theme.h"
 
 namespace photo_app::editor::library_view {
@@ -480,6 +483,118 @@ TEST_F(WorkspaceTest, TheLabelSwatchesShowOneColourOrEveryPhoto) {
   EXPECT_TRUE(lib().entries.empty());
   click("f-all");
   EXPECT_EQ(lib().entries.size(), 3u);
+}
+
+TEST_F(WorkspaceTest, ADoubleClickZoomsBothComparedPhotosAndTheWheelMovesThem) {
+  click_tile(ids[0]);
+  window->dispatch(commands::PhotoAction::CompareView);
+  settle();
+  QWidget* cell = find(QStringLiteral("large-%1").arg(ids[0]).toUtf8().constData());
+  ASSERT_NE(cell, nullptr);
+  EXPECT_TRUE(cell->toolTip().startsWith("Zoom both"));
+  // A point just inside the frame's corner: the fitted photo leaves it empty,
+  // the enlarged one covers it.
+  const QPoint corner(8 + 4, 8 + 22 + 4);
+  const auto shows_photo = [&] {
+    const QImage shot = cell->grab().toImage();
+    const QColor seen = shot.pixelColor(corner), photo = shot.pixelColor(cell->width() / 2, cell->height() / 2);
+    return std::abs(seen.red() - photo.red()) < 16 && std::abs(seen.green() - photo.green()) < 16 &&
+           std::abs(seen.blue() - photo.blue()) < 16;
+  };
+  EXPECT_FALSE(shows_photo());
+
+  // The frame starts below the caption: its centre is (w/2, h/2) of the frame.
+  const QPoint middle(cell->width() / 2, 8 + 22 + (cell->height() - 16 - 22) / 2);
+  QTest::mouseDClick(cell, Qt::LeftButton, {}, middle);
+  settle();
+  ASSERT_TRUE(editor().cell_zoomed);
+  EXPECT_NEAR(editor().cell_zoom_focus[0], 0.5, 0.01);
+  EXPECT_NEAR(editor().cell_zoom_focus[1], 0.5, 0.01);
+  EXPECT_TRUE(shows_photo());
+
+  // One wheel step down moves the centre down by 3 lines of 20 px over three frames.
+  QWheelEvent wheel(QPointF(middle), cell->mapToGlobal(QPointF(middle)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(cell, &wheel);
+  settle();
+  const double frame_height = cell->height() - 16 - 22;
+  EXPECT_NEAR(editor().cell_zoom_focus[1], 0.5 + QApplication::wheelScrollLines() * 20.0 / (3 * frame_height), 0.002);
+  EXPECT_NEAR(editor().cell_zoom_focus[0], 0.5, 0.001);
+
+  QTest::mouseDClick(cell, Qt::LeftButton, {}, middle);
+  settle();
+  EXPECT_FALSE(editor().cell_zoomed);
+  EXPECT_FALSE(shows_photo());
+
+  // The survey's cells do not zoom.
+  lib().selected = {ids[0], ids[1]};
+  window->dispatch(commands::PhotoAction::SurveyView);
+  settle();
+  QWidget* survey_cell = find(QStringLiteral("large-%1").arg(ids[1]).toUtf8().constData());
+  ASSERT_NE(survey_cell, nullptr);
+  QTest::mouseDClick(survey_cell, Qt::LeftButton, {}, survey_cell->rect().center());
+  settle();
+  EXPECT_FALSE(editor().cell_zoomed);
+  EXPECT_EQ(lib().current, ids[1]);
+}
+
+TEST_F(WorkspaceTest, TheEditBarHintsTheToolAndTheFilmstripChoosesThePhoto) {
+  window->dispatch(commands::PhotoAction::ShowEdit);
+  settle();
+  ASSERT_EQ(editor().workspace, Workspace::Edit);
+  ASSERT_NE(find("edit-bar"), nullptr);
+  EXPECT_NE(find("edit-bar")->findChild<QWidget*>(QStringLiteral("edit-toolbar")), nullptr);
+  auto* hint = find<QLabel>("edit-hint");
+  ASSERT_NE(hint, nullptr);
+  EXPECT_EQ(hint->text(), "Double-click any slider to reset it.");
+  editor().tool = EditTool::Crop;
+  editor().notify();
+  settle();
+  EXPECT_EQ(find<QLabel>("edit-hint")->text(), "Drag the corners or move the frame. Press Return when done.");
+
+  auto* strip = find<Filmstrip>("filmstrip");
+  ASSERT_NE(strip, nullptr);
+  ASSERT_TRUE(strip->isVisible());
+  EXPECT_EQ(strip->height(), 96);
+  ASSERT_EQ(strip->tiles(), 3u);
+  const std::int64_t third = lib().entries[2].id;
+  QTest::mouseClick(strip->viewport(), Qt::LeftButton, {}, strip->tile_rect(2).center());
+  settle();
+  EXPECT_EQ(lib().current, third);
+  QTest::mouseClick(strip->viewport(), Qt::LeftButton, Qt::ControlModifier, strip->tile_rect(0).center());
+  settle();
+  EXPECT_EQ(lib().selected, (std::vector<std::int64_t>{third, lib().entries[0].id}));
+
+  // Each tile shows its own photo; the current one is framed in the accent.
+  ASSERT_TRUE(wait_until([&] {
+    strip->viewport()->repaint();
+    const QImage shot = strip->viewport()->grab().toImage();
+    for (std::size_t i = 0; i < strip->tiles(); ++i) {
+      const QColor seen = shot.pixelColor(strip->tile_rect(i).center());
+      const QColor want(kColours[std::find(ids.begin(), ids.end(), lib().entries[i].id) - ids.begin()]);
+      if (std::abs(seen.red() - want.red()) > 16 || std::abs(seen.blue() - want.blue()) > 16) return false;
+    }
+    return true;
+  }));
+  const QImage shot = strip->viewport()->grab().toImage();
+  const QColor accent = ui::components::to_qcolor(ui::components::current_palette().accent);
+  const auto framed = [&](std::size_t i) {
+    const QRect tile = strip->tile_rect(i);
+    const QColor edge = shot.pixelColor(tile.center().x(), tile.top() + 1);
+    return std::abs(edge.red() - accent.red()) < 24 && std::abs(edge.green() - accent.green()) < 24 &&
+           std::abs(edge.blue() - accent.blue()) < 24;
+  };
+  for (std::size_t i = 0; i < strip->tiles(); ++i) EXPECT_EQ(framed(i), lib().entries[i].id == lib().current) << i;
+
+  // Without the preference the strip gives its height to the photo.
+  QWidget* photo = strip->parentWidget()->findChild<QWidget*>(QStringLiteral("photos-area"));
+  ASSERT_NE(photo, nullptr);
+  const int photo_height = photo->height();
+  prefs.filmstrip = false;
+  editor().notify();
+  settle();
+  EXPECT_FALSE(strip->isVisible());
+  EXPECT_EQ(photo->height(), photo_height + 96);
 }
 
 // Catches the address the map button hands to the desktop.
