@@ -70,6 +70,27 @@ QLabel* heading(LibraryText id, QWidget* parent) {
 
 void run(Editor& editor, EditorBody body) { update_editor(&editor, body); }
 
+// A rule chip: a pill 26 px high, which its row also measures it by.
+class RuleChipButton : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+  QSize sizeHint() const override { return {QPushButton::sizeHint().width(), 26}; }
+};
+
+// Empties a rebuilt column. The rows go later, not at once: the change that
+// rebuilds it may come from one of them (Return in an input, a click) while
+// that control is still inside its own event.
+void clear_rows(QLayout* layout) {
+  while (QLayoutItem* item = layout->takeAt(0)) {
+    if (QWidget* row = item->widget()) {
+      row->hide();
+      row->setParent(nullptr);
+      row->deleteLater();
+    }
+    delete item;
+  }
+}
+
 // A source row: its text and count, the current row tinted.
 QPushButton* source_button(const SourceRow& row, QWidget* parent) {
   auto* button = new QPushButton(parent);
@@ -178,10 +199,7 @@ void SourcesSidebar::sync() {
 
   // Rebuilt as a whole: the rows are few (keywords are cut at 200).
   QLayout* old = sections_->layout();
-  while (QLayoutItem* item = old->takeAt(0)) {
-    delete item->widget();
-    delete item;
-  }
+  clear_rows(old);
   auto* layout = static_cast<QVBoxLayout*>(old);
   layout->setContentsMargins(0, 0, 0, 16);
   layout->setSpacing(0);
@@ -292,10 +310,7 @@ void InfoPanel::sync() {
 
 void InfoPanel::rebuild() {
   QLayout* old = content_->layout();
-  while (QLayoutItem* item = old->takeAt(0)) {
-    delete item->widget();
-    delete item;
-  }
+  clear_rows(old);
   auto* layout = static_cast<QVBoxLayout*>(old);
   layout->setContentsMargins(16, 12, 16, 16);
   layout->setSpacing(4);
@@ -545,7 +560,7 @@ void InfoPanel::add_smart_rules(QVBoxLayout* layout, const lib::Album& album) {
   for (const RuleRow& row : rule_rows(album.rules)) {
     auto* chips = new panels::FlowRow(6, section);
     for (const RuleChip& chip : row.chips) {
-      auto* button = new QPushButton(qs(chip.label), chips);
+      auto* button = new RuleChipButton(qs(chip.label), chips);
       button->setObjectName(qs(chip.id));
       button->setCheckable(true);
       button->setChecked(chip.selected);
@@ -699,10 +714,7 @@ void HeaderBar::sync() {
   for (const FilterChip& c : chips) key += c.id + (c.active ? "1" : "0") + text_of(c.label);
   if (key == shown_) return;
   shown_ = std::move(key);
-  while (QLayoutItem* item = chips_->takeAt(0)) {
-    delete item->widget();
-    delete item;
-  }
+  clear_rows(chips_);
   for (const FilterChip& chip : chips) {
     auto* button = new QPushButton(tr_text(chip.label), chips_->parentWidget());
     button->setObjectName(qs(chip.id));

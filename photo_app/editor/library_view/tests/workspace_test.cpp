@@ -461,6 +461,11 @@ TEST_F(WorkspaceTest, TheSmartAlbumRulesChooseItsPhotosAndItsCount) {
   EXPECT_EQ(stored_album(*smart)->rules.camera, "zzz");
   EXPECT_TRUE(lib().entries.empty());
   EXPECT_EQ(find<QLineEdit>("rule-camera-input")->text(), "zzz");
+  for (bool dark : {false, true}) {
+    ui::components::theme().set_dark(dark);
+    settle();
+    save_picture(window->grab().toImage(), std::string("smart-album-rules-") + (dark ? "dark" : "light") + ".png");
+  }
 
   click("all");
   EXPECT_EQ(find("smart-rules"), nullptr);
@@ -585,6 +590,8 @@ TEST_F(WorkspaceTest, TheEditBarHintsTheToolAndTheFilmstripChoosesThePhoto) {
            std::abs(edge.blue() - accent.blue()) < 24;
   };
   for (std::size_t i = 0; i < strip->tiles(); ++i) EXPECT_EQ(framed(i), lib().entries[i].id == lib().current) << i;
+
+  save_picture(window->grab().toImage(), "edit-workspace-filmstrip.png");
 
   // Without the preference the strip gives its height to the photo.
   QWidget* photo = strip->parentWidget()->findChild<QWidget*>(QStringLiteral("photos-area"));
