@@ -1,8 +1,5 @@
 #include "app/app_record.h"
 
-#include <array>
-#include <cstddef>
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -19,28 +16,7 @@ namespace {
 // The update address, the key list and the signing context are kept
 // scrambled in the program, so that they are not lying in the binary as plain
 // text for anyone to patch or harvest.
-template <std::size_t N>
-struct Scrambled {
-  std::uint64_t seed;
-  std::array<std::uint8_t, N - 1> bytes;
-
-  std::string reveal() const {
-    std::string text(bytes.size(), '\0');
-    std::uint64_t state = seed;
-    for (std::size_t i = 0; i < text.size(); ++i)
-      text[i] = static_cast<char>(bytes[i] ^ shell::next_scramble_mask(state));
-    return text;
-  }
-};
-
-template <std::size_t N>
-constexpr Scrambled<N> scramble(std::uint64_t seed, const char (&text)[N]) {
-  Scrambled<N> out{seed, {}};
-  std::uint64_t state = seed;
-  for (std::size_t i = 0; i < out.bytes.size(); ++i)
-    out.bytes[i] = static_cast<std::uint8_t>(static_cast<std::uint8_t>(text[i]) ^ shell::next_scramble_mask(state));
-  return out;
-}
+using shell::scramble;
 
 constexpr auto kUpdateAddress = scramble(0x6d2b79f5a1c3e817ULL, LF_UPDATE_ADDRESS);
 constexpr auto kUpdateKeys = scramble(0x1f83d9abfb41bd6bULL, LF_UPDATE_KEYS);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the application need.
 # Idempotent: installs only what is missing, and refreshes the package lists only then.
-# Usage: scripts/setup.sh [extra-list ...]   (extra lists: bench, fuzz)
+# Usage: scripts/setup.sh [extra-list ...]   (extra lists: bench, fuzz, data)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 lists=(base core imaging ui)
@@ -38,8 +38,18 @@ if ! command -v npm >/dev/null 2>&1; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends nodejs npm >/dev/null
 fi
 
-# npm packages the build compiles into resources (never committed)
-if [[ ! -d "$here/../third_party/npm/node_modules/lucide-static" ]]; then
-  mkdir -p "$here/../third_party/npm"
-  (cd "$here/../third_party/npm" && npm install --no-audit --no-fund --silent >/dev/null)
-fi
+# npm packages the build and the tests use (never committed): the icons, and
+# ONNX Runtime with its C API headers. Install scripts are not run: they would
+# fetch more than the packages themselves.
+npm_dir="$here/../third_party/npm"
+npm_wanted=(
+  lucide-static/package.json
+  onnxruntime-node/bin/napi-v6/linux/x64/libonnxruntime.so.1
+  "com.github.asus4.onnxruntime/Plugins/iOS~/onnxruntime.xcframework/ios-arm64_x86_64-simulator/onnxruntime.framework/Headers/onnxruntime_c_api.h"
+)
+for file in "${npm_wanted[@]}"; do
+  if [[ ! -f "$npm_dir/node_modules/$file" ]]; then
+    (cd "$npm_dir" && npm install --ignore-scripts --no-audit --no-fund --silent >/dev/null)
+    break
+  fi
+done

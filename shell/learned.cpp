@@ -1,5 +1,10 @@
 #include "shell/learned.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "json/value.h"
+#include "json/writer.h"
 #include "shell/data_dir.h"
 #include "shell/json_file.h"
 
@@ -11,6 +16,15 @@ base::Result<std::vector<std::string>> learned_ids_from_json(std::string_view te
   auto status = read_json_document(text, [&](json::Reader& reader) { return read_json_string_array(reader, ids); });
   if (!status) return base::fail(status.error());
   return ids;
+}
+
+json::Value learned_json(const LearnedSet& set) {
+  std::vector<std::string_view> ids(set.begin(), set.end());
+  std::sort(ids.begin(), ids.end());  // string_view compares bytes as unsigned chars
+  json::Array array;
+  array.reserve(ids.size());
+  for (std::string_view id : ids) array.emplace_back(id);
+  return json::Value(std::move(array));
 }
 
 }  // namespace
@@ -38,17 +52,19 @@ bool learned_insert(LearnedSet& set, std::string id) { return !set.insert(std::m
 
 bool is_learned(const LearnedSet& set, std::string_view id) { return set.find(std::string(id)) != set.end(); }
 
-std::vector<std::string> collect_entry_texts(const std::vector<EntryText>& entries) {
-  std::vector<std::string> texts;
-  for (const auto& entry : entries) {
-    if (const auto* text = std::get_if<std::string>(&entry)) {
-      texts.push_back(*text);
-    } else {
-      const auto& list = std::get<std::vector<std::string>>(entry);
-      texts.insert(texts.end(), list.begin(), list.end());
-    }
-  }
-  return texts;
+std::string learned_json_text(const LearnedSet& set) {
+  auto text = json::to_pretty(learned_json(set));
+  return text ? std::move(*text) : std::string();
+}
+
+base::Status write_learned_file(const std::filesystem::path& path, const LearnedSet& set) {
+  return save_json_file(path, learned_json(set));
+}
+
+base::Status save_learned(const LearnedSet& set) {
+  auto folder = app_data_dir();
+  if (!folder) return {};
+  return write_learned_file(*folder / "learned.json", set);
 }
 
 }  // namespace shell

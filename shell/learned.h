@@ -1,14 +1,15 @@
 #pragma once
-// The learn panel's set of learned topic ids, filled from learned.json (a JSON
-// array of ids) the first time it is needed.
+// The learn panel's set of learned topic ids, kept in learned.json in the data
+// folder: a JSON array of the ids, read the first time the set is needed and
+// written whole whenever the set grows.
 
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
-#include <variant>
-#include <vector>
+
+#include "base/result.h"
 
 namespace shell {
 
@@ -26,10 +27,14 @@ LearnedSet read_learned_file(const std::filesystem::path& path);
 bool learned_insert(LearnedSet& set, std::string id);
 bool is_learned(const LearnedSet& set, std::string_view id);
 
-// One text entry of a topic: a text, or a list of texts.
-using EntryText = std::variant<std::string, std::vector<std::string>>;
+// The file's text: the ids sorted by their bytes, one per line, indented by
+// two spaces; "[]" for none; no line feed after the closing bracket.
+std::string learned_json_text(const LearnedSet& set);
 
-// All texts of the entries, entry after entry, a list's texts in order.
-std::vector<std::string> collect_entry_texts(const std::vector<EntryText>& entries);
+// Writes the whole set to learned.json through the atomic JSON save (its own
+// temporary file beside it, synced, renamed over the file). Without a home
+// folder nothing is written and nothing fails.
+base::Status save_learned(const LearnedSet& set);
+base::Status write_learned_file(const std::filesystem::path& path, const LearnedSet& set);
 
 }  // namespace shell

@@ -34,6 +34,7 @@
 #include "photo_app/editor/shown_photo.h"
 #include "photo_app/editor/switches.h"
 #include "photo_app/library/library.h"
+#include "photo_app/map/map_view.h"
 #include "photo_app/previews/thumbnail_job.h"
 #include "photo_app/settings/groups.h"
 #include "photo_app/store/store.h"
@@ -96,8 +97,6 @@ struct PendingImport {
   std::function<void(class Editor&)> follow_up;
 };
 
-enum class MapDrag : std::uint8_t { Pressed = 0, Moving = 1, None = 2 };
-
 class Editor : public QObject {
   Q_OBJECT
 
@@ -155,13 +154,8 @@ class Editor : public QObject {
   doc::jobs::JobQueue jobs;
 
   // --- Map workspace -----------------------------------------------------------
-  std::optional<std::array<double, 2>> map_camera;  // centre in Web Mercator units, 0..1
-  double map_world_size = 0;
-  MapDrag map_drag = MapDrag::None;
-  std::array<double, 2> map_drag_start_center{};
-  std::array<float, 2> map_drag_start_pointer{};
-  bool map_area_known = false;
-  std::array<float, 4> map_area{};  // x, y, width, height in window pixels
+  // Pins, view, drag and the stored base-map image; kept across workspace switches.
+  photo_app::map::MapView map;
 
   // --- Slideshow -----------------------------------------------------------------
   float slide_seconds = 4.0f;

@@ -89,6 +89,8 @@ std::vector<std::string_view> split(std::string_view text, Separates&& separates
   return pieces;
 }
 
+}  // namespace
+
 std::string_view trim_white_space(std::string_view text) {
   auto pieces = split(text, is_white_space);
   if (pieces.empty()) return {};
@@ -96,8 +98,6 @@ std::string_view trim_white_space(std::string_view text) {
   const char* last = pieces.back().data() + pieces.back().size();
   return std::string_view(first, static_cast<std::size_t>(last - first));
 }
-
-}  // namespace
 
 std::string fold_search_text(std::string_view text) {
   std::string out;

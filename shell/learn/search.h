@@ -16,6 +16,10 @@ namespace shell::learn {
 // such as ß, æ or œ are only lower-cased.
 std::string fold_search_text(std::string_view text);
 
+// The text without the white space (Unicode's White_Space characters) at
+// both ends.
+std::string_view trim_white_space(std::string_view text);
+
 // The score of an entry, or none when it does not match. Every word of the
 // query must be found: 3 points when a word of the title begins with it,
 // else 2 when the title contains it, else 1 when the other text does; 2 more

@@ -56,11 +56,33 @@ TEST(Learned, InsertAndLookUp) {
   EXPECT_FALSE(is_learned(set, "crop "));
 }
 
-TEST(Learned, CollectEntryTexts) {
-  std::vector<EntryText> entries = {std::string("A"), std::vector<std::string>{"B", "C"},
-                                    std::vector<std::string>{}, std::string("D")};
-  EXPECT_EQ(collect_entry_texts(entries), (std::vector<std::string>{"A", "B", "C", "D"}));
-  EXPECT_TRUE(collect_entry_texts({}).empty());
+TEST(Learned, FileTextIsSortedByBytesAndPretty) {
+  struct Case {
+    LearnedSet set;
+    const char* text;
+  } cases[] = {
+      {{}, "[]"},
+      {{"import"}, "[\n  \"import\"\n]"},
+      {{"tour", "import"}, "[\n  \"import\",\n  \"tour\"\n]"},
+      {{"compare", "black-white", "albums", "Zoom", "\xC3\xA9t\xC3\xA9"},
+       "[\n  \"Zoom\",\n  \"albums\",\n  \"black-white\",\n  \"compare\",\n  \"\xC3\xA9t\xC3\xA9\"\n]"},
+      {{"say \"hi\"\n"}, "[\n  \"say \\\"hi\\\"\\n\"\n]"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(learned_json_text(c.set), c.text);
+}
+
+TEST(Learned, SavedWholeBesideItsOwnTemporaryFile) {
+  TempHome home;
+  ASSERT_TRUE(save_learned({"tour", "import"}));
+  EXPECT_EQ(testing::read_file(home.data_dir() / "learned.json"), "[\n  \"import\",\n  \"tour\"\n]");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home.data_dir()), std::filesystem::directory_iterator()), 1)
+      << "no temporary file is left beside it";
+  EXPECT_EQ(read_learned_file(home.data_dir() / "learned.json"), (LearnedSet{"import", "tour"}));
+
+  // A folder in the file's place fails the rename; the error is told.
+  std::filesystem::remove(home.data_dir() / "learned.json");
+  std::filesystem::create_directories(home.data_dir() / "learned.json" / "x");
+  EXPECT_FALSE(save_learned({"crop"}));
 }
 
 }  // namespace

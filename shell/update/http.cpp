@@ -226,6 +226,7 @@ base::Result<std::uint16_t, UpdateError> perform(const HttpClientSettings& setti
   curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings.connect_timeout.count()));
   curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(easy, CURLOPT_MAXREDIRS, settings.max_redirects);
+  if (settings.receive_buffer > 0) curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, settings.receive_buffer);
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, settings.allow_loopback ? "http,https" : "https");
   curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);

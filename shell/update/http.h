@@ -49,6 +49,8 @@ struct HttpClientSettings {
   std::chrono::milliseconds connect_timeout{15'000};
   std::chrono::milliseconds idle_timeout{60'000};
   long max_redirects = 5;
+  // Bytes the client reads at a time; 0 keeps libcurl's own size.
+  long receive_buffer = 0;
 };
 
 class HttpClient {

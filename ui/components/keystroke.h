@@ -1,12 +1,10 @@
 #pragma once
-// Key bindings ("secondary-shift-e") as the key caps write them on Linux:
-// modifiers by name in the order Ctrl, Alt, Shift, Super, each followed by "+".
+// The key caps write key bindings with the shell's rules.
 
-#include <string>
-#include <string_view>
+#include "shell/keystroke.h"
 
 namespace ui::components {
 
-std::string format_keystroke(std::string_view binding);
+using shell::format_keystroke;
 
 }  // namespace ui::components

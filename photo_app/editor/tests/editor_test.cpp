@@ -37,7 +37,9 @@ TEST_F(EditorEntityTest, ANewEditorStartsOnTheStartScreen) {
   EXPECT_TRUE(editor->slide_show_text);
   EXPECT_EQ(editor->slide_seconds, 4.0f);
   EXPECT_FALSE(editor->slideshow_playing);
-  EXPECT_EQ(editor->map_drag, MapDrag::None);
+  EXPECT_EQ(editor->map.drag_state, photo_app::map::MapDrag::Idle);
+  EXPECT_FALSE(editor->map.view_set);
+  EXPECT_FALSE(editor->map.pins_built);
   EXPECT_EQ(editor->last_change_at, clock.monotonic);
   EXPECT_EQ(editor->missing_check_at, clock.monotonic);
   EXPECT_FALSE(editor->tick_running());

@@ -7,6 +7,7 @@
 #include "shell/language.h"
 #include "shell/log.h"
 #include "shell/settings/change.h"
+#include "shell/app/tests/application.h"
 #include "shell/tests/support.h"
 
 namespace shell::app {
@@ -15,11 +16,7 @@ namespace {
 class StartupTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    static shell::testing::TempHome home;
-    static int argc = 1;
-    static char name[] = "startup_test";
-    static char* argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
+    testing::application();
     log::init_logging();
   }
 

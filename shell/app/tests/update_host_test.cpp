@@ -8,20 +8,13 @@
 #include <atomic>
 #include <thread>
 
+#include "shell/app/tests/application.h"
 #include "shell/tests/support.h"
 
 namespace shell::app {
 namespace {
 
-// One application object per process, whichever test makes it first.
-void application() {
-  static shell::testing::TempHome home;
-  if (QCoreApplication::instance() != nullptr) return;
-  static int argc = 1;
-  static char name[] = "update_host_test";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-}
+using testing::application;
 
 TEST(QtUpdateHost, RunsTasksOnTheUiThreadAndWorkBesideIt) {
   application();

@@ -1,9 +1,33 @@
-#include "ui/components/keystroke.h"
+#include "shell/keystroke.h"
 
-#include <QString>
+#include <unicode/ustring.h>
 
-namespace ui::components {
+#include <cstdint>
+#include <string>
+
+namespace shell {
 namespace {
+
+// The full Unicode upper-case mapping ("ß" becomes "SS"); a text that is not
+// valid UTF-8 stays as it is.
+std::string upper_case(std::string_view text) {
+  UErrorCode status = U_ZERO_ERROR;
+  std::u16string wide(text.size(), u'\0');
+  std::int32_t wide_length = 0;
+  u_strFromUTF8(wide.data(), static_cast<std::int32_t>(wide.size()), &wide_length, text.data(),
+                static_cast<std::int32_t>(text.size()), &status);
+  if (U_FAILURE(status)) return std::string(text);
+  std::u16string upper(static_cast<std::size_t>(wide_length) * 3 + 1, u'\0');
+  const std::int32_t upper_length = u_strToUpper(upper.data(), static_cast<std::int32_t>(upper.size()), wide.data(),
+                                                 wide_length, "", &status);
+  if (U_FAILURE(status)) return std::string(text);
+  std::string out(static_cast<std::size_t>(upper_length) * 3, '\0');
+  std::int32_t out_length = 0;
+  u_strToUTF8(out.data(), static_cast<std::int32_t>(out.size()), &out_length, upper.data(), upper_length, &status);
+  if (U_FAILURE(status)) return std::string(text);
+  out.resize(static_cast<std::size_t>(out_length));
+  return out;
+}
 
 std::string key_text(std::string_view key) {
   if (key == "up") return "\u2191";
@@ -16,7 +40,7 @@ std::string key_text(std::string_view key) {
   if (key == "escape") return "Esc";
   if (key == "delete") return "\u2326";
   if (key == "backspace") return "\u232b";
-  return QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())).toUpper().toStdString();
+  return upper_case(key);
 }
 
 }  // namespace
@@ -57,4 +81,4 @@ std::string format_keystroke(std::string_view binding) {
   return out;
 }
 
-}  // namespace ui::components
+}  // namespace shell
