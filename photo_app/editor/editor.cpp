@@ -58,6 +58,8 @@ void Editor::save_store() { store::save_store(store, store_file_); }
 
 void Editor::library_replaced() {
   ++library_serial_;
+  thumbnails.clear();
+  library_previews.clear();
   emit library_changed();
 }
 

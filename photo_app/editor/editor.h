@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "canvas/tile_canvas.h"
+#include "photo_app/editor/caches.h"
 #include "doc/jobs/job_queue.h"
 #include "photo_app/editor/host.h"
 #include "photo_app/editor/shown_photo.h"
@@ -137,6 +138,10 @@ class Editor : public QObject {
   shell::RecentList recent;
   std::optional<std::filesystem::path> last_export_folder;
   std::optional<std::filesystem::path> last_pdf_file;
+
+  // --- Picture caches of the open library (emptied when one is opened) --------
+  ThumbnailCache thumbnails;
+  LibraryPreviewCache library_previews;
 
   // --- Background checks and jobs ---------------------------------------------
   bool missing_check_running = false;

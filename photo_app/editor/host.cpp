@@ -2,6 +2,7 @@
 
 #include <QThreadPool>
 
+#include "photo_app/editor/editor.h"
 #include "photo_app/editor/photo_render.h"
 
 namespace photo_app::editor {
@@ -14,6 +15,8 @@ imaging::LoadResult<imaging::LoadedPhoto> EditorHost::load_photo(const std::stri
 std::optional<RenderedPicture> EditorHost::render_view(const RenderJob& job) const {
   return photo_app::editor::render_view(job);
 }
+
+bool EditorHost::ensure_library_open(Editor& editor) { return editor.library.has_value(); }
 
 void EditorHost::run_in_background(std::function<void()> work) {
   QThreadPool::globalInstance()->start(std::move(work));

@@ -15,6 +15,17 @@ namespace lib = photo_app::library;
 
 namespace {
 
+// The photo has a row that is not marked removed; a row that cannot be read
+// counts as gone.
+bool still_in_library(lib::Catalog& catalog, std::int64_t id) {
+  auto stmt = catalog.db().cached("SELECT removed FROM photos WHERE id = ?1");
+  if (!stmt || !stmt->bind(1, id)) return false;
+  auto row = stmt->step();
+  if (!row || !*row) return false;
+  auto removed = (*row)->integer(0);
+  return removed && *removed == 0;
+}
+
 void show_kept_error(Editor& editor, EditorText text, const std::string& error) {
   editor.host().show_status(StatusNote{shell::fill_placeholders(editor_text(text), {{"error", error}}), true, {}, {}});
 }
@@ -90,8 +101,13 @@ void undo_redo(Editor& editor, UndoDirection direction) {
 
 void remove_from_library(Editor& editor) {
   if (!editor.library) return;
+  remove_photos_from_library(editor, target_ids(*editor.library));
+}
+
+void remove_photos_from_library(Editor& editor, std::vector<std::int64_t> ids) {
+  if (!editor.library) return;
   lib::Library& library = *editor.library;
-  std::vector<std::int64_t> ids = target_ids(library);
+  std::erase_if(ids, [&](std::int64_t id) { return !still_in_library(library.catalog, id); });
   if (ids.empty()) return;
   const std::string n = std::to_string(ids.size());
   const std::string what = ids.size() == 1

@@ -21,4 +21,9 @@ void undo_redo(Editor& editor, UndoDirection direction);
 // marked then) is shown as a message that stays.
 void remove_from_library(Editor& editor);
 
+// The same for the listed photos that are still in the library: the answer
+// to a question asked about them removes those, whatever is targeted when
+// it comes.
+void remove_photos_from_library(Editor& editor, std::vector<std::int64_t> ids);
+
 }  // namespace photo_app::editor
