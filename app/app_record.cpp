@@ -6,7 +6,7 @@
 #include "json/utf8.h"
 #include "shell/scramble.h"
 
-// LF_WEB_ADDRESS, LF_UPDATE_ADDRESS, LF_UPDATE_KEYS and LF_UPDATE_CONTEXT are
+// LF_WEB_ADDRESS, LF_SUPPORT_ADDRESS, LF_UPDATE_ADDRESS, LF_UPDATE_KEYS and LF_UPDATE_CONTEXT are
 // settings of the build; the last three are empty unless a build sets them,
 // and then the program has no update source.
 
@@ -51,6 +51,7 @@ const shell::AppInfo& photo_app_record() {
       .update_address = &update_address,
       .update_keys = &update_keys,
       .update_signing_context = &update_signing_context,
+      .support_address = LF_SUPPORT_ADDRESS,
   };
   return record;
 }

@@ -22,6 +22,8 @@ struct AppInfo {
   // time. No update source without them.
   std::string (*update_keys)() = nullptr;
   std::string (*update_signing_context)() = nullptr;
+  // Where "Contact Support…" writes to; empty: nowhere.
+  std::string_view support_address;
 };
 
 // Stores a reference to the record; a second call keeps the first record.

@@ -1,6 +1,7 @@
 #include "shell/instance.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -19,6 +20,7 @@
 #include "shell/app_info.h"
 #include "shell/data_dir.h"
 #include "shell/private_temp.h"
+#include "shell/unique_fd.h"
 
 namespace shell::instance {
 namespace {
@@ -62,20 +64,6 @@ bool wait_for(int fd, short events, std::chrono::steady_clock::time_point deadli
     if (ready < 0 && errno != EINTR) return false;
   }
 }
-
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 }  // namespace
 
@@ -172,7 +160,7 @@ base::Result<Handover> hand_over(const std::filesystem::path& socket_path, const
   address.sun_family = AF_UNIX;
   if (socket_path.native().size() >= sizeof address.sun_path) return base::fail("the socket path is too long");
   std::memcpy(address.sun_path, socket_path.c_str(), socket_path.native().size() + 1);
-  Fd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (fd.get() < 0) return base::fail(errno_text(errno));
   if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
     // Nobody there: no socket file, or one left behind by an instance that ended.
@@ -200,6 +188,35 @@ base::Result<Handover> hand_over(const std::filesystem::path& socket_path, const
     if (got == 1 && answer == kTaken) return Handover::Delivered;
     return base::fail("the running instance refused the files");
   }
+}
+
+base::Result<Claim> claim_instance(const Address& address, const PathList& paths, std::chrono::milliseconds timeout) {
+  UniqueFd lock(::open(address.lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+  if (!lock) return base::fail(address.lock.string() + ": " + errno_text(errno));
+  while (::flock(lock.get(), LOCK_EX) != 0)
+    if (errno != EINTR) return base::fail(address.lock.string() + ": " + errno_text(errno));
+
+  auto handed = hand_over(address.socket, paths, timeout);
+  if (!handed) return base::fail(handed.error());
+  Claim claim;
+  claim.outcome = *handed;
+  if (claim.outcome == Handover::Delivered) return claim;
+
+  // Nobody answers there: whatever is at the socket's name was left behind.
+  if (::unlink(address.socket.c_str()) != 0 && errno != ENOENT)
+    return base::fail(address.socket.string() + ": " + errno_text(errno));
+  sockaddr_un name{};
+  name.sun_family = AF_UNIX;
+  std::memcpy(name.sun_path, address.socket.c_str(), address.socket.native().size() + 1);
+  UniqueFd listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+  if (!listener) return base::fail(errno_text(errno));
+  if (::bind(listener.get(), reinterpret_cast<const sockaddr*>(&name), sizeof name) != 0)
+    return base::fail(address.socket.string() + ": " + errno_text(errno));
+  // The folder is the user's own; the socket is closed to others as well.
+  ::chmod(address.socket.c_str(), 0600);
+  if (::listen(listener.get(), 16) != 0) return base::fail(address.socket.string() + ": " + errno_text(errno));
+  claim.listener = std::move(listener);
+  return claim;
 }
 
 base::Result<uid_t> peer_uid(int fd) {

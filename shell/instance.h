@@ -18,6 +18,7 @@
 
 #include "base/result.h"
 #include "shell/entry.h"
+#include "shell/unique_fd.h"
 
 namespace shell::instance {
 
@@ -63,6 +64,17 @@ enum class Handover { Delivered, NoInstance };
 // a failure when an instance is there but refused or did not answer in time.
 base::Result<Handover> hand_over(const std::filesystem::path& socket, const PathList& paths,
                                  std::chrono::milliseconds timeout = std::chrono::seconds(5));
+
+// The outcome of a start: the paths went to the running instance, or this
+// process is the first and `listener` is its listening socket (a socket
+// left behind by an instance that ended is replaced). A lock file keeps two
+// starts from both deciding they are first.
+struct Claim {
+  Handover outcome = Handover::NoInstance;
+  UniqueFd listener;
+};
+base::Result<Claim> claim_instance(const Address& address, const PathList& paths,
+                                   std::chrono::milliseconds timeout = std::chrono::seconds(5));
 
 // The user id of the process at the other end of a connected local socket.
 base::Result<uid_t> peer_uid(int fd);

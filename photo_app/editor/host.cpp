@@ -2,7 +2,9 @@
 
 #include <QThreadPool>
 
+#include "photo_app/editor/default_library.h"
 #include "photo_app/editor/editor.h"
+#include "photo_app/editor/jobs.h"
 #include "photo_app/editor/photo_render.h"
 
 namespace photo_app::editor {
@@ -16,7 +18,31 @@ std::optional<RenderedPicture> EditorHost::render_view(const RenderJob& job) con
   return photo_app::editor::render_view(job);
 }
 
-bool EditorHost::ensure_library_open(Editor& editor) { return editor.library.has_value(); }
+bool EditorHost::ensure_library_open(Editor& editor) { return photo_app::editor::ensure_library_open(editor); }
+
+void EditorHost::start_import_job(Editor& editor, std::vector<std::filesystem::path> paths) {
+  photo_app::editor::start_import_job(editor, paths, std::nullopt);
+}
+
+void EditorHost::import_then(Editor& editor, std::filesystem::path path, ImportFollowUp follow_up) {
+  photo_app::editor::import_then(editor, path, std::move(follow_up));
+}
+
+void EditorHost::finish_import(Editor& editor, std::uint64_t job_id, const std::optional<transfer::ImportMessage>&,
+                               std::uint64_t) {
+  remove_job_row(editor, job_id);
+  run_import_follow_up(editor, job_id);
+}
+
+void EditorHost::finish_export(Editor& editor, std::uint64_t job_id, const std::optional<transfer::ExportResult>&,
+                               const std::filesystem::path&, const ExportReply&) {
+  remove_job_row(editor, job_id);
+}
+
+void EditorHost::finish_print(Editor& editor, std::uint64_t job_id, const std::optional<transfer::PrintMessage>&,
+                              const std::filesystem::path&, int, bool) {
+  remove_job_row(editor, job_id);
+}
 
 void EditorHost::run_in_background(std::function<void()> work) {
   QThreadPool::globalInstance()->start(std::move(work));

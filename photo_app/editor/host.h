@@ -11,15 +11,28 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "photo_app/editor/shown_photo.h"
 #include "photo_app/imaging/load.h"
 #include "shell/settings/preferences.h"
 
+namespace photo_app::transfer {
+struct ImportMessage;
+struct ExportResult;
+struct PrintMessage;
+struct ToolReplyText;
+struct ToolReplyError;
+}  // namespace photo_app::transfer
+
 namespace photo_app::editor {
 
 class Editor;
+
+// The answer slot of an assistant's export call; empty when the user started
+// the export.
+using ExportReply = std::function<void(std::variant<transfer::ToolReplyText, transfer::ToolReplyError>)>;
 
 // A message for the window's one status line. A message without `keep` goes
 // after 8 seconds unless a newer one replaced it.
@@ -55,23 +68,17 @@ class EditorHost {
   virtual void end_task_guide() {}
 
   // --- Bringing photos in (the application's job starters) -----------------
+  // By default the Editor's own (default_library.h, jobs.h).
   // Keeps the open library, else opens the last one or the default library;
   // whether a library is open afterwards (a failure was shown by then).
   virtual bool ensure_library_open(Editor& editor);
   // Starts one import of the paths (folders searched through) into the open
   // library.
-  virtual void start_import_job(Editor& editor, std::vector<std::filesystem::path> paths) {
-    (void)editor;
-    (void)paths;
-  }
+  virtual void start_import_job(Editor& editor, std::vector<std::filesystem::path> paths);
   // Imports the folder of the photo at `path` (opening a library first when
   // none is) and runs the follow-up, when given, once that import ended.
   using ImportFollowUp = std::function<void(Editor&, const std::filesystem::path&)>;
-  virtual void import_then(Editor& editor, std::filesystem::path path, ImportFollowUp follow_up) {
-    (void)editor;
-    (void)path;
-    (void)follow_up;
-  }
+  virtual void import_then(Editor& editor, std::filesystem::path path, ImportFollowUp follow_up);
 
   // --- Writers above the catalog ----------------------------------------------
   // Rewrites the photos' .xmp sidecars; the number that could not be written.
@@ -80,6 +87,19 @@ class EditorHost {
     (void)ids;
     return 0;
   }
+
+  // --- Finishing steps of the window's jobs -----------------------------------
+  // On the main thread with the job's result (none: its thread ended, or
+  // never started, without one). By default only the job's row goes (and an
+  // import's follow-up runs); the window shows the result.
+  virtual void finish_import(Editor& editor, std::uint64_t job_id,
+                             const std::optional<transfer::ImportMessage>& message, std::uint64_t raw_skipped);
+  virtual void finish_export(Editor& editor, std::uint64_t job_id, const std::optional<transfer::ExportResult>& result,
+                             const std::filesystem::path& folder, const ExportReply& reply);
+  // `language` is the language index when the print started; with
+  // save_as_pdf off the PDF goes to the printing system.
+  virtual void finish_print(Editor& editor, std::uint64_t job_id, const std::optional<transfer::PrintMessage>& message,
+                            const std::filesystem::path& pdf, int language, bool save_as_pdf);
 
   // --- The photo view ---------------------------------------------------------
   // The shown photo was just replaced: start loading its first preview.

@@ -41,6 +41,9 @@ enum class EditorText {
   UndoFailed,    // "{error}"
   RedoFailed,    // "{error}"
   RemoveFailed,  // "{error}"
+  NothingToImport,
+  OnlyRawFiles,
+  PrintFileFailed,  // "{error}"
 };
 
 std::string_view editor_text(EditorText id);

@@ -40,12 +40,14 @@ struct StartupInputs {
 };
 
 // Runs once on the UI thread after launch: joins the loader (quitting with
-// "startup failed" when it gave nothing), applies and installs the loaded
-// preferences, installs the quit path and the update checker and opens the
-// main window.
+// "startup failed" when it gave nothing), installs the photo application as
+// the host, the quit paths, the themes and the loaded preferences, the
+// shell's actions and keys, the update checker and the model manager, and
+// opens the main window.
 void run_startup(StartupInputs inputs);
 
-// The default quit: marks the quit in progress and asks Qt to quit.
-void quit_application();
+// The paths a later start hands to the running instance: the files named on
+// the command line, then the existing "--import" paths.
+PathList handover_paths(int argc, const char* const* argv);
 
 }  // namespace shell::app

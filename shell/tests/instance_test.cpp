@@ -185,6 +185,43 @@ TEST(HandOver, DeliveredRefusedOrNobodyThere) {
   }
 }
 
+TEST(ClaimInstance, TheFirstListensTheNextHandsOver) {
+  testing::TempHome home;
+  auto address = instance_address_in(home.root() / "data", "", "app.orvek.photo");
+  ASSERT_TRUE(address);
+  // A socket file left behind by an instance that ended.
+  {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un name{};
+    name.sun_family = AF_UNIX;
+    std::strcpy(name.sun_path, address->socket.c_str());
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&name), sizeof name), 0);
+    ::close(fd);
+  }
+  ASSERT_TRUE(fs::exists(address->socket));
+
+  auto first = claim_instance(*address, {"/tmp/a.jpg"});
+  ASSERT_TRUE(first) << first.error().message;
+  EXPECT_EQ(first->outcome, Handover::NoInstance);
+  ASSERT_TRUE(first->listener);
+  EXPECT_EQ(mode_of(address->socket) & 077, 0u);
+
+  PathList received;
+  std::thread answer([&] {
+    int client = -1;
+    while ((client = ::accept(first->listener.get(), nullptr, nullptr)) < 0) std::this_thread::yield();
+    received = decode_open_request(read_message(client)).value_or(PathList{});
+    ::send(client, &kTaken, 1, 0);
+    ::close(client);
+  });
+  auto second = claim_instance(*address, {"/tmp/b.jpg"});
+  answer.join();
+  ASSERT_TRUE(second) << second.error().message;
+  EXPECT_EQ(second->outcome, Handover::Delivered);
+  EXPECT_FALSE(second->listener);
+  EXPECT_EQ(received, (PathList{"/tmp/b.jpg"}));
+}
+
 TEST(PeerCheck, OnlyTheSameUser) {
   int ends[2];
   ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);

@@ -91,10 +91,12 @@ TEST_F(OpenPathsTest, FilesWaitForALibraryAndGoInOneImport) {
   open_paths(*editor, {});
   EXPECT_EQ(host->ensure_calls, 0) << "an empty list does nothing";
 
+  host->ensure_answer = [](Editor&) { return false; };  // no library can be opened or made
   open_paths(*editor, {photo, folder("more")});
   EXPECT_EQ(host->ensure_calls, 1);
   EXPECT_TRUE(host->imports.empty()) << "no library could be opened";
 
+  host->ensure_answer = {};
   open(package("Trip"));
   open_paths(*editor, {photo, folder("more")});
   ASSERT_EQ(host->imports.size(), 1u);

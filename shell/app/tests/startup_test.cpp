@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMainWindow>
+#include <QScreen>
 
+#include "photo_app/editor/main_editor.h"
+#include "shell/app/main_window.h"
 #include "shell/app/run.h"
 #include "shell/language.h"
 #include "shell/log.h"
@@ -65,7 +69,15 @@ TEST_F(StartupTest, OpensTheMainWindowAndQuitsOnRequest) {
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->windowTitle(), "Orvek Lumenfold");
   EXPECT_TRUE(window->isVisible());
-  EXPECT_EQ(window->size(), QSize(800, 600));
+  // The frame window.json remembers changes nothing.
+  EXPECT_EQ(window->size(), QSize(1440, 900));
+  EXPECT_EQ(window->minimumSize(), QSize(1000, 640));
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    EXPECT_EQ(window->geometry().center(), screen->availableGeometry().center());
+  EXPECT_EQ(QGuiApplication::desktopFileName(), QString()) << "set by the entry, not here";
+  EXPECT_NE(photo_app::editor::main_editor(), nullptr) << "the window holds the main Editor";
+  EXPECT_EQ(shell::app::main_window(), window);
+  EXPECT_EQ(model_uses(), (std::vector<std::string>{"subject", "people"}));
 
   EXPECT_FALSE(quit_in_progress());
   // A quit request from another thread reaches the UI thread's quit.

@@ -1,0 +1,73 @@
+#pragma once
+// Opening the one main window: the keys of the photo window, the model uses,
+// the window itself (1440 × 900 centred, at least 1000 × 640) with its
+// Editor, the menu bar, the launch actions and the task that opens what the
+// file manager or a second start sends later.
+
+#include <QMainWindow>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/channel.h"
+#include "shell/entry.h"
+#include "shell/recent.h"
+#include "shell/settings/preferences.h"
+#include "shell/startup_state.h"
+
+#include "photo_app/editor/editor.h"
+#include "photo_app/editor/window/window_host.h"
+
+namespace shell::app {
+
+inline constexpr int kMainWindowWidth = 1440;
+inline constexpr int kMainWindowHeight = 900;
+inline constexpr int kMainWindowMinWidth = 1000;
+inline constexpr int kMainWindowMinHeight = 640;
+
+struct MainWindowInputs {
+  RecentList recent;
+  PathList files;  // named on the command line
+  settings::Preferences preferences;
+  Receiver<PathList> open_files;
+  // The frame window.json remembers. The window always opens with its own
+  // frame; this is carried, not used.
+  std::optional<WindowState> window_state;
+};
+
+// What other parts of the application add to the main window; an empty
+// member does the least.
+struct MainWindowParts {
+  // Binds the photo window's keys and gives the photo commands the window
+  // and its Editor.
+  std::function<void(QMainWindow& window, photo_app::editor::Editor& editor)> attach_photo_commands;
+  // Makes the window with its Editor, which the window owns and records as
+  // the main Editor. None: a plain window holding the Editor, with an empty
+  // root element "photo".
+  std::function<QMainWindow*(photo_app::editor::EditorSetup setup, photo_app::editor::window::WindowServices services)>
+      make_window;
+  // The window's start, once it has opened: the last library again when
+  // asked, the files named on the command line, then what the process
+  // arguments ask ("--import", "--notice"). None: the last library and the
+  // files only.
+  std::function<void(photo_app::editor::Editor& editor, bool reopen_last_library, const PathList& files)> start_window;
+  // Started on a background thread when there is a models folder (the
+  // catalogue of model files and the clean-up of the models folder).
+  std::function<void(const std::filesystem::path& models, std::string bundle_id)> register_model_catalogue;
+};
+void set_main_window_parts(MainWindowParts parts);
+
+QMainWindow* open_main_window(MainWindowInputs inputs);
+
+// The main window while it exists; null before it opens and after it closed.
+QMainWindow* main_window();
+// Whether a main window was ever opened in this process.
+bool main_window_opened();
+
+// The model ids of on-device uses that the model manager keeps ready.
+const std::vector<std::string>& model_uses();
+void add_model_use(std::string id);
+
+}  // namespace shell::app
