@@ -78,6 +78,7 @@ void InstanceServer::read(QLocalSocket* socket) {
     answer(socket, instance::kRefused);
     return;
   }
+  log::info(kLog, "took " + std::to_string(paths->size()) + " files from another start");
   open_files_.send(std::move(*paths));
   answer(socket, instance::kTaken);
 }

@@ -25,6 +25,7 @@
 #include "shell/app_info.h"
 #include "shell/data_dir.h"
 #include "shell/entry.h"
+#include "shell/log.h"
 #include "shell/settings/change.h"
 #include "ui/logo/brand_logo.h"
 
@@ -143,6 +144,22 @@ void observe_preferences_for(QMainWindow* window) {
   QObject::connect(window, &QObject::destroyed, [subscription]() mutable { subscription.reset(); });
 }
 
+// Says once, at info level, when the window was first painted.
+class FirstPaint : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      log::info("shell::run", "the main window is painted");
+      watched->removeEventFilter(this);
+      deleteLater();
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
+
 }  // namespace
 
 void set_main_window_parts(MainWindowParts parts) { g_parts = std::move(parts); }
@@ -183,6 +200,7 @@ QMainWindow* open_main_window(MainWindowInputs inputs) {
   window->setMinimumSize(kMainWindowMinWidth, kMainWindowMinHeight);
   window->setGeometry(centred_frame());
   install_window_handlers(window);
+  window->installEventFilter(new FirstPaint(window));
   actions.attach_application_keys(window);
   editor::Editor* main = editor::main_editor();
   if (g_parts.attach_photo_commands && main != nullptr) g_parts.attach_photo_commands(*window, *main);
