@@ -37,6 +37,15 @@ bool same_path_components(const std::filesystem::path& a, const std::filesystem:
   return components(a.native()) == components(b.native());
 }
 
+std::size_t hash_path_components(const std::filesystem::path& path) {
+  std::size_t hash = 0xcbf29ce484222325ULL;
+  for (std::string_view part : components(path.native())) {
+    for (char c : part) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+    hash = (hash ^ 0x2F) * 0x100000001b3ULL;  // a separator between components
+  }
+  return hash;
+}
+
 void push_recent_library(RecentList& list, const std::filesystem::path& path, std::size_t limit) {
   std::error_code error;
   std::filesystem::path entry = std::filesystem::canonical(path, error);

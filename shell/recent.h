@@ -17,6 +17,8 @@ inline constexpr std::size_t kRecentMax = 20;
 // Equal component by component: repeated separators, a trailing separator
 // and "." components make no difference.
 bool same_path_components(const std::filesystem::path& a, const std::filesystem::path& b);
+// A hash that agrees with same_path_components.
+std::size_t hash_path_components(const std::filesystem::path& path);
 
 // Puts the path (canonicalised when it exists) at the front, removing equal
 // entries, and keeps at most min(limit, 20) entries.

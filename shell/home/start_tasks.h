@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+class QWidget;
+
 namespace shell::home {
 
 struct StartTask {
@@ -20,7 +22,8 @@ struct StartTask {
   std::string title;        // localised heading
   std::string description;  // localised, one sentence
   std::string keywords;     // space-separated search words, the same in every language
-  std::shared_ptr<const std::function<void()>> action;
+  // Runs the task in the window it was started from.
+  std::shared_ptr<const std::function<void(QWidget& window)>> action;
   std::uint16_t icon = 0;
 };
 
