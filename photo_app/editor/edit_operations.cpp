@@ -98,6 +98,17 @@ void reset_photos(Editor& editor) {
              }));
 }
 
+void take_auto_tone(const settings::Settings& measured, settings::Settings& onto) {
+  onto.exposure = measured.exposure;
+  onto.contrast = measured.contrast;
+  onto.highlights = measured.highlights;
+  onto.shadows = measured.shadows;
+  onto.whites = measured.whites;
+  onto.blacks = measured.blacks;
+  // Automatic tone sets the vibrance only where the photo had none.
+  if (onto.vibrance == 0) onto.vibrance = measured.vibrance;
+}
+
 void apply_auto_tone_results(Editor& editor, const AutoToneResults& results, const std::string& label) {
   if (!editor.library) {
     editor.notify();
@@ -109,12 +120,12 @@ void apply_auto_tone_results(Editor& editor, const AutoToneResults& results, con
     ids.push_back(id);
     measured[id] = &s;
   }
+  // The measured tone goes onto the settings stored now: edits made while
+  // the photos were measured stay.
   EditRequest request = EditRequest::for_ids(std::move(ids), label, [&measured](std::int64_t id, lib::PhotoMeta& meta) {
-    if (auto found = measured.find(id); found != measured.end()) meta.settings = *found->second;
+    if (auto found = measured.find(id); found != measured.end()) take_auto_tone(*found->second, meta.settings);
   });
   request.skill = "auto";
-  request.rewrite_sidecars = false;
-  request.reload_shown = false;
   apply_edit(editor, std::move(request));
 }
 

@@ -47,8 +47,13 @@ void reset_photos(Editor& editor);
 void apply_auto_tone(Editor& editor);
 
 using AutoToneResults = std::vector<std::pair<std::int64_t, settings::Settings>>;
-// Stores measured settings as one undo step (no sidecars, the shown photo
-// not reloaded), and records the skill "auto".
+// The automatic tone values of measured settings (exposure, contrast,
+// highlights, shadows, whites, blacks, and the vibrance where `onto` has
+// none) laid onto other settings.
+void take_auto_tone(const settings::Settings& measured, settings::Settings& onto);
+// Stores the measured tone values onto each photo's settings as they are
+// now, as one undo step (sidecars rewritten, the shown photo reloaded), and
+// records the skill "auto".
 void apply_auto_tone_results(Editor& editor, const AutoToneResults& results, const std::string& label);
 
 // The action bodies of photo::SetLabel (any number above 5 removes the

@@ -182,6 +182,10 @@ class Editor : public QObject {
 
   std::optional<PendingImport> pending_import;
 
+  // The last serial given to an analysis of the shown photo (red eyes,
+  // detected masks).
+  std::uint64_t detection_serials = 0;
+
   // --- Services ----------------------------------------------------------------
   MonotonicTime now() const { return clocks_.monotonic(); }
   // The wall clock in whole seconds since 1970 (0 before it).

@@ -2,8 +2,6 @@
 
 #include <QThreadPool>
 
-#include "photo_app/editor/default_library.h"
-#include "photo_app/editor/editor.h"
 #include "photo_app/editor/jobs.h"
 #include "photo_app/editor/photo_render.h"
 
@@ -16,16 +14,6 @@ imaging::LoadResult<imaging::LoadedPhoto> EditorHost::load_photo(const std::stri
 
 std::optional<RenderedPicture> EditorHost::render_view(const RenderJob& job) const {
   return photo_app::editor::render_view(job);
-}
-
-bool EditorHost::ensure_library_open(Editor& editor) { return photo_app::editor::ensure_library_open(editor); }
-
-void EditorHost::start_import_job(Editor& editor, std::vector<std::filesystem::path> paths) {
-  photo_app::editor::start_import_job(editor, paths, std::nullopt);
-}
-
-void EditorHost::import_then(Editor& editor, std::filesystem::path path, ImportFollowUp follow_up) {
-  photo_app::editor::import_then(editor, path, std::move(follow_up));
 }
 
 void EditorHost::finish_import(Editor& editor, std::uint64_t job_id, const std::optional<transfer::ImportMessage>&,

@@ -6,7 +6,6 @@
 // without a window; the window application installs its own host.
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -66,19 +65,6 @@ class EditorHost {
   virtual void record_skill(std::string_view skill) { (void)skill; }
   // Ends the start-screen task guide that is running, if any.
   virtual void end_task_guide() {}
-
-  // --- Bringing photos in (the application's job starters) -----------------
-  // By default the Editor's own (default_library.h, jobs.h).
-  // Keeps the open library, else opens the last one or the default library;
-  // whether a library is open afterwards (a failure was shown by then).
-  virtual bool ensure_library_open(Editor& editor);
-  // Starts one import of the paths (folders searched through) into the open
-  // library.
-  virtual void start_import_job(Editor& editor, std::vector<std::filesystem::path> paths);
-  // Imports the folder of the photo at `path` (opening a library first when
-  // none is) and runs the follow-up, when given, once that import ended.
-  using ImportFollowUp = std::function<void(Editor&, const std::filesystem::path&)>;
-  virtual void import_then(Editor& editor, std::filesystem::path path, ImportFollowUp follow_up);
 
   // --- Writers above the catalog ----------------------------------------------
   // Rewrites the photos' .xmp sidecars; the number that could not be written.

@@ -37,11 +37,14 @@ std::filesystem::path library_choice_target(const std::filesystem::path& chosen,
   return target;
 }
 
+void open_library_choice(Editor& editor, const std::filesystem::path& chosen, LibraryChoice mode) {
+  open_library(editor, library_choice_target(chosen, mode, shell::app_info().display_name));
+}
+
 void await_library_choice(const QPointer<Editor>& editor, const std::optional<std::filesystem::path>& chosen,
                           LibraryChoice mode) {
   if (!chosen || chosen->empty()) return;
-  const std::filesystem::path target = library_choice_target(*chosen, mode, shell::app_info().display_name);
-  update_editor(editor, [&](Editor& e) { open_library(e, target); });
+  update_editor(editor, [&](Editor& e) { open_library_choice(e, *chosen, mode); });
 }
 
 }  // namespace photo_app::editor

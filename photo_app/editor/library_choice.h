@@ -21,6 +21,9 @@ enum class LibraryChoice { New, Open };
 std::filesystem::path library_choice_target(const std::filesystem::path& chosen, LibraryChoice mode,
                                             std::string_view display_name);
 
+// Opens (or makes) the library a chosen folder names.
+void open_library_choice(Editor& editor, const std::filesystem::path& chosen, LibraryChoice mode);
+
 // The chooser's answer (none: cancelled): opens the library it names in the
 // Editor, when the Editor still exists.
 void await_library_choice(const QPointer<Editor>& editor, const std::optional<std::filesystem::path>& chosen,

@@ -1,7 +1,6 @@
 #include "photo_app/editor/library_previews.h"
 
 #include <QPointer>
-
 #include <algorithm>
 #include <utility>
 
@@ -54,8 +53,7 @@ void start_library_preview(Editor& editor, const library::PhotoEntry& entry) {
   settings::Settings settings = load_settings(*editor.library, id);
   editor.library_previews.pending.insert(id);
   editor.host().run_in_background([weak = QPointer<Editor>(&editor), serial = editor.library_serial(), id,
-                                   key = entry.thumb, path = entry.path,
-                                   settings = std::move(settings)]() mutable {
+                                   key = entry.thumb, path = entry.path, settings = std::move(settings)]() mutable {
     std::optional<previews::Picture> picture = previews::large_view_picture(path, settings);
     canvas::SharedImage image = picture ? image_of(std::move(*picture)) : canvas::SharedImage{};
     post_to_editor(std::move(weak), [serial, id, key = std::move(key), image = std::move(image)](Editor& e) mutable {

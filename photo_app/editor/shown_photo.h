@@ -7,9 +7,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 
 #include "canvas/gestures.h"
@@ -107,6 +109,9 @@ struct ShownPhoto {
   bool view_placed = false;
   bool last_uncropped = false;
   bool detecting = false;
+  // The serial the Editor gave the analysis running for this photo: its
+  // answer names it, so an answer of an earlier showing is told apart.
+  std::uint64_t detection_serial = 0;
   // The canvas colour around the photo: 0xAARRGGBB, so the bytes in memory
   // are B, G, R, A.
   std::uint32_t background = 0xff000000;
@@ -123,6 +128,11 @@ struct ShownPhoto {
   std::uint64_t hsl_band = 0;
   std::uint8_t curve_channel = 0;
   std::uint8_t grading_range = 0;
+  // The Looks tab's small pictures of this photo under each built-in look,
+  // by look id, and the (photo id, version) they were made for.
+  std::map<std::string, SharedImage> look_previews;
+  std::optional<std::pair<std::int64_t, std::uint64_t>> look_previews_key;
+  bool look_previews_loading = false;
 };
 
 // A colour as hue, saturation and lightness, each 0..1 (hue a fraction of a

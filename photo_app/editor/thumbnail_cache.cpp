@@ -1,7 +1,6 @@
 #include "photo_app/editor/thumbnail_cache.h"
 
 #include <QPointer>
-
 #include <utility>
 #include <variant>
 

@@ -15,19 +15,18 @@ namespace lib = photo_app::library;
 
 namespace {
 
-// The photo has a row that is not marked removed; a row that cannot be read
-// counts as gone.
-bool still_in_library(lib::Catalog& catalog, std::int64_t id) {
-  auto stmt = catalog.db().cached("SELECT removed FROM photos WHERE id = ?1");
-  if (!stmt || !stmt->bind(1, id)) return false;
-  auto row = stmt->step();
-  if (!row || !*row) return false;
-  auto removed = (*row)->integer(0);
-  return removed && *removed == 0;
-}
-
 void show_kept_error(Editor& editor, EditorText text, const std::string& error) {
   editor.host().show_status(StatusNote{shell::fill_placeholders(editor_text(text), {{"error", error}}), true, {}, {}});
+}
+
+// In the catalog and not taken out of the library; a photo that cannot be
+// looked up counts as still there, so the removal reports the failure.
+bool still_listed(lib::Catalog& catalog, std::int64_t id) {
+  auto stmt = catalog.db().cached("SELECT removed FROM photos WHERE id = ?1");
+  if (!stmt || !stmt->bind(1, id)) return true;
+  auto removed = lib::sqlite::first_integer(*stmt);
+  if (!removed) return true;
+  return removed->has_value() && **removed == 0;
 }
 
 bool is_removal(const std::vector<lib::UndoStep>& stack) {
@@ -100,14 +99,13 @@ void undo_redo(Editor& editor, UndoDirection direction) {
 }
 
 void remove_from_library(Editor& editor) {
-  if (!editor.library) return;
-  remove_photos_from_library(editor, target_ids(*editor.library));
+  if (editor.library) remove_photos(editor, target_ids(*editor.library));
 }
 
-void remove_photos_from_library(Editor& editor, std::vector<std::int64_t> ids) {
+void remove_photos(Editor& editor, std::vector<std::int64_t> ids) {
   if (!editor.library) return;
   lib::Library& library = *editor.library;
-  std::erase_if(ids, [&](std::int64_t id) { return !still_in_library(library.catalog, id); });
+  std::erase_if(ids, [&](std::int64_t id) { return !still_listed(library.catalog, id); });
   if (ids.empty()) return;
   const std::string n = std::to_string(ids.size());
   const std::string what = ids.size() == 1

@@ -4,6 +4,9 @@
 // of the library is one step that undo reverses until the library is next
 // opened.
 
+#include <cstdint>
+#include <vector>
+
 #include "photo_app/editor/editor.h"
 
 namespace photo_app::editor {
@@ -20,10 +23,8 @@ void undo_redo(Editor& editor, UndoDirection direction);
 // are still on your computer." with an Undo button; a failure (nothing is
 // marked then) is shown as a message that stays.
 void remove_from_library(Editor& editor);
-
-// The same for the listed photos that are still in the library: the answer
-// to a question asked about them removes those, whatever is targeted when
-// it comes.
-void remove_photos_from_library(Editor& editor, std::vector<std::int64_t> ids);
+// The same for the listed photos that are still in the library (a question
+// asked before the removal names the photos it counted).
+void remove_photos(Editor& editor, std::vector<std::int64_t> ids);
 
 }  // namespace photo_app::editor

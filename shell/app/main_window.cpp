@@ -17,7 +17,15 @@
 #include "photo_app/editor/main_editor.h"
 #include "photo_app/editor/observations.h"
 #include "photo_app/editor/open_library.h"
-#include "photo_app/editor/open_paths.h"
+#include "photo_app/editor/commands/action_registry.h"
+#include "photo_app/editor/commands/window_tasks.h"
+#include "photo_app/editor/default_library.h"
+#include "photo_app/editor/jobs.h"
+#include "photo_app/editor/library_choice.h"
+#include "photo_app/editor/window/open_paths.h"
+#include "photo_app/imaging/sidecars.h"
+#include "photo_app/transfer/collect.h"
+#include "shell/app/keys.h"
 #include "photo_app/editor/update.h"
 #include "shell/app/about.h"
 #include "shell/app/menu_bar.h"
@@ -33,6 +41,7 @@ namespace shell::app {
 namespace {
 
 namespace editor = photo_app::editor;
+namespace commands = photo_app::editor::commands;
 
 MainWindowParts g_parts;
 QPointer<QMainWindow> g_window;
@@ -45,29 +54,60 @@ std::vector<std::string>& uses() {
 
 QString from_view(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-// The plain window: the Editor it owns and an empty root element.
-QMainWindow* make_plain_window(editor::EditorSetup setup, editor::window::WindowServices services) {
-  auto host = std::make_shared<editor::window::WindowHost>(std::move(services));
-  setup.host = host;
-  auto* window = new QMainWindow();
-  auto* root = new QWidget(window);
-  root->setObjectName("photo");
-  root->setFocusPolicy(Qt::StrongFocus);
-  window->setCentralWidget(root);
-  auto* owned = new editor::Editor(std::move(setup), window);
-  host->attach(*owned);
-  host->set_focus_targets(root, root);
-  editor::window::observe_theme(*owned);
-  editor::set_main_editor(owned);
-  return window;
+editor::window::ImportFiles import_files(const std::vector<std::filesystem::path>& chosen) {
+  photo_app::transfer::ImportFiles found = photo_app::transfer::collect_import_files(chosen);
+  return editor::window::ImportFiles{std::move(found.files), static_cast<std::size_t>(found.raw_skipped)};
 }
 
-void start_plain(editor::Editor& e, bool reopen_last_library, const PathList& files) {
-  if (reopen_last_library && e.store.library) {
-    std::error_code error;
-    if (std::filesystem::is_directory(*e.store.library, error)) editor::open_library(e, *e.store.library);
+editor::window::MainWindowSetup window_setup(RecentList recent) {
+  editor::window::MainWindowSetup setup;
+  setup.editor = editor::EditorSetup::for_application(std::move(recent));
+  editor::window::WindowServices& host = setup.host;
+  host.preferences = [] { return settings::current_preferences(); };
+  host.rebuild_menus = [] { set_app_menus(); };
+  host.write_sidecars = [](editor::Editor& e, const std::vector<std::int64_t>& ids) -> std::uint32_t {
+    if (!e.library) return 0;
+    return static_cast<std::uint32_t>(photo_app::imaging::write_sidecars(&*e.library, ids).not_written);
+  };
+  host.ensure_library_open = [](editor::Editor& e) { return editor::ensure_library_open(e); };
+  host.import_then = [](editor::Editor& e, const std::filesystem::path& path, std::function<void(editor::Editor&)> then) {
+    editor::import_then(e, path, [then = std::move(then)](editor::Editor& done, const std::filesystem::path&) {
+      if (then) then(done);
+    });
+  };
+  host.start_import_job = [](editor::Editor& e, const std::vector<std::filesystem::path>& paths,
+                             const std::optional<std::filesystem::path>& copy_folder) {
+    return editor::start_import_job(e, paths, copy_folder);
+  };
+  host.start_export_job = [](editor::Editor& e, const std::vector<std::int64_t>& ids, const photo_app::store::Options& o) {
+    editor::start_export_job(e, ids, o);
+  };
+
+  editor::window::MainWindowServices& services = setup.services;
+  services.actions = photo_actions();
+  services.show_about = [](QWidget* window) { show_about_dialog(window); };
+  services.support_address = std::string(app_info().support_address);
+  services.collect_import_files = &import_files;
+  services.open_import_sheet = g_parts.open_import_sheet;
+  services.library_folder_chosen = [](editor::Editor& e, const std::filesystem::path& folder, bool new_library) {
+    editor::open_library_choice(e, folder, new_library ? editor::LibraryChoice::New : editor::LibraryChoice::Open);
+  };
+  setup.views = g_parts.views;
+  return setup;
+}
+
+// The photo commands reach the window: the keys of the two contexts, the
+// Editor the actions run on.
+void attach_photo_actions(editor::window::MainWindow& window) {
+  commands::PhotoActionRegistry* actions = photo_actions();
+  actions->set_editor(window.editor_handle());
+  actions->set_photo_window(window.root());
+  if (QWidget* area = window.workspace_body()) {
+    if (auto* photos = area->findChild<QWidget*>(QStringLiteral("photos-area")))
+      actions->add_photos_area(photos);
+    else
+      actions->add_photos_area(area);
   }
-  if (!files.empty()) editor::open_paths(e, files);
 }
 
 QRect centred_frame() {
@@ -89,7 +129,7 @@ void watch_open_files(Receiver<PathList> files, QPointer<QMainWindow> window) {
       if (!paths->empty()) {
         editor::Editor* main = editor::main_editor();
         if (main == nullptr) return;
-        editor::update_editor(main, [&](editor::Editor& e) { editor::open_paths(e, *paths); });
+        editor::update_editor(main, [&](editor::Editor& e) { editor::window::open_paths(e, *paths); });
       }
       if (window->isMinimized()) window->showNormal();
       window->raise();
@@ -164,6 +204,26 @@ class FirstPaint : public QObject {
 
 void set_main_window_parts(MainWindowParts parts) { g_parts = std::move(parts); }
 
+commands::PhotoActionRegistry* photo_actions() {
+  static QPointer<commands::PhotoActionRegistry> registry;
+  if (!registry) {
+    registry = new commands::PhotoActionRegistry(QCoreApplication::instance());
+    for (const KeyBinding& binding : photo_window_bindings()) {
+      const auto action = commands::action_from_name(binding.action.name);
+      const commands::ActionValue value{*action, binding.action.value.value_or(0)};
+      registry->bind_key(binding.keystroke, value,
+                         binding.context == KeyContext::Photos ? commands::KeyContext::Photos
+                                                               : commands::KeyContext::PhotoWindow);
+    }
+    set_photo_action_lookup([](const ActionRef& ref) -> QAction* {
+      const auto action = commands::action_from_name(ref.name);
+      if (!action || !registry) return nullptr;
+      return registry->action(commands::ActionValue{*action, ref.value.value_or(0)});
+    });
+  }
+  return registry.data();
+}
+
 QMainWindow* main_window() { return g_window.data(); }
 bool main_window_opened() { return g_opened; }
 
@@ -187,14 +247,8 @@ QMainWindow* open_main_window(MainWindowInputs inputs) {
     }).detach();
   }
 
-  editor::window::WindowServices services;
-  services.preferences = [] { return settings::current_preferences(); };
-  services.rebuild_menus = [] { set_app_menus(); };
-  editor::EditorSetup setup = editor::EditorSetup::for_application(std::move(inputs.recent));
-  QMainWindow* window = g_parts.make_window ? g_parts.make_window(std::move(setup), std::move(services))
-                                            : make_plain_window(std::move(setup), std::move(services));
+  editor::window::MainWindow* window = editor::window::show_main_window(window_setup(std::move(inputs.recent)));
   window->setObjectName("main-window");
-  window->setAttribute(Qt::WA_DeleteOnClose);
   window->setWindowTitle(from_view(app_info().display_name));
   window->setWindowIcon(QIcon(ui::logo::brand_logo_pixmap(256, 1)));
   window->setMinimumSize(kMainWindowMinWidth, kMainWindowMinHeight);
@@ -202,9 +256,8 @@ QMainWindow* open_main_window(MainWindowInputs inputs) {
   install_window_handlers(window);
   window->installEventFilter(new FirstPaint(window));
   actions.attach_application_keys(window);
-  editor::Editor* main = editor::main_editor();
-  if (g_parts.attach_photo_commands && main != nullptr) g_parts.attach_photo_commands(*window, *main);
-  window->show();
+  attach_photo_actions(*window);
+  editor::Editor* main = &window->editor();
 
   g_window = window;
   g_opened = true;
@@ -215,10 +268,7 @@ QMainWindow* open_main_window(MainWindowInputs inputs) {
   if (main != nullptr) {
     const bool reopen = inputs.preferences.on_launch == settings::OnLaunch::LastDocument;
     editor::update_editor(main, [&](editor::Editor& e) {
-      if (g_parts.start_window)
-        g_parts.start_window(e, reopen, inputs.files);
-      else
-        start_plain(e, reopen, inputs.files);
+      commands::window_start(e, commands::WindowStart{reopen, inputs.files, inputs.arguments});
     });
   }
   watch_open_files(std::move(inputs.open_files), window);

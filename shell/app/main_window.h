@@ -1,8 +1,9 @@
 #pragma once
 // Opening the one main window: the keys of the photo window, the model uses,
 // the window itself (1440 × 900 centred, at least 1000 × 640) with its
-// Editor, the menu bar, the launch actions and the task that opens what the
-// file manager or a second start sends later.
+// Editor, the menu bar, the window's start (the last library, the files named
+// on the command line, "--import" and "--notice") and the task that opens what
+// the file manager or a second start sends later.
 
 #include <QMainWindow>
 
@@ -11,14 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "photo_app/editor/editor.h"
+#include "photo_app/editor/window/main_window.h"
 #include "shell/channel.h"
 #include "shell/entry.h"
 #include "shell/recent.h"
 #include "shell/settings/preferences.h"
 #include "shell/startup_state.h"
 
-#include "photo_app/editor/editor.h"
-#include "photo_app/editor/window/window_host.h"
 
 namespace shell::app {
 
@@ -32,6 +33,8 @@ struct MainWindowInputs {
   PathList files;  // named on the command line
   settings::Preferences preferences;
   Receiver<PathList> open_files;
+  // The process arguments after the program's name ("--import", "--notice").
+  std::vector<std::string> arguments;
   // The frame window.json remembers. The window always opens with its own
   // frame; this is carried, not used.
   std::optional<WindowState> window_state;
@@ -40,19 +43,12 @@ struct MainWindowInputs {
 // What other parts of the application add to the main window; an empty
 // member does the least.
 struct MainWindowParts {
-  // Binds the photo window's keys and gives the photo commands the window
-  // and its Editor.
-  std::function<void(QMainWindow& window, photo_app::editor::Editor& editor)> attach_photo_commands;
-  // Makes the window with its Editor, which the window owns and records as
-  // the main Editor. None: a plain window holding the Editor, with an empty
-  // root element "photo".
-  std::function<QMainWindow*(photo_app::editor::EditorSetup setup, photo_app::editor::window::WindowServices services)>
-      make_window;
-  // The window's start, once it has opened: the last library again when
-  // asked, the files named on the command line, then what the process
-  // arguments ask ("--import", "--notice"). None: the last library and the
-  // files only.
-  std::function<void(photo_app::editor::Editor& editor, bool reopen_last_library, const PathList& files)> start_window;
+  // The views of the window's body (start screen, learn panel, workspace
+  // body) and the import sheet; none: the window's own stand-ins.
+  photo_app::editor::window::WindowViews views;
+  std::function<void(photo_app::editor::Editor&, photo_app::editor::window::MainWindow&,
+                     photo_app::editor::window::ImportChoice)>
+      open_import_sheet;
   // Started on a background thread when there is a models folder (the
   // catalogue of model files and the clean-up of the models folder).
   std::function<void(const std::filesystem::path& models, std::string bundle_id)> register_model_catalogue;
@@ -63,6 +59,9 @@ QMainWindow* open_main_window(MainWindowInputs inputs);
 
 // The main window while it exists; null before it opens and after it closed.
 QMainWindow* main_window();
+// The photo commands' actions, shared by the keys, the menu bar and the
+// window's buttons; made with the first main window.
+photo_app::editor::commands::PhotoActionRegistry* photo_actions();
 // Whether a main window was ever opened in this process.
 bool main_window_opened();
 

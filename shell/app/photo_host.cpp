@@ -4,12 +4,10 @@
 #include <string>
 
 #include "photo_app/editor/main_editor.h"
-#include "photo_app/editor/open_paths.h"
-#include "photo_app/editor/quit.h"
+#include "photo_app/editor/commands/window_tasks.h"
+#include "photo_app/editor/window/open_paths.h"
 #include "photo_app/editor/update.h"
 #include "shell/app/texts.h"
-#include "shell/data_dir.h"
-#include "shell/recent.h"
 
 namespace shell::app {
 namespace {
@@ -59,7 +57,7 @@ void PhotoAppHost::quit() {
   AppHost::quit();
 }
 
-void PhotoAppHost::prepare_quit() { with_main_editor([](editor::Editor& e) { editor::prepare_quit(e); }); }
+void PhotoAppHost::prepare_quit() { with_main_editor(photo_app::editor::commands::flush_before_quit); }
 
 bool PhotoAppHost::has_recent() const {
   const editor::Editor* main = editor::main_editor();
@@ -67,11 +65,7 @@ bool PhotoAppHost::has_recent() const {
 }
 
 void PhotoAppHost::clear_recent() {
-  with_main_editor([](editor::Editor& e) {
-    e.recent.clear();
-    if (auto data = app_data_dir()) (void)save_recent_files(e.recent, *data);
-    e.notify();
-  });
+  with_main_editor(photo_app::editor::commands::clear_recent_libraries);
 }
 
 std::vector<host::SettingsPage> PhotoAppHost::settings_pages() const {
@@ -85,7 +79,7 @@ std::vector<QWidget*> PhotoAppHost::settings_page_content(std::string_view page_
 }
 
 void PhotoAppHost::open_paths(const PathList& paths, QWidget*) {
-  with_main_editor([&](editor::Editor& e) { editor::open_paths(e, paths); });
+  with_main_editor([&](editor::Editor& e) { editor::window::open_paths(e, paths); });
 }
 
 }  // namespace shell::app

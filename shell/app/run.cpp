@@ -58,6 +58,13 @@ void on_qt_message(QtMsgType type, const QMessageLogContext& context, const QStr
   if (g_qt_handler != nullptr) g_qt_handler(type, context, message);
 }
 
+std::vector<std::string> process_arguments(int argc, char** argv) {
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i)
+    if (argv[i] != nullptr) arguments.emplace_back(argv[i]);
+  return arguments;
+}
+
 // One instance per data folder: a later start hands its paths over and ends.
 // Without a usable address every start runs on its own.
 std::optional<int> hand_over_or_claim(int argc, char** argv, UniqueFd& listener) {
@@ -110,7 +117,8 @@ int run_window_application(int argc, char** argv, const AppInfo& app) {
   auto inputs = std::make_shared<StartupInputs>(StartupInputs{std::move(files), std::move(loader),
                                                               std::move(quit_requests.sender),
                                                               std::move(quit_requests.receiver),
-                                                              std::move(open_files.receiver)});
+                                                              std::move(open_files.receiver),
+                                                              process_arguments(argc, argv)});
   QTimer::singleShot(0, &application, [inputs] { run_startup(std::move(*inputs)); });
   application.exec();
   return 0;

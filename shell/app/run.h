@@ -2,7 +2,9 @@
 // The program's entry for both modes, and the start-up step that the window
 // application runs once it has launched.
 
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "shell/app_info.h"
 #include "shell/channel.h"
@@ -37,6 +39,8 @@ struct StartupInputs {
   Sender<QuitRequest> quit_sender;
   Receiver<QuitRequest> quit_requests;
   Receiver<PathList> open_files;
+  // The process arguments after the program's name.
+  std::vector<std::string> arguments;
 };
 
 // Runs once on the UI thread after launch: joins the loader (quitting with

@@ -109,7 +109,7 @@ void run_startup(StartupInputs inputs) {
 
   QMainWindow* window = open_main_window(MainWindowInputs{std::move(loaded->files.recent), std::move(inputs.files),
                                                           loaded->preferences, std::move(inputs.open_files),
-                                                          loaded->files.window});
+                                                          std::move(inputs.arguments), loaded->files.window});
   model_host().set_window(QtModelHost::Window{
       [](std::string text, bool keep) {
         ui::components::show_status(ui::components::StatusMessage{std::move(text), std::nullopt, keep});

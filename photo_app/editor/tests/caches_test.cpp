@@ -2,7 +2,6 @@
 // package: thumbnail files written where the thumbnail job puts them, photo
 // files rendered by the develop pipeline.
 #include <QObject>
-
 #include <fstream>
 
 #include "photo_app/editor/library_previews.h"
@@ -33,8 +32,8 @@ imaging::Bytes jpeg_of(std::uint32_t width, std::uint32_t height, std::uint8_t r
 
 void write_bytes(const fs::path& file, const imaging::Bytes& bytes) {
   fs::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                               static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 class CacheTest : public EditorTest {

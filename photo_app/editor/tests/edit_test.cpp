@@ -329,7 +329,7 @@ TEST_F(EditTest, SnapshotsAreNumberedVersions) {
   EXPECT_TRUE(lib().undo.empty()) << "a snapshot is not an edit";
 }
 
-TEST_F(EditTest, AutoToneResultsAreOneStepWithoutSidecars) {
+TEST_F(EditTest, AutoToneResultsAreOneStep) {
   host->prefs.sidecars = true;
   settings::Settings toned = settings::default_settings();
   toned.exposure = 0.75f;
@@ -338,11 +338,35 @@ TEST_F(EditTest, AutoToneResultsAreOneStepWithoutSidecars) {
   EXPECT_EQ(top().label, "Auto");
   EXPECT_EQ(changes_in(top()), 2u) << "a photo whose settings already match stays out";
   EXPECT_EQ(meta(ids[2]).settings.exposure, 0.75f);
-  EXPECT_TRUE(host->sidecar_calls.empty());
+  EXPECT_EQ(host->sidecar_calls.size(), 1u);
   EXPECT_EQ(host->skills, std::vector<std::string>{"auto"});
   apply_auto_tone_results(*editor, {{ids[0], toned}}, "Auto");
   EXPECT_EQ(lib().undo.size(), 1u);
   EXPECT_EQ(host->skills.size(), 1u);
+}
+
+TEST_F(EditTest, AutoToneResultsKeepEditsMadeWhileThePhotosWereMeasured) {
+  // Measured from the defaults; meanwhile the photo was cropped and warmed.
+  settings::Settings measured = settings::default_settings();
+  measured.exposure = 0.5f;
+  measured.shadows = 20.0f;
+  measured.vibrance = 12.0f;
+  show(0);
+  apply_edit(*editor, EditRequest::for_shown("Crop", std::nullopt, [](std::int64_t, lib::PhotoMeta& m) {
+               m.settings.crop.left = 0.2f;
+               m.settings.temperature = 30.0f;
+               m.settings.vibrance = 40.0f;
+             }));
+  apply_auto_tone_results(*editor, {{ids[0], measured}}, "Auto");
+  const settings::Settings stored = meta(ids[0]).settings;
+  EXPECT_EQ(stored.exposure, 0.5f);
+  EXPECT_EQ(stored.shadows, 20.0f);
+  EXPECT_EQ(stored.crop.left, 0.2f) << "the crop made meanwhile stays";
+  EXPECT_EQ(stored.temperature, 30.0f);
+  EXPECT_EQ(stored.vibrance, 40.0f) << "a vibrance of the photo's own stays";
+  EXPECT_EQ(editor->shown->settings.exposure, 0.5f) << "the shown photo shows what was stored";
+  EXPECT_EQ(editor->shown->settings.crop.left, 0.2f);
+  EXPECT_TRUE(editor->shown->render_again);
 }
 
 TEST_F(EditTest, EditedAtTakesTheWallClock) {

@@ -42,17 +42,6 @@ class RecordingHost : public EditorHost {
   }
   void spawn_preview_load(Editor&) override { ++preview_loads; }
   void preview_tick(Editor&) override { ++preview_ticks; }
-  bool ensure_library_open(Editor& editor) override {
-    ++ensure_calls;
-    return ensure_answer ? ensure_answer(editor) : EditorHost::ensure_library_open(editor);
-  }
-  void start_import_job(Editor&, std::vector<std::filesystem::path> paths) override {
-    imports.push_back(std::move(paths));
-  }
-  void import_then(Editor&, std::filesystem::path path, ImportFollowUp follow_up) override {
-    imports_then.push_back(std::move(path));
-    follow_ups.push_back(std::move(follow_up));
-  }
   void run_in_background(std::function<void()> work) override {
     ++background_runs;
     if (background_inline)
@@ -77,11 +66,6 @@ class RecordingHost : public EditorHost {
   Hsl canvas{0.6f, 0.1f, 0.2f};
   bool background_inline = true;
   int background_runs = 0;
-  int ensure_calls = 0;
-  std::function<bool(Editor&)> ensure_answer;
-  std::vector<std::vector<std::filesystem::path>> imports;
-  std::vector<std::filesystem::path> imports_then;
-  std::vector<ImportFollowUp> follow_ups;
 };
 
 // Monotonic and wall time that move only when a test moves them.

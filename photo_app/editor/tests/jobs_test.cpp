@@ -7,7 +7,6 @@
 #include "photo_app/editor/job_watch.h"
 #include "photo_app/editor/library_choice.h"
 #include "photo_app/editor/open_library.h"
-#include "photo_app/editor/quit.h"
 #include "photo_app/editor/tests/fixture.h"
 #include "photo_app/previews/tests/fixture.h"
 #include "photo_app/store/store.h"
@@ -267,22 +266,6 @@ TEST_F(JobsTest, AJobThatSendsNothingStillEndsItsWait) {
   channel.sender.send(1);
   testing::run_queued_events();
   EXPECT_EQ(finished, 1);
-}
-
-TEST_F(JobsTest, PrepareQuitWritesTheHistoryAndTheStore) {
-  editor->workspace = Workspace::Edit;
-  apply_edit(*editor, EditRequest::for_ids({ids[1]}, "Exposure", [](std::int64_t, library::PhotoMeta& meta) {
-    meta.settings.exposure = 0.25f;
-  }));
-  fs::remove(data_dir / "photo.json");
-  prepare_quit(*editor);
-  EXPECT_EQ(rows("SELECT count(*) FROM history"), 1);
-  EXPECT_NE(stored().find(package().string()), std::string::npos);
-
-  show_start_screen(*editor);
-  fs::remove(data_dir / "photo.json");
-  prepare_quit(*editor);
-  EXPECT_TRUE(fs::exists(data_dir / "photo.json")) << "saved with no library open too";
 }
 
 class DefaultLibraryTest : public EditorTest {

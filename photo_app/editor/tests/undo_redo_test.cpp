@@ -105,7 +105,7 @@ TEST_F(UndoRedoTest, AnAnsweredQuestionRemovesThePhotosItAskedAbout) {
   // leaves the library some other way.
   select({ids[3], ids[4]});
   lib::testing::exec(db(), "UPDATE photos SET removed = 1 WHERE id = " + std::to_string(ids[1]));
-  remove_photos_from_library(*editor, asked);
+  remove_photos(*editor, asked);
   EXPECT_EQ(rows("SELECT COUNT(*) FROM photos WHERE removed = 1"), 2);
   EXPECT_EQ(scalar("SELECT removed FROM photos WHERE id = " + std::to_string(ids[0])), "1");
   EXPECT_EQ(scalar("SELECT removed FROM photos WHERE id = " + std::to_string(ids[3])), "0");
@@ -114,7 +114,7 @@ TEST_F(UndoRedoTest, AnAnsweredQuestionRemovesThePhotosItAskedAbout) {
   EXPECT_EQ(host->last_status().text, "Photo taken out of the library. The files are still on your computer.");
 
   const std::size_t statuses = host->statuses.size();
-  remove_photos_from_library(*editor, {ids[0], ids[1], 999});
+  remove_photos(*editor, {ids[0], ids[1], 999});
   EXPECT_EQ(lib().undo.size(), 1u) << "none of them is in the library any more";
   EXPECT_EQ(host->statuses.size(), statuses);
 }

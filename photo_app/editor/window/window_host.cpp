@@ -2,9 +2,16 @@
 
 #include <memory>
 
+#include "photo_app/editor/dialogs/prompt_dialog.h"
+#include "photo_app/editor/dialogs/sheet_dialog.h"
 #include "photo_app/editor/observations.h"
 #include "photo_app/editor/photo_view.h"
 #include "photo_app/editor/update.h"
+#include "photo_app/editor/window/choosers.h"
+#include "photo_app/editor/window/main_window.h"
+#include "photo_app/editor/window/open_paths.h"
+#include "photo_app/editor/window/reveal.h"
+#include "shell/settings/change.h"
 #include "ui/components/status.h"
 #include "ui/components/theme.h"
 
@@ -38,7 +45,7 @@ Hsl WindowHost::canvas_background() const {
 }
 
 shell::settings::Preferences WindowHost::preferences() const {
-  return services_.preferences ? services_.preferences() : EditorHost::preferences();
+  return services_.preferences ? services_.preferences() : shell::settings::current_preferences();
 }
 
 void WindowHost::record_skill(std::string_view skill) {
@@ -54,13 +61,64 @@ std::uint32_t WindowHost::write_sidecars(Editor& editor, const std::vector<std::
 }
 
 void WindowHost::spawn_preview_load(Editor& editor) {
-  if (services_.spawn_preview_load) services_.spawn_preview_load(editor);
-  else editor::spawn_preview_load(editor);
+  if (services_.spawn_preview_load)
+    services_.spawn_preview_load(editor);
+  else
+    editor::spawn_preview_load(editor);
 }
 
 void WindowHost::preview_tick(Editor& editor) {
-  if (services_.preview_tick) services_.preview_tick(editor);
-  else editor::preview_tick(editor);
+  if (services_.preview_tick)
+    services_.preview_tick(editor);
+  else
+    editor::preview_tick(editor);
+}
+
+void WindowHost::set_window(MainWindow* window) { window_ = window; }
+
+void WindowHost::ask(commands::Prompt prompt, std::function<void(std::size_t answer)> answered) {
+  if (window_) dialogs::show_prompt(window_, prompt, std::move(answered));
+}
+
+void WindowHost::open_sheet(commands::SheetRequest request) {
+  if (window_ && editor_) dialogs::open_sheet(window_, *editor_, request);
+}
+
+void WindowHost::close_sheet() {
+  if (window_) dialogs::close_sheet(window_);
+}
+
+void WindowHost::choose_import_sources(Editor& editor) {
+  (void)editor;
+  if (window_) window::choose_import_sources(*window_);
+}
+
+void WindowHost::choose_library_folder(Editor& editor, bool new_library) {
+  (void)editor;
+  if (window_) window::choose_library_folder(*window_, new_library);
+}
+
+void WindowHost::open_paths(Editor& editor, const commands::Paths& paths) { window::open_paths(editor, paths); }
+
+void WindowHost::reveal_path(const std::filesystem::path& path) { reveal_in_file_manager(path); }
+
+bool WindowHost::ensure_library_open(Editor& editor) {
+  return services_.ensure_library_open ? services_.ensure_library_open(editor)
+                                       : CommandHost::ensure_library_open(editor);
+}
+
+void WindowHost::import_then(Editor& editor, const std::filesystem::path& path,
+                             std::function<void(Editor&)> follow_up) {
+  if (services_.import_then) services_.import_then(editor, path, std::move(follow_up));
+}
+
+std::optional<std::uint64_t> WindowHost::start_import_job(Editor& editor, const commands::Paths& paths,
+                                                          const std::optional<std::filesystem::path>& copy_folder) {
+  return services_.start_import_job ? services_.start_import_job(editor, paths, copy_folder) : std::nullopt;
+}
+
+void WindowHost::start_export_job(Editor& editor, const std::vector<std::int64_t>& ids, const store::Options& options) {
+  if (services_.start_export_job) services_.start_export_job(editor, ids, options);
 }
 
 void observe_theme(Editor& editor) {

@@ -1,24 +1,31 @@
 #pragma once
-// The Editor's host inside the main window: status messages go to the
-// application's one status line (their buttons run through the Editor's
-// update path), keyboard focus goes to the widgets the window names, and the
-// canvas colour comes from the palette of the controls' current theme. What
-// belongs to parts of the application built elsewhere (preferences, menus,
-// learn progress, sidecars) is handed in as functions; an empty one does the
-// least. The photo view's preview loads and tick are its own unless replaced.
+// The Editor's host inside the main window, for the model and for the
+// commands: status messages go to the application's one status line (their
+// buttons run through the Editor's update path), keyboard focus goes to the
+// widgets the window names, the canvas colour comes from the palette of the
+// controls' current theme, prompts and sheets open over the main window,
+// and the choosers, drops and reveals are the window's own. What belongs to
+// parts of the application built elsewhere (preferences, menus, learn
+// progress, sidecars, the job starters and the default library) is handed
+// in as functions; an empty one does the least. The photo view's preview
+// loads and tick are its own unless replaced.
 
 #include <QPointer>
 #include <QWidget>
-
 #include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <vector>
 
+#include "photo_app/editor/commands/command_host.h"
 #include "photo_app/editor/editor.h"
 #include "photo_app/editor/host.h"
 
 namespace photo_app::editor::window {
+
+class MainWindow;
 
 struct WindowServices {
   std::function<shell::settings::Preferences()> preferences;
@@ -28,9 +35,16 @@ struct WindowServices {
   std::function<std::uint32_t(Editor&, const std::vector<std::int64_t>&)> write_sidecars;
   std::function<void(Editor&)> spawn_preview_load;
   std::function<void(Editor&)> preview_tick;
+  // The application's default library and job starters.
+  std::function<bool(Editor&)> ensure_library_open;
+  std::function<void(Editor&, const std::filesystem::path&, std::function<void(Editor&)>)> import_then;
+  std::function<std::optional<std::uint64_t>(Editor&, const commands::Paths&,
+                                             const std::optional<std::filesystem::path>& copy_folder)>
+      start_import_job;
+  std::function<void(Editor&, const std::vector<std::int64_t>&, const store::Options&)> start_export_job;
 };
 
-class WindowHost : public EditorHost {
+class WindowHost : public EditorHost, public commands::CommandHost {
  public:
   explicit WindowHost(WindowServices services = {}) : services_(std::move(services)) {}
 
@@ -41,7 +55,10 @@ class WindowHost : public EditorHost {
     content_ = content;
     start_screen_ = start_screen;
   }
+  // The window prompts, sheets and choosers open over.
+  void set_window(MainWindow* window);
 
+  // --- EditorHost --------------------------------------------------------------
   void show_status(StatusNote note) override;
   void focus_content() override;
   void focus_start_screen() override;
@@ -54,11 +71,26 @@ class WindowHost : public EditorHost {
   void spawn_preview_load(Editor& editor) override;
   void preview_tick(Editor& editor) override;
 
+  // --- CommandHost ---------------------------------------------------------------
+  void ask(commands::Prompt prompt, std::function<void(std::size_t answer)> answered) override;
+  void open_sheet(commands::SheetRequest request) override;
+  void close_sheet() override;
+  void choose_import_sources(Editor& editor) override;
+  void choose_library_folder(Editor& editor, bool new_library) override;
+  void open_paths(Editor& editor, const commands::Paths& paths) override;
+  void reveal_path(const std::filesystem::path& path) override;
+  bool ensure_library_open(Editor& editor) override;
+  void import_then(Editor& editor, const std::filesystem::path& path, std::function<void(Editor&)> follow_up) override;
+  std::optional<std::uint64_t> start_import_job(Editor& editor, const commands::Paths& paths,
+                                                const std::optional<std::filesystem::path>& copy_folder) override;
+  void start_export_job(Editor& editor, const std::vector<std::int64_t>& ids, const store::Options& options) override;
+
  private:
   WindowServices services_;
   QPointer<Editor> editor_;
   QPointer<QWidget> content_;
   QPointer<QWidget> start_screen_;
+  QPointer<MainWindow> window_;
 };
 
 // Keeps the shown photo's canvas colour in step with the controls' theme:

@@ -111,8 +111,9 @@ TEST_F(WindowApplication, InstallsTheLoadedStateAndOpensAtItsOwnFrame) {
   // The frame window.json remembers changes nothing.
   EXPECT_EQ(window->size(), QSize(1440, 900));
   EXPECT_EQ(window->minimumSize(), QSize(1000, 640));
-  if (QScreen* screen = QGuiApplication::primaryScreen())
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
     EXPECT_EQ(window->geometry().center(), screen->availableGeometry().center());
+  }
   EXPECT_NE(photo_app::editor::main_editor(), nullptr) << "the window holds the main Editor";
   EXPECT_EQ(model_uses(), (std::vector<std::string>{"subject", "people"}));
   EXPECT_NE(dynamic_cast<PhotoAppHost*>(&host::app_host()), nullptr);
@@ -249,7 +250,7 @@ TEST_F(WindowApplication, RecentLibrariesThroughTheHost) {
   host.clear_recent();
   EXPECT_FALSE(host.has_recent());
   EXPECT_TRUE(photo_app::editor::main_editor()->recent.empty());
-  auto saved = shell::read_text_file(*app_data_dir() / "recent.json");
+  auto saved = shell::read_text_file(*photo_app::editor::main_editor()->data_dir() / "recent.json");
   ASSERT_TRUE(saved);
   EXPECT_NE(saved->find("\"paths\": []"), std::string::npos) << *saved;
 }

@@ -97,8 +97,8 @@ TEST_F(PhotoAreaTest, TheFirstRenderIsFittedAndDrawn) {
   EXPECT_EQ(area->model().message, std::string(canvas::canvas_text(canvas::CanvasText::NoPhotoSelected)));
   EXPECT_EQ(area->cursor().shape(), Qt::ArrowCursor);
   loupe_view_action(*editor);
-  ASSERT_TRUE(wait_until([&] { return editor->shown && editor->shown->view_placed && area->last_frame().complete; },
-                         area));
+  ASSERT_TRUE(
+      wait_until([&] { return editor->shown && editor->shown->view_placed && area->last_frame().complete; }, area));
   EXPECT_FALSE(area->model().message);
   EXPECT_EQ(area->cursor().shape(), Qt::OpenHandCursor);
   EXPECT_DOUBLE_EQ(editor->canvas->view().zoom, std::min(736.0 / 600, 536.0 / 400));

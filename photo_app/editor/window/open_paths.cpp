@@ -1,14 +1,15 @@
-#include "photo_app/editor/open_paths.h"
+#include "photo_app/editor/window/open_paths.h"
 
 #include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <system_error>
 
+#include "photo_app/editor/commands/command_host.h"
 #include "photo_app/editor/open_library.h"
 #include "shell/recent.h"
 
-namespace photo_app::editor {
+namespace photo_app::editor::window {
 
 namespace fs = std::filesystem;
 
@@ -63,12 +64,13 @@ void open_paths(Editor& editor, const std::vector<fs::path>& paths) {
     open_library(editor, path);
     return;
   }
+  commands::CommandHost& host = commands::command_host(editor);
   if (paths.size() == 1 && is_sample_photo(editor, paths.front())) {
-    editor.host().import_then(editor, paths.front(), {});
+    host.import_then(editor, paths.front(), {});
     return;
   }
-  if (!editor.host().ensure_library_open(editor)) return;
-  editor.host().start_import_job(editor, paths);
+  if (!host.ensure_library_open(editor)) return;
+  (void)host.start_import_job(editor, paths, std::nullopt);
 }
 
 std::optional<fs::path> find_named_file(const std::vector<fs::path>& listing, std::string_view name,
@@ -80,4 +82,4 @@ std::optional<fs::path> find_named_file(const std::vector<fs::path>& listing, st
   return std::nullopt;
 }
 
-}  // namespace photo_app::editor
+}  // namespace photo_app::editor::window

@@ -13,11 +13,11 @@
 
 #include "photo_app/editor/editor.h"
 
-namespace photo_app::editor {
+namespace photo_app::editor::window {
 
 // The seven photos of the sample library, by file name.
 inline constexpr std::string_view kSamplePhotoNames[] = {
-    "Lavender field.jpg",  "Sailboat at sunset.jpg", "Old street at night.jpg", "Horse by the stable.jpg",
+    "Lavender field.jpg",  "Sailboat at sunset.jpg", "Old street at night.jpg",  "Horse by the stable.jpg",
     "Chateau at dusk.jpg", "Field at sunset.jpg",    "Kayaks in the valley.jpg",
 };
 
@@ -34,7 +34,9 @@ bool is_sample_photo(const Editor& editor, const std::filesystem::path& path);
 
 // Opens the first library package of the list (nothing else is looked at);
 // else imports a lone sample photo with its folder; else imports every path,
-// files and folders alike, in one job. An empty list does nothing.
+// files and folders alike, in one job. An empty list does nothing. The
+// library is opened, and the imports started, through the Editor's command
+// host.
 void open_paths(Editor& editor, const std::vector<std::filesystem::path>& paths);
 
 // The first entry of the listing whose `name` inside it holds exactly the
@@ -43,4 +45,4 @@ void open_paths(Editor& editor, const std::vector<std::filesystem::path>& paths)
 std::optional<std::filesystem::path> find_named_file(const std::vector<std::filesystem::path>& listing,
                                                      std::string_view name, const std::vector<std::uint8_t>& expected);
 
-}  // namespace photo_app::editor
+}  // namespace photo_app::editor::window

@@ -1,0 +1,49 @@
+#include "photo_app/editor/window/placeholder_views.h"
+
+#include <QHBoxLayout>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "photo_app/editor/window/main_window.h"
+#include "photo_app/editor/window/photo_area.h"
+
+namespace photo_app::editor::window {
+
+QWidget* placeholder_view(const char* id, QWidget* parent) {
+  auto* view = new QWidget(parent);
+  view->setObjectName(QString::fromUtf8(id));
+  view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  return view;
+}
+
+WorkspacePlaceholder::WorkspacePlaceholder(MainWindow& window, QWidget* parent) : QWidget(parent), window_(window) {
+  setObjectName(QStringLiteral("workspace-body"));
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  pages_ = new QStackedWidget(this);
+  row->addWidget(pages_, 1);
+
+  // In the order of the workspace switch: Library, Edit, Map, Slideshow.
+  QWidget* library = placeholder_view("photos-area", pages_);
+  library->setProperty("lf_key_context", QStringLiteral("Photos"));
+  QWidget* edit = placeholder_view("photos-area", pages_);
+  edit->setProperty("lf_key_context", QStringLiteral("Photos"));
+  auto* edit_column = new QVBoxLayout(edit);
+  edit_column->setContentsMargins(0, 0, 0, 0);
+  edit_column->addWidget(make_photo_area(window.editor(), edit));
+  QWidget* map = placeholder_view("map-area", pages_);
+  map->setProperty("lf_key_context", QStringLiteral("Photos"));
+  QWidget* slideshow = placeholder_view("slideshow", pages_);
+  for (QWidget* page : {library, edit, map, slideshow}) pages_->addWidget(page);
+
+  connect(&window.editor(), &Editor::changed, this, &WorkspacePlaceholder::sync);
+  sync();
+}
+
+void WorkspacePlaceholder::sync() {
+  const int index = static_cast<int>(window_.editor().workspace);
+  if (pages_->currentIndex() != index) pages_->setCurrentIndex(index);
+}
+
+}  // namespace photo_app::editor::window
