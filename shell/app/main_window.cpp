@@ -31,6 +31,8 @@
 #include "shell/app/menu_bar.h"
 #include "shell/app/shell_actions.h"
 #include "shell/app_info.h"
+#include "shell/home/models_cleanup.h"
+#include "shell/ml/manifest.h"
 #include "shell/data_dir.h"
 #include "shell/entry.h"
 #include "shell/log.h"
@@ -240,13 +242,16 @@ QMainWindow* open_main_window(MainWindowInputs inputs) {
   actions.set_application_handler(ShellAction::ToggleAiConnect, [](const ShellActionValue&) {});
   add_model_use("subject");
   add_model_use("people");
-  if (auto models = models_dir(); models && g_parts.register_model_catalogue) {
-    std::thread([task = g_parts.register_model_catalogue, folder = *models, id = std::string(app_info().bundle_id)] {
-      set_thread_name("model catalogue");
-      task(folder, id);
+  // This build's catalogue of model files and the tidying of the shared
+  // models folder, away from the window.
+  if (auto models = models_dir()) {
+    std::vector<home::ModelFolder> folders;
+    for (const ml::Model& model : ml::model_manifest().model) folders.push_back({model.name, model.version});
+    std::thread([folder = *models, id = std::string(app_info().bundle_id), folders = std::move(folders)] {
+      set_thread_name("models folder");
+      home::clean_models_folder(folder, id, folders);
     }).detach();
   }
-
   editor::window::MainWindow* window = editor::window::show_main_window(window_setup(std::move(inputs.recent)));
   window->setObjectName("main-window");
   window->setWindowTitle(from_view(app_info().display_name));

@@ -49,9 +49,6 @@ struct MainWindowParts {
   std::function<void(photo_app::editor::Editor&, photo_app::editor::window::MainWindow&,
                      photo_app::editor::window::ImportChoice)>
       open_import_sheet;
-  // Started on a background thread when there is a models folder (the
-  // catalogue of model files and the clean-up of the models folder).
-  std::function<void(const std::filesystem::path& models, std::string bundle_id)> register_model_catalogue;
 };
 void set_main_window_parts(MainWindowParts parts);
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "photo_app/editor/main_editor.h"
+#include "shell/app/home_provider.h"
 #include "shell/app/main_window.h"
 #include "shell/app/model_host.h"
 #include "shell/app/photo_host.h"
@@ -15,12 +16,13 @@
 #include "shell/app/themes.h"
 #include "shell/app/update_host.h"
 #include "shell/app_info.h"
+#include "shell/home/view/start_screen.h"
+#include "shell/home/view/platform.h"
 #include "shell/host/app_host.h"
 #include "shell/log.h"
 #include "shell/ml/manager.h"
 #include "shell/settings/change.h"
 #include "shell/update/checker.h"
-#include "ui/chrome/desktop.h"
 #include "ui/components/status.h"
 #include "ui/components/theme.h"
 #include "ui/logo/logo_svg.h"
@@ -62,9 +64,7 @@ settings::PreferenceEffects preference_effects() {
   settings::PreferenceEffects effects;
   effects.apply_appearance = &apply_appearance;
   effects.set_advanced_mode = [](bool on) { ui::components::set_advanced_mode(on); };
-  effects.refresh_reduce_motion = [] {
-    ui::chrome::refresh_reduce_motion(settings::current_shell_preferences().reduce_motion);
-  };
+  effects.refresh_reduce_motion = [] { home::view::refresh_reduce_motion(); };
   effects.redraw_windows = &redraw_windows;
   return effects;
 }
@@ -87,6 +87,7 @@ void run_startup(StartupInputs inputs) {
 
   auto host = std::make_shared<PhotoAppHost>();
   host::install_app_host(host);
+  home::set_shell_host(std::make_shared<PhotoHome>());
   set_quit_request_sender(inputs.quit_sender);
   inputs.quit_sender.release();
   // In place of a platform quit guard: the window system's close, the
@@ -103,6 +104,11 @@ void run_startup(StartupInputs inputs) {
   settings::apply_startup_preferences(loaded->preferences);
 
   (void)ShellActions::instance();  // the application keys
+  MainWindowParts parts;
+  parts.views.start_screen = [](photo_app::editor::Editor&, photo_app::editor::window::MainWindow&, QWidget* parent) {
+    return new home::view::StartScreen(parent);
+  };
+  set_main_window_parts(std::move(parts));
   install_application_handlers();
   update::install_update_checker(qt_update_host());
   ml::install_model_manager(model_host());

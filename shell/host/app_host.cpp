@@ -5,9 +5,7 @@
 
 #include <utility>
 
-#include "shell/host/texts.h"
 #include "shell/quit.h"
-#include "ui/components/status.h"
 
 namespace shell::host {
 namespace {
@@ -43,19 +41,6 @@ void prepare_quit_once() {
 void ask_qt_to_quit() {
   if (QCoreApplication* application = QCoreApplication::instance())
     QMetaObject::invokeMethod(application, &QCoreApplication::quit, Qt::QueuedConnection);
-}
-
-void accept_dropped_paths(const PathList& paths, QWidget* window) {
-  DocumentHandler* handler = app_host().document_handler();
-  if (handler == nullptr) return;
-  PathList accepted;
-  for (const auto& path : paths)
-    if (handler->can_open(path)) accepted.push_back(path);
-  if (!accepted.empty()) {
-    handler->open_paths(accepted, window);
-    return;
-  }
-  ui::components::show_status(ui::components::StatusMessage::transient(std::string(host_text(HostText::CannotOpen))));
 }
 
 void post_session_event(const Sender<std::uint32_t>& events, const QPointer<QWidget>& window, std::uint32_t code) {

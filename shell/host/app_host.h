@@ -99,11 +99,6 @@ void prepare_quit_once();
 // event loop ends.
 void ask_qt_to_quit();
 
-// The start screen's handler for dropped files: the ones the application
-// can open go to its document handler; when none can be opened the status
-// line says so. Without a document handler nothing happens.
-void accept_dropped_paths(const PathList& paths, QWidget* window);
-
 // Puts an AI Connect session's event code on its channel without waiting;
 // when it was taken, the window that shows the session (if it still exists)
 // is redrawn.

@@ -4,9 +4,7 @@
 
 #include <QApplication>
 
-#include "shell/language.h"
 #include "shell/quit.h"
-#include "ui/components/status.h"
 
 namespace shell::host {
 namespace {
@@ -34,42 +32,22 @@ class Host : public AppHost {
   int prepared = 0;
 };
 
-std::string status_text() {
-  const auto& message = ui::components::StatusSlot::get().message();
-  return message ? message->text : std::string();
-}
-
 // One test: the installed host and the once-per-process preparation are
 // process-wide.
 TEST(AppHost, TheDefaultThenTheInstalledHost) {
   application();
-  ui::components::clear_status();
 
   AppHost& fallback = app_host();
   EXPECT_FALSE(fallback.has_recent());
   EXPECT_TRUE(fallback.settings_pages().empty());
   EXPECT_EQ(fallback.document_handler(), nullptr);
   EXPECT_TRUE(fallback.settings_page_content("Library", nullptr).empty());
-  accept_dropped_paths({"/tmp/a.txt"}, nullptr);
-  EXPECT_EQ(status_text(), "") << "without a document handler a drop does nothing";
 
   auto host = std::make_shared<Host>();
   install_app_host(host);
   EXPECT_EQ(&app_host(), host.get());
+  EXPECT_EQ(app_host().document_handler(), &host->handler);
 
-  // Only what the application opens is handed on, in order, without a word.
-  accept_dropped_paths({"/tmp/a.JPG", "/tmp/notes.txt", "/tmp/b.JPG"}, nullptr);
-  ASSERT_EQ(host->handler.opened.size(), 1u);
-  EXPECT_EQ(host->handler.opened[0], (PathList{"/tmp/a.JPG", "/tmp/b.JPG"}));
-  EXPECT_EQ(status_text(), "");
-
-  accept_dropped_paths({"/tmp/notes.txt"}, nullptr);
-  EXPECT_EQ(host->handler.opened.size(), 1u);
-  EXPECT_EQ(status_text(), "This app cannot open that kind of file.");
-  shell::set_language_index(1);
-  accept_dropped_paths({}, nullptr);
-  EXPECT_EQ(status_text(), "Diese App kann diese Art von Datei nicht öffnen.");
-  shell::set_language_index(0);
 
   EXPECT_EQ(host->prepared, 0);
   prepare_quit_once();
