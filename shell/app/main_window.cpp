@@ -15,7 +15,6 @@
 #include <thread>
 
 #include "photo_app/editor/main_editor.h"
-#include "photo_app/editor/observations.h"
 #include "photo_app/editor/open_library.h"
 #include "photo_app/editor/commands/action_registry.h"
 #include "photo_app/editor/commands/window_tasks.h"
@@ -104,11 +103,12 @@ void attach_photo_actions(editor::window::MainWindow& window) {
   commands::PhotoActionRegistry* actions = photo_actions();
   actions->set_editor(window.editor_handle());
   actions->set_photo_window(window.root());
-  if (QWidget* area = window.workspace_body()) {
-    if (auto* photos = area->findChild<QWidget*>(QStringLiteral("photos-area")))
-      actions->add_photos_area(photos);
-    else
-      actions->add_photos_area(area);
+  // The Photos context: every "photos-area" of the workspace body (one a
+  // workspace), else the body itself.
+  if (QWidget* body = window.workspace_body()) {
+    const QList<QWidget*> areas = body->findChildren<QWidget*>(QStringLiteral("photos-area"));
+    if (areas.isEmpty()) actions->add_photos_area(body);
+    for (QWidget* area : areas) actions->add_photos_area(area);
   }
 }
 
@@ -174,16 +174,6 @@ void install_window_handlers(QMainWindow* window) {
   actions.set_window_handler(window, ShellAction::SetAppearance, [](const ShellActionValue& value) {
     settings::set_appearance(static_cast<settings::Appearance>(std::min<std::uint8_t>(value.appearance, 2)));
   });
-}
-
-// The menu bar and the shown photo follow every change of the preferences.
-void observe_preferences_for(QMainWindow* window) {
-  auto subscription = std::make_shared<Subscription>(settings::observe_preferences([] {
-    set_app_menus();
-    if (editor::Editor* main = editor::main_editor())
-      editor::update_editor(main, [](editor::Editor& e) { editor::refresh_after_global_change(e); });
-  }));
-  QObject::connect(window, &QObject::destroyed, [subscription]() mutable { subscription.reset(); });
 }
 
 // Says once, at info level, when the window was first painted.
@@ -268,7 +258,6 @@ QMainWindow* open_main_window(MainWindowInputs inputs) {
   g_opened = true;
   set_menu_window(window);
   set_app_menus();
-  observe_preferences_for(window);
 
   if (main != nullptr) {
     const bool reopen = inputs.preferences.on_launch == settings::OnLaunch::LastDocument;

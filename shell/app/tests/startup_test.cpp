@@ -17,6 +17,8 @@
 #include <QTest>
 
 #include "photo_app/editor/main_editor.h"
+#include "photo_app/editor/switches.h"
+#include "photo_app/editor/window/main_window.h"
 #include "shell/app/about.h"
 #include "shell/app/main_window.h"
 #include "shell/app/photo_host.h"
@@ -253,6 +255,47 @@ TEST_F(WindowApplication, RecentLibrariesThroughTheHost) {
   auto saved = shell::read_text_file(*photo_app::editor::main_editor()->data_dir() / "recent.json");
   ASSERT_TRUE(saved);
   EXPECT_NE(saved->find("\"paths\": []"), std::string::npos) << *saved;
+}
+
+TEST_F(WindowApplication, SingleKeysOnlyInsideThePhotosAndNeverWhileTyping) {
+  shell::testing::TempHome files;
+  const auto package = files.root() / "Keys.lumfold";
+  std::filesystem::create_directories(package);
+  host::app_host().document_handler()->open_paths({package}, window);
+  auto* editor = photo_app::editor::main_editor();
+  ASSERT_TRUE(editor->library);
+  QCoreApplication::processEvents();
+  QWidget* photos = nullptr;
+  for (QWidget* area : window->findChildren<QWidget*>("photos-area"))
+    if (area->isVisible()) photos = area;
+  ASSERT_NE(photos, nullptr) << "the workspace body shows its photos area";
+  auto* field = new QLineEdit(photos);
+  field->setObjectName("typing");
+  field->show();
+  activate(window);
+  const bool filmstrip = settings::current_preferences().filmstrip;
+
+  // "f" in the photos area turns the filmstrip over.
+  photos->setFocusPolicy(Qt::StrongFocus);
+  photos->setFocus(Qt::OtherFocusReason);
+  QTest::keyClick(photos, Qt::Key_F);
+  EXPECT_NE(settings::current_preferences().filmstrip, filmstrip);
+
+  // Typed into a text field, it is a letter.
+  field->setFocus(Qt::OtherFocusReason);
+  QTest::keyClick(field, Qt::Key_F);
+  EXPECT_EQ(field->text(), "f");
+  EXPECT_NE(settings::current_preferences().filmstrip, filmstrip) << "unchanged by the typing";
+
+  // Outside the photos area, the window's keys still work and the single keys do not.
+  QWidget* root = qobject_cast<photo_app::editor::window::MainWindow*>(window)->root();
+  root->setFocus(Qt::OtherFocusReason);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F);
+  EXPECT_NE(settings::current_preferences().filmstrip, filmstrip) << "not in the Photos context";
+  editor->workspace = photo_app::editor::Workspace::Edit;
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_1, Qt::ControlModifier | Qt::AltModifier);
+  EXPECT_EQ(editor->workspace, photo_app::editor::Workspace::Library) << "Ctrl+Alt+1 anywhere in the window";
+  delete field;
 }
 
 TEST_F(WindowApplication, AQuitRequestQuitsThroughTheHostOnTheUiThread) {
