@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <limits>
-#include <set>
 
 #include "photo_app/editor/commands/develop_commands.h"
 #include "photo_app/editor/commands/texts.h"
+#include "photo_app/masks/detect/detected_masks.h"
 
 namespace photo_app::editor::commands {
 
@@ -15,16 +14,9 @@ using settings::Local;
 using settings::Mask;
 
 std::uint32_t new_mask_id(std::span<const Mask> working, std::span<const Mask> stored) {
-  std::uint32_t highest = 0;
-  for (auto list : {working, stored})
-    for (const Mask& mask : list) highest = std::max(highest, mask.id);
-  if (highest < std::numeric_limits<std::uint32_t>::max()) return highest + 1;
-  std::set<std::uint32_t> used;
-  for (auto list : {working, stored})
-    for (const Mask& mask : list) used.insert(mask.id);
-  std::uint32_t id = 1;
-  while (used.contains(id)) ++id;
-  return id;
+  std::vector<Mask> in_use(working.begin(), working.end());
+  in_use.insert(in_use.end(), stored.begin(), stored.end());
+  return masks::detect::next_mask_id(in_use);
 }
 
 namespace {

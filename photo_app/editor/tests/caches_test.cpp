@@ -165,6 +165,9 @@ TEST_F(CacheTest, AnotherLibraryMakesEveryRequestMissAndDropsLateLoads) {
   keep_loaded_thumbnail(*editor, first_serial, ids[3], "ffffffffffff",
                         std::make_shared<canvas::RgbaImage>(canvas::RgbaImage{{0, 0, 0, 255}, 1, 1}));
   EXPECT_FALSE(editor->thumbnails.thumbnails.contains(ids[3]));
+  store_library_preview(*editor, first_serial, ids[3], "ffffffffffff",
+                        std::make_shared<canvas::RgbaImage>(canvas::RgbaImage{{0, 0, 0, 255}, 1, 1}));
+  EXPECT_TRUE(editor->library_previews.cache.empty()) << "nor is a large picture of the other library";
   ASSERT_TRUE(testing::run_events_until([&] { return editor->thumbnails.loading.empty(); }));
 
   host->background_inline = true;

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <memory>
 
+#include "photo_app/editor/commands/texts.h"
 #include "photo_app/editor/update.h"
 #include "photo_app/editor/window/main_window.h"
 #include "photo_app/editor/window/texts.h"
@@ -89,8 +90,9 @@ void import_sources_chosen(Editor& editor, MainWindow& window, const std::vector
   const MainWindowServices& services = window.services();
   ImportFiles found = services.collect_import_files ? services.collect_import_files(chosen) : ImportFiles{};
   if (found.files.empty()) {
-    const WindowText why = found.raw_skipped > 0 ? WindowText::OnlyRawFiles : WindowText::NoPhotosThere;
-    editor.host().show_status(StatusNote{std::string(window_text(why)), false, {}, {}});
+    const commands::CommandText why =
+        found.raw_skipped > 0 ? commands::CommandText::OnlyRawThere : commands::CommandText::NoPhotosThere;
+    editor.host().show_status(StatusNote{commands::text_of(why), false, {}, {}});
     editor.notify();
     return;
   }

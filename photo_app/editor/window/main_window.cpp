@@ -276,10 +276,11 @@ void MainWindow::zoom_window() {
 
 MainWindow* main_window() { return main_window_handle().data(); }
 
-MainWindow* show_main_window(MainWindowSetup setup) {
+MainWindow* show_main_window(MainWindowSetup setup, std::optional<commands::WindowStart> start) {
   auto* window = new MainWindow(std::move(setup));
   window->setAttribute(Qt::WA_DeleteOnClose);
   window->show();
+  if (start) update_editor(window->editor_handle(), [&start](Editor& e) { commands::window_start(e, *start); });
   return window;
 }
 

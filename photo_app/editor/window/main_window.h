@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "photo_app/editor/commands/photo_actions.h"
+#include "photo_app/editor/commands/window_tasks.h"
 #include "photo_app/editor/editor.h"
 #include "photo_app/editor/update.h"
 #include "photo_app/editor/window/title_area_model.h"
@@ -168,8 +169,10 @@ class MainWindow : public QMainWindow {
 // The main window while it exists, else null.
 MainWindow* main_window();
 
-// Makes the main window and shows it.
-MainWindow* show_main_window(MainWindowSetup setup);
+// Makes the main window, shows it and, when given, runs its start-up step
+// once: the last library reopened when asked, the paths handed over at
+// launch, then the "--import" and "--notice" arguments.
+MainWindow* show_main_window(MainWindowSetup setup, std::optional<commands::WindowStart> start = std::nullopt);
 
 // Runs the body on the window's Editor when the window still exists; false
 // (and nothing runs) once it is gone. For window tasks and the assistant's

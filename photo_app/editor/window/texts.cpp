@@ -10,13 +10,13 @@ namespace {
 using Row = std::array<std::string_view, shell::kLanguageCount>;
 
 // English, German, French, Spanish, Hungarian, Slovak, Romanian; in the order of WindowText.
-constexpr std::array<Row, 45> kTable{{
+constexpr std::array<Row, 36> kTable{{
     {"Home", "Start", "Accueil", "Inicio", "Kezdőlap", "Domov", "Acasă"},
     {"Undo {step}", "{step} rückgängig machen", "Annuler : {step}", "Deshacer: {step}", "Visszavonás: {step}",
      "Vrátiť späť: {step}", "Anulează: {step}"},
     {"Undo", "Rückgängig", "Annuler", "Deshacer", "Visszavonás", "Späť", "Anulează"},
-    {"Redo {step}", "{step} wiederholen", "Rétablir : {step}", "Rehacer: {step}", "Újra: {step}",
-     "Znova: {step}", "Refă: {step}"},
+    {"Redo {step}", "{step} wiederholen", "Rétablir : {step}", "Rehacer: {step}", "Újra: {step}", "Znova: {step}",
+     "Refă: {step}"},
     {"Redo", "Wiederholen", "Rétablir", "Rehacer", "Újra", "Znova", "Refă"},
     {"Library", "Bibliothek", "Bibliothèque", "Biblioteca", "Könyvtár", "Knižnica", "Bibliotecă"},
     {"Browse, rate and find your photos.", "Fotos durchsehen, bewerten und finden.",
@@ -68,8 +68,8 @@ constexpr std::array<Row, 45> kTable{{
      "Salvează fotografiile selectate, cu editările lor, ca fișiere noi. Originalele rămân neschimbate."},
     {"{client} connected", "{client} verbunden", "{client} connecté", "{client} conectado", "{client} csatlakozott",
      "{client} pripojený", "{client} conectat"},
-    {"{client} is working", "{client} arbeitet", "{client} travaille", "{client} está trabajando",
-     "{client} dolgozik", "{client} pracuje", "{client} lucrează"},
+    {"{client} is working", "{client} arbeitet", "{client} travaille", "{client} está trabajando", "{client} dolgozik",
+     "{client} pracuje", "{client} lucrează"},
     {"AI Connect on", "AI Connect an", "AI Connect activé", "AI Connect activado", "AI Connect bekapcsolva",
      "AI Connect zapnutý", "AI Connect pornit"},
     {"AI Connect is on for this session. Click to see who is connected or to turn it off.",
@@ -88,59 +88,6 @@ constexpr std::array<Row, 45> kTable{{
     {"Open another library", "Andere Bibliothek öffnen", "Ouvrir une autre bibliothèque", "Abrir otra biblioteca",
      "Másik könyvtár megnyitása", "Otvoriť inú knižnicu", "Deschide altă bibliotecă"},
     {"Choose…", "Auswählen…", "Choisir…", "Elegir…", "Kiválasztás…", "Vybrať…", "Alege…"},
-    {"Only camera raw files there. Raw files cannot be opened yet; use the camera’s JPEG or HEIC copies.",
-     "Dort sind nur Raw-Dateien der Kamera. Raw-Dateien lassen sich noch nicht öffnen; nehmen Sie die JPEG- oder "
-     "HEIC-Kopien der Kamera.",
-     "Il n’y a là que des fichiers raw d’appareil photo. Ils ne s’ouvrent pas encore ; utilisez les copies JPEG ou "
-     "HEIC de l’appareil.",
-     "Ahí solo hay archivos raw de cámara. Aún no se pueden abrir; usa las copias JPEG o HEIC de la cámara.",
-     "Ott csak a fényképezőgép nyers fájljai vannak. A nyers fájlok még nem nyithatók meg; használja a gép JPEG- vagy "
-     "HEIC-másolatait.",
-     "Sú tam len surové súbory z fotoaparátu. Tie sa zatiaľ nedajú otvoriť; použite kópie JPEG alebo HEIC z "
-     "fotoaparátu.",
-     "Acolo sunt doar fișiere raw ale aparatului. Fișierele raw nu pot fi deschise încă; folosește copiile JPEG sau "
-     "HEIC ale aparatului."},
-    {"No photos there that the app can open.", "Dort sind keine Fotos, die die App öffnen kann.",
-     "Aucune photo que l’application sait ouvrir.", "Ahí no hay fotos que la aplicación pueda abrir.",
-     "Nincs ott olyan fotó, amelyet az alkalmazás meg tud nyitni.",
-     "Nie sú tam žiadne fotografie, ktoré by aplikácia vedela otvoriť.",
-     "Acolo nu sunt fotografii pe care aplicația să le poată deschide."},
-    {"Take photos out of the library: {n}?", "Fotos aus der Bibliothek entfernen: {n}?",
-     "Retirer des photos de la bibliothèque : {n} ?", "¿Quitar fotos de la biblioteca: {n}?",
-     "Fotók kivétele a könyvtárból: {n}?", "Odobrať fotografie z knižnice: {n}?",
-     "Scoți fotografii din bibliotecă: {n}?"},
-    {"The files stay on your computer. Their ratings, keywords and edits in this library are lost.",
-     "Die Dateien bleiben auf Ihrem Computer. Ihre Bewertungen, Stichwörter und Bearbeitungen in dieser Bibliothek "
-     "gehen verloren.",
-     "Les fichiers restent sur votre ordinateur. Leurs notes, mots-clés et retouches dans cette bibliothèque sont "
-     "perdus.",
-     "Los archivos se quedan en tu ordenador. Se pierden sus valoraciones, palabras clave y ediciones en esta "
-     "biblioteca.",
-     "A fájlok a számítógépén maradnak. Az értékelésük, kulcsszavaik és szerkesztéseik ebben a könyvtárban elvesznek.",
-     "Súbory zostanú vo vašom počítači. Ich hodnotenia, kľúčové slová a úpravy v tejto knižnici sa stratia.",
-     "Fișierele rămân pe computerul tău. Notele, cuvintele cheie și editările lor din această bibliotecă se pierd."},
-    {"Remove from library", "Aus der Bibliothek entfernen", "Retirer de la bibliothèque", "Quitar de la biblioteca",
-     "Eltávolítás a könyvtárból", "Odobrať z knižnice", "Scoate din bibliotecă"},
-    {"Cancel", "Abbrechen", "Annuler", "Cancelar", "Mégse", "Zrušiť", "Anulează"},
-    {"{size}, once. It then works offline on this computer, and nothing you open leaves it.",
-     "{size}, einmalig. Danach arbeitet es offline auf diesem Computer, und nichts, was Sie öffnen, verlässt ihn.",
-     "{size}, une seule fois. Ensuite, il fonctionne hors ligne sur cet ordinateur, et rien de ce que vous ouvrez "
-     "n’en sort.",
-     "{size}, una sola vez. Después funciona sin conexión en este ordenador y nada de lo que abras sale de él.",
-     "{size}, egyszer. Utána internet nélkül működik ezen a számítógépen, és semmi sem hagyja el, amit megnyit.",
-     "{size}, jednorazovo. Potom funguje v tomto počítači offline a nič, čo otvoríte, ho neopustí.",
-     "{size}, o singură dată. Apoi funcționează offline pe acest computer și nimic din ce deschizi nu pleacă de pe "
-     "el."},
-    {"Download", "Herunterladen", "Télécharger", "Descargar", "Letöltés", "Stiahnuť", "Descarcă"},
-    {"This computer cannot run the picture recognition this needs. Paint the area with the brush instead.",
-     "Dieser Computer kann die dafür nötige Bilderkennung nicht ausführen. Malen Sie den Bereich stattdessen mit dem "
-     "Pinsel.",
-     "Cet ordinateur ne peut pas faire tourner la reconnaissance d’image nécessaire. Peignez plutôt la zone au "
-     "pinceau.",
-     "Este ordenador no puede ejecutar el reconocimiento de imagen que hace falta. Pinta la zona con el pincel.",
-     "Ez a számítógép nem tudja futtatni az ehhez szükséges képfelismerést. Fesse ki inkább a területet az ecsettel.",
-     "Tento počítač nedokáže spustiť rozpoznávanie obrazu, ktoré to potrebuje. Namaľujte oblasť radšej štetcom.",
-     "Acest computer nu poate rula recunoașterea de imagini necesară. Pictează zona cu pensula."},
     {"The photos could not be printed: {error}", "Die Fotos konnten nicht gedruckt werden: {error}",
      "Les photos n’ont pas pu être imprimées : {error}", "No se pudieron imprimir las fotos: {error}",
      "A fotókat nem sikerült kinyomtatni: {error}", "Fotografie sa nepodarilo vytlačiť: {error}",
@@ -153,6 +100,7 @@ constexpr std::array<Row, 45> kTable{{
     {"Green", "Grün", "Vert", "Verde", "Zöld", "Zelená", "Verde"},
     {"Blue", "Blau", "Bleu", "Azul", "Kék", "Modrá", "Albastru"},
     {"Purple", "Lila", "Violet", "Morado", "Lila", "Fialová", "Mov"},
+
 }};
 
 }  // namespace

@@ -35,15 +35,6 @@ enum class WindowText {
   StartNewLibrary,
   OpenAnotherLibrary,
   Choose,
-  OnlyRawFiles,
-  NoPhotosThere,
-  RemoveQuestion,  // "{n}"
-  RemoveDetail,
-  RemoveButton,
-  Cancel,
-  ModelDetail,  // "{size}"
-  Download,
-  NoRecognition,
   PrintFailed,  // "{error}"
   Printing,
   AnyLabel,

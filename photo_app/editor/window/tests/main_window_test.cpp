@@ -25,6 +25,7 @@
 #include "ui/components/click_box.h"
 #include "ui/components/menu.h"
 #include "ui/components/segmented.h"
+#include "ui/components/status.h"
 #include "ui/components/theme.h"
 #include "ui/widgets/icon_button.h"
 
@@ -33,6 +34,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::WindowTest;
+using namespace std::chrono_literals;
 using ui::components::segmented::SegmentedWidget;
 using ui::widgets::IconButtonWidget;
 
@@ -319,6 +321,36 @@ TEST_F(MainWindowTest, DroppedFilesOpenAPackageFirstAndImportTheRest) {
   EXPECT_EQ(imports.size(), 1u);
 }
 
+TEST_F(MainWindowTest, TheStartUpStepImportsTheArgumentsAndShowsTheNotice) {
+  std::vector<commands::Paths> imports;
+  host_services.ensure_library_open = [this](Editor& e) { return e.library || open_library(e, package()); };
+  host_services.start_import_job = [&](Editor&, const commands::Paths& paths, const std::optional<fs::path>&) {
+    imports.push_back(paths);
+    return std::optional<std::uint64_t>(1);
+  };
+  const fs::path first = dir.path() / "photos" / "Trip-p1.png";
+  const fs::path second = dir.path() / "photos" / "Trip-p2.png";
+  MainWindowSetup setup;
+  setup.editor.data_dir = data_dir;
+  setup.editor.start_tick = false;
+  setup.host = host_services;
+  commands::WindowStart start;
+  start.arguments = {"--import", first.string(),
+                     "--notice", "Hello\nthere",
+                     "--import", "/no/such/photo.jpg",
+                     "--import", second.string(),
+                     "--notice", "  <b>Welcome</b>\tback  ",
+                     "--import"};
+  window.reset(show_main_window(std::move(setup), start));
+  window->setAttribute(Qt::WA_DeleteOnClose, false);
+  testing::settle();
+  ASSERT_EQ(imports.size(), 1u);
+  EXPECT_EQ(imports[0], (commands::Paths{first, second})) << "in argument order; missing and trailing ones skipped";
+  const auto& message = ui::components::StatusSlot::get().message();
+  ASSERT_TRUE(message);
+  EXPECT_EQ(message->text, "<b>Welcome</b> back") << "the last notice wins, cleaned, shown as it is";
+}
+
 TEST_F(MainWindowTest, TheFocusReturnsToTheContentWhenItIsNowhereOrOnTheRoot) {
   make_window();
   open(package());
@@ -379,6 +411,12 @@ TEST_F(MainWindowTest, PicturesInBothAppearances) {
     editor().learn_open = false;
     open(package());
     testing::save_picture(window->grab().toImage(), std::string("main-window-library-") + look + ".png");
+    lib().current = ids[1];
+    update_editor(window->editor_handle(), [](Editor& e) { switch_workspace(e, Workspace::Edit); });
+    ASSERT_TRUE(
+        testing::wait_until([&] { return editor().shown && editor().shown->rendered && !editor().shown->rendering; }));
+    testing::wait_until([] { return false; }, 300ms);  // the tiles of the fitted view
+    testing::save_picture(window->grab().toImage(), std::string("main-window-edit-") + look + ".png");
     window->resize(1000, 640);
     testing::settle();
     click(find("title-bar-trailing-more-button"));
