@@ -1,12 +1,10 @@
 #include "shell/app/main_window.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QPointer>
 #include <QScreen>
-#include <QUrl>
 #include <QWidget>
 
 #include <algorithm>
@@ -147,32 +145,22 @@ void watch_open_files(Receiver<PathList> files, QPointer<QMainWindow> window) {
   drain();
 }
 
-void install_window_handlers(QMainWindow* window) {
+// The main window's own shell actions act only while it is the active window.
+void install_window_handlers(editor::window::MainWindow* window) {
   ShellActions& actions = ShellActions::instance();
-  QPointer<QMainWindow> handle(window);
-  actions.set_window_handler(window, ShellAction::About, [handle](const ShellActionValue&) {
-    if (handle) show_about_dialog(handle);
-  });
-  actions.set_window_handler(window, ShellAction::ContactSupport, [](const ShellActionValue&) {
-    const std::string_view address = app_info().support_address;
-    if (address.empty()) return;
-    QUrl mail;
-    mail.setScheme("mailto");
-    mail.setPath(from_view(address));
-    QDesktopServices::openUrl(mail);
-  });
-  actions.set_window_handler(window, ShellAction::Minimize, [handle](const ShellActionValue&) {
-    if (handle) handle->showMinimized();
-  });
-  actions.set_window_handler(window, ShellAction::ZoomWindow, [handle](const ShellActionValue&) {
-    if (!handle) return;
-    if (handle->isMaximized())
-      handle->showNormal();
-    else
-      handle->showMaximized();
-  });
-  actions.set_window_handler(window, ShellAction::SetAppearance, [](const ShellActionValue& value) {
-    settings::set_appearance(static_cast<settings::Appearance>(std::min<std::uint8_t>(value.appearance, 2)));
+  QPointer<editor::window::MainWindow> handle(window);
+  auto on_window = [handle](void (editor::window::MainWindow::*act)()) {
+    return [handle, act](const ShellActionValue&) {
+      if (handle) (handle.data()->*act)();
+    };
+  };
+  actions.set_window_handler(window, ShellAction::About, on_window(&editor::window::MainWindow::show_about));
+  actions.set_window_handler(window, ShellAction::ContactSupport,
+                             on_window(&editor::window::MainWindow::contact_support));
+  actions.set_window_handler(window, ShellAction::Minimize, on_window(&editor::window::MainWindow::minimize_window));
+  actions.set_window_handler(window, ShellAction::ZoomWindow, on_window(&editor::window::MainWindow::zoom_window));
+  actions.set_window_handler(window, ShellAction::SetAppearance, [handle](const ShellActionValue& value) {
+    if (handle) handle->set_appearance(static_cast<settings::Appearance>(std::min<std::uint8_t>(value.appearance, 2)));
   });
 }
 
