@@ -10,7 +10,7 @@ namespace {
 using Row = std::array<std::string_view, shell::kLanguageCount>;
 
 // English, German, French, Spanish, Hungarian, Slovak, Romanian; in the order of EditorText.
-constexpr std::array<Row, 36> kTable{{
+constexpr std::array<Row, 41> kTable{{
     {"Stars: {n}", "Sterne: {n}", "Étoiles : {n}", "Estrellas: {n}", "Csillagok: {n}", "Hviezdičky: {n}", "Stele: {n}"},
     {"Picked", "Ausgewählt", "Retenue", "Elegida", "Kiválasztva", "Vybraná", "Aleasă"},
     {"Marked not used", "Als nicht verwendet markiert", "Marquée comme non utilisée", "Marcada como no usada",
@@ -143,6 +143,12 @@ constexpr std::array<Row, 36> kTable{{
      "L’impression n’a pas pu être préparée : {error}", "No se pudo preparar la impresión: {error}",
      "A nyomtatást nem sikerült előkészíteni: {error}", "Tlač sa nepodarilo pripraviť: {error}",
      "Tipărirea nu a putut fi pregătită: {error}"},
+    {"All", "Alle", "Toutes", "Todas", "Mind", "Všetky", "Toate"},
+    {"Picked", "Ausgewählt", "Retenues", "Elegidas", "Kiválasztott", "Vybrané", "Alese"},
+    {"3 stars and up", "Ab 3 Sternen", "3 étoiles et plus", "3 estrellas o más", "Legalább 3 csillag",
+     "3 hviezdičky a viac", "3 stele și peste"},
+    {"Edited", "Bearbeitet", "Retouchées", "Editadas", "Szerkesztett", "Upravené", "Editate"},
+    {"Not used", "Nicht verwendet", "Non utilisées", "No usadas", "Nem használt", "Nepoužité", "Nefolosite"},
 }};
 
 }  // namespace

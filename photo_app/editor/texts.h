@@ -44,6 +44,11 @@ enum class EditorText {
   NothingToImport,
   OnlyRawFiles,
   PrintFileFailed,  // "{error}"
+  ChipAll,
+  ChipPicked,
+  ChipThreeStars,
+  ChipEdited,
+  ChipNotUsed,
 };
 
 std::string_view editor_text(EditorText id);
