@@ -23,12 +23,7 @@ namespace commands = photo_app::editor::commands;
 constexpr std::uint16_t kFirstTaskIcon = 2000;
 
 void on_main_editor(const std::function<void(editor::Editor&)>& body) {
-  editor::Editor* main = editor::main_editor();
-  if (main == nullptr) return;
-  if (main->in_update)
-    body(*main);
-  else
-    editor::update_editor(main, body);
+  editor::update_or_join(editor::main_editor(), body);
 }
 
 }  // namespace

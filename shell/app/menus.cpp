@@ -1,5 +1,6 @@
 #include "shell/app/menus.h"
 
+#include "photo_app/editor/window/texts.h"
 #include "shell/app/texts.h"
 #include "shell/placeholders.h"
 #include "shell/settings/texts.h"
@@ -14,6 +15,11 @@ class MenuBuilder {
   MenuBuilder& item(AppText text, std::string_view action, std::optional<std::uint8_t> value = std::nullopt,
                     bool checked = false) {
     return labelled(fill_placeholders(app_text(text), {{"app", display_name_}}), action, value, checked);
+  }
+  // A text the main window shows as well (workspaces, undo, colour labels).
+  MenuBuilder& item(photo_app::editor::window::WindowText text, std::string_view action,
+                    std::optional<std::uint8_t> value = std::nullopt) {
+    return labelled(std::string(photo_app::editor::window::window_text(text)), action, value);
   }
   MenuBuilder& labelled(std::string label, std::string_view action, std::optional<std::uint8_t> value = std::nullopt,
                         bool checked = false) {
@@ -45,7 +51,10 @@ class MenuBuilder {
   std::vector<MenuItem> items_;
 };
 
+using photo_app::editor::window::WindowText;
+
 std::string text(AppText id) { return std::string(app_text(id)); }
+std::string text(WindowText id) { return std::string(photo_app::editor::window::window_text(id)); }
 
 }  // namespace
 
@@ -70,7 +79,7 @@ std::vector<Menu> app_menus(const MenuState& state) {
                       .separator()
                       .item(AppText::NewLibrary, "photo::NewLibrary")
                       .item(AppText::OpenLibrary, "photo::OpenLibrary")
-                      .item(AppText::Home, "photo::ShowStart")
+                      .item(WindowText::Home, "photo::ShowStart")
                       .separator()
                       .item(AppText::Export, "photo::Export")
                       .item(AppText::ExportAgain, "photo::ExportAgain")
@@ -82,8 +91,8 @@ std::vector<Menu> app_menus(const MenuState& state) {
                       .item(AppText::RemoveFromLibrary, "photo::RemoveFromLibrary")
                       .menu(text(AppText::File)));
 
-  menus.push_back(b.item(AppText::Undo, "photo::Undo")
-                      .item(AppText::Redo, "photo::Redo")
+  menus.push_back(b.item(WindowText::Undo, "photo::Undo")
+                      .item(WindowText::Redo, "photo::Redo")
                       .separator()
                       .item(AppText::SelectAll, "photo::SelectAll")
                       .item(AppText::SelectNone, "photo::SelectNone")
@@ -92,8 +101,8 @@ std::vector<Menu> app_menus(const MenuState& state) {
   MenuBuilder stars(state.display_name);
   for (std::uint8_t n = 0; n <= 5; ++n) stars.labelled(stars_text(n), "photo::Rate", n);
   MenuBuilder labels(state.display_name);
-  const AppText colours[] = {AppText::NoColour, AppText::Red,  AppText::Yellow,
-                             AppText::Green,    AppText::Blue, AppText::Purple};
+  const WindowText colours[] = {WindowText::NoColour, WindowText::Red,  WindowText::Yellow,
+                                WindowText::Green,    WindowText::Blue, WindowText::Purple};
   for (std::uint8_t n = 0; n <= 5; ++n) labels.item(colours[n], "photo::SetLabel", n);
   menus.push_back(b.item(AppText::EditThePhoto, "photo::ShowEdit")
                       .separator()
@@ -126,16 +135,16 @@ std::vector<Menu> app_menus(const MenuState& state) {
                       .item(AppText::NewSmartAlbum, "photo::NewSmartAlbum")
                       .item(AppText::AddToAlbum, "photo::AddToAlbum")
                       .item(AppText::RemoveFromAlbum, "photo::RemoveFromAlbum")
-                      .menu(text(AppText::Library)));
+                      .menu(text(WindowText::Library)));
 
   MenuBuilder appearance(state.display_name);
   const AppText modes[] = {AppText::System, AppText::Light, AppText::Dark};
   for (std::uint8_t n = 0; n <= 2; ++n)
     appearance.item(modes[n], "shell::SetAppearance", n, state.appearance == n || (state.appearance > 2 && n == 0));
-  b.item(AppText::Library, "photo::ShowLibrary")
-      .item(AppText::EditWorkspace, "photo::ShowEdit")
-      .item(AppText::Map, "photo::ShowMap")
-      .item(AppText::Slideshow, "photo::ShowSlideshow")
+  b.item(WindowText::Library, "photo::ShowLibrary")
+      .item(WindowText::Edit, "photo::ShowEdit")
+      .item(WindowText::Map, "photo::ShowMap")
+      .item(WindowText::Slideshow, "photo::ShowSlideshow")
       .item(AppText::PlaySlideshow, "photo::PlaySlideshow")
       .separator()
       .item(AppText::Grid, "photo::GridView")

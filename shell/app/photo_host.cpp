@@ -7,6 +7,7 @@
 #include "photo_app/editor/commands/window_tasks.h"
 #include "photo_app/editor/window/open_paths.h"
 #include "photo_app/editor/update.h"
+#include "photo_app/editor/window/texts.h"
 #include "shell/app/texts.h"
 
 namespace shell::app {
@@ -28,15 +29,9 @@ bool same_ignoring_ascii_case(std::string_view a, std::string_view b) {
   return true;
 }
 
-// Runs the body on the main window's Editor: inside the update that is
-// running, or in one of its own.
+// Runs the body on the main window's Editor, joining an update that runs.
 void with_main_editor(const std::function<void(editor::Editor&)>& body) {
-  editor::Editor* main = editor::main_editor();
-  if (main == nullptr) return;
-  if (main->in_update)
-    body(*main);
-  else
-    editor::update_editor(main, body);
+  editor::update_or_join(editor::main_editor(), body);
 }
 
 }  // namespace
@@ -69,7 +64,9 @@ void PhotoAppHost::clear_recent() {
 }
 
 std::vector<host::SettingsPage> PhotoAppHost::settings_pages() const {
-  return {host::SettingsPage{"Library", [] { return std::string(app_text(AppText::Library)); }, 932},
+  using photo_app::editor::window::window_text;
+  using photo_app::editor::window::WindowText;
+  return {host::SettingsPage{"Library", [] { return std::string(window_text(WindowText::Library)); }, 932},
           host::SettingsPage{"Editing", [] { return std::string(app_text(AppText::EditingPage)); }, 1442}};
 }
 

@@ -12,7 +12,7 @@ using Row = std::array<std::string_view, kLanguageCount>;
 
 // English, German, French, Spanish, Hungarian, Slovak, Romanian; in the order
 // of AppText.
-constexpr std::array<Row, 92> kTable{{
+constexpr std::array<Row, 78> kTable{{
     {"About {app}", "Über {app}", "À propos de {app}", "Acerca de {app}", "A(z) {app} névjegye", "O aplikácii {app}",
      "Despre {app}"},
     {"Settings…", "Einstellungen…", "Réglages…", "Ajustes…", "Beállítások…", "Nastavenia…", "Setări…"},
@@ -36,7 +36,6 @@ constexpr std::array<Row, 92> kTable{{
      "Nová knižnica…", "Bibliotecă nouă…"},
     {"Open library…", "Bibliothek öffnen…", "Ouvrir une bibliothèque…", "Abrir biblioteca…", "Könyvtár megnyitása…",
      "Otvoriť knižnicu…", "Deschide o bibliotecă…"},
-    {"Home", "Start", "Accueil", "Inicio", "Kezdőlap", "Domov", "Acasă"},
     {"Export…", "Exportieren…", "Exporter…", "Exportar…", "Exportálás…", "Exportovať…", "Exportă…"},
     {"Export again with the last settings", "Erneut mit den letzten Einstellungen exportieren",
      "Exporter à nouveau avec les derniers réglages", "Exportar de nuevo con los últimos ajustes",
@@ -55,8 +54,6 @@ constexpr std::array<Row, 92> kTable{{
      "Eltávolítás a könyvtárból", "Odstrániť z knižnice", "Elimină din bibliotecă"},
     // Edit
     {"Edit", "Bearbeiten", "Édition", "Edición", "Szerkesztés", "Upraviť", "Editare"},
-    {"Undo", "Rückgängig", "Annuler", "Deshacer", "Visszavonás", "Späť", "Anulează"},
-    {"Redo", "Wiederholen", "Rétablir", "Rehacer", "Újra", "Znova", "Refă"},
     {"Select all", "Alle auswählen", "Tout sélectionner", "Seleccionar todo", "Összes kijelölése", "Vybrať všetko",
      "Selectează tot"},
     {"Select only the current photo", "Nur das aktuelle Foto auswählen", "Sélectionner seulement la photo actuelle",
@@ -92,12 +89,6 @@ constexpr std::array<Row, 92> kTable{{
     {"No stars", "Keine Sterne", "Aucune étoile", "Sin estrellas", "Nincs csillag", "Bez hviezdičiek", "Fără stele"},
     {"Colour label", "Farbmarkierung", "Étiquette de couleur", "Etiqueta de color", "Színcímke", "Farebný štítok",
      "Etichetă de culoare"},
-    {"No colour", "Keine Farbe", "Aucune couleur", "Sin color", "Nincs szín", "Bez farby", "Fără culoare"},
-    {"Red", "Rot", "Rouge", "Rojo", "Piros", "Červená", "Roșu"},
-    {"Yellow", "Gelb", "Jaune", "Amarillo", "Sárga", "Žltá", "Galben"},
-    {"Green", "Grün", "Vert", "Verde", "Zöld", "Zelená", "Verde"},
-    {"Blue", "Blau", "Bleu", "Azul", "Kék", "Modrá", "Albastru"},
-    {"Purple", "Violett", "Violet", "Morado", "Lila", "Fialová", "Mov"},
     {"Pick", "Auswählen", "Retenir", "Elegir", "Kiválasztás", "Vybrať", "Alege"},
     {"Not used", "Nicht verwendet", "Non utilisée", "No usada", "Nem használt", "Nepoužitá", "Nefolosită"},
     {"Clear the flag", "Markierung entfernen", "Retirer la marque", "Quitar la marca", "Jelölés törlése",
@@ -109,7 +100,6 @@ constexpr std::array<Row, 92> kTable{{
     {"Save as a look", "Als Look speichern", "Enregistrer comme style", "Guardar como estilo", "Mentés stílusként",
      "Uložiť ako vzhľad", "Salvează ca aspect"},
     // Library
-    {"Library", "Bibliothek", "Bibliothèque", "Biblioteca", "Könyvtár", "Knižnica", "Bibliotecă"},
     {"New album", "Neues Album", "Nouvel album", "Álbum nuevo", "Új album", "Nový album", "Album nou"},
     {"New smart album", "Neues intelligentes Album", "Nouvel album intelligent", "Álbum inteligente nuevo",
      "Új intelligens album", "Nový inteligentný album", "Album inteligent nou"},
@@ -119,9 +109,6 @@ constexpr std::array<Row, 92> kTable{{
      "Eltávolítás ebből az albumból", "Odstrániť z tohto albumu", "Elimină din acest album"},
     // View
     {"View", "Ansicht", "Affichage", "Ver", "Nézet", "Zobraziť", "Vizualizare"},
-    {"Edit", "Bearbeiten", "Retouche", "Edición", "Szerkesztés", "Úpravy", "Editare"},
-    {"Map", "Karte", "Carte", "Mapa", "Térkép", "Mapa", "Hartă"},
-    {"Slideshow", "Diashow", "Diaporama", "Presentación", "Diavetítés", "Prezentácia", "Prezentare"},
     {"Play the slideshow", "Diashow abspielen", "Lancer le diaporama", "Reproducir la presentación",
      "Diavetítés indítása", "Spustiť prezentáciu", "Pornește prezentarea"},
     {"Grid", "Raster", "Grille", "Cuadrícula", "Rács", "Mriežka", "Grilă"},
@@ -168,7 +155,6 @@ constexpr std::array<Row, 92> kTable{{
     // Elsewhere
     {"Version {version}", "Version {version}", "Version {version}", "Versión {version}", "{version}. verzió",
      "Verzia {version}", "Versiunea {version}"},
-    {"Choose…", "Auswählen…", "Choisir…", "Elegir…", "Kiválasztás…", "Vybrať…", "Alege…"},
     {"Editing", "Bearbeitung", "Retouche", "Edición", "Szerkesztés", "Úpravy", "Editare"},
 }};
 

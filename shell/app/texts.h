@@ -24,7 +24,6 @@ enum class AppText {
   ImportPhotos,
   NewLibrary,
   OpenLibrary,
-  Home,
   Export,
   ExportAgain,
   Print,
@@ -34,8 +33,6 @@ enum class AppText {
   RemoveFromLibrary,
   // Edit
   Edit,
-  Undo,
-  Redo,
   SelectAll,
   SelectNone,
   // Photo
@@ -55,12 +52,6 @@ enum class AppText {
   Stars,
   NoStars,
   ColourLabel,
-  NoColour,
-  Red,
-  Yellow,
-  Green,
-  Blue,
-  Purple,
   Pick,
   NotUsed,
   ClearFlag,
@@ -68,16 +59,12 @@ enum class AppText {
   KeepVersion,
   SaveLook,
   // Library
-  Library,
   NewAlbum,
   NewSmartAlbum,
   AddToAlbum,
   RemoveFromAlbum,
   // View
   View,
-  EditWorkspace,
-  Map,
-  Slideshow,
   PlaySlideshow,
   Grid,
   OneLarge,
@@ -108,7 +95,6 @@ enum class AppText {
   Zoom,
   // Elsewhere
   Version,  // "Version {version}"
-  Choose,
   EditingPage,
 };
 
