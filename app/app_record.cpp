@@ -6,9 +6,9 @@
 #include "json/utf8.h"
 #include "shell/scramble.h"
 
-// LF_WEB_ADDRESS, LF_SUPPORT_ADDRESS, LF_UPDATE_ADDRESS, LF_UPDATE_KEYS and LF_UPDATE_CONTEXT are
-// settings of the build; the last three are empty unless a build sets them,
-// and then the program has no update source.
+// LF_WEB_ADDRESS, LF_SUPPORT_ADDRESS, LF_UPDATE_ADDRESS, LF_UPDATE_KEYS and
+// LF_UPDATE_CONTEXT are settings of the build; the last three are empty unless
+// a build sets them, and then the program has no update source.
 
 namespace app {
 namespace {

@@ -190,6 +190,7 @@ TEST(AppRecord, FieldsOfTheProgram) {
   EXPECT_NE(app.logo_svg.find("<filter"), std::string_view::npos);
   EXPECT_NE(app.logo_svg.find("viewBox=\"0 0 1024 1024\""), std::string_view::npos);
   EXPECT_EQ(app.web_address.substr(0, 8), "https://");
+  EXPECT_EQ(app.support_address, LF_SUPPORT_ADDRESS);
   ASSERT_NE(app.update_address, nullptr);
   EXPECT_EQ(app.update_address(), LF_UPDATE_ADDRESS);
   ASSERT_NE(app.update_keys, nullptr);

@@ -24,6 +24,10 @@ std::vector<uint8_t> linear_to_srgb8(const imaging::FloatImage& image);
 // chosen space.
 imaging::PixelImage quantize_output(const imaging::FloatImage& image, uint8_t color_space, bool sixteen_bit);
 
+// One linear value (clamped to 0..1, NaN as 0) as the 8-bit sRGB-curve byte
+// quantize_output writes for it.
+uint8_t encode_srgb8(float linear);
+
 struct Histogram {
   std::array<uint32_t, 256> red{};
   std::array<uint32_t, 256> green{};

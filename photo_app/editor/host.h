@@ -65,6 +65,9 @@ class EditorHost {
   virtual void record_skill(std::string_view skill) { (void)skill; }
   // Ends the start-screen task guide that is running, if any.
   virtual void end_task_guide() {}
+  // Tells the learn panel that a step of its demonstration happened
+  // ("import"); nothing when no demonstration waits for it.
+  virtual void learn_step_done(std::string_view step) { (void)step; }
 
   // --- Writers above the catalog ----------------------------------------------
   // Rewrites the photos' .xmp sidecars; the number that could not be written.

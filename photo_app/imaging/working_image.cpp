@@ -133,6 +133,28 @@ void ConversionPlan::convert_rows(const PixelImage& px, FloatImage& out, uint32_
   for (uint32_t r = first; r < end; ++r) {
     std::fill(acc.begin(), acc.end(), 0.0f);
     const uint32_t y_end = uint32_t(std::min<uint64_t>(uint64_t(r) * f + f, H));
+    if (bytes && model == ColorModel::Rgb && f > 1) {
+      // Plain 8-bit RGB reduced: each block summed straight from the table,
+      // in the same order as the general path below, so the sums are the same.
+      for (uint32_t y = r * f; y < y_end; ++y) {
+        const uint8_t* in = bytes + size_t(y) * row_samples;
+        for (uint32_t ox = 0; ox < OW; ++ox) {
+          float* a = acc.data() + size_t(ox) * 4;
+          const uint32_t x_end = std::min<uint32_t>(ox * f + f, W);
+          for (uint32_t x = ox * f; x < x_end; ++x) {
+            const uint8_t* p = in + size_t(x) * 3;
+            a[0] += table[p[0]], a[1] += table[p[1]], a[2] += table[p[2]], a[3] += 1.0f;
+          }
+        }
+      }
+      float* o = out.row(r);
+      for (size_t x = 0; x < OW; ++x) {
+        const float* a = acc.data() + x * 4;
+        float n = std::max(a[3], 1.0f);
+        o[x * 3] = a[0] / n, o[x * 3 + 1] = a[1] / n, o[x * 3 + 2] = a[2] / n;
+      }
+      continue;
+    }
     for (uint32_t y = r * f; y < y_end; ++y) {
       if (bytes || words) {
         const size_t at = size_t(y) * row_samples;

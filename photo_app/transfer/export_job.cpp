@@ -88,11 +88,14 @@ doc::jobs::SpawnedJob<ExportResult> spawn_export_job(doc::jobs::JobQueue& queue,
 std::variant<ToolReplyText, ToolReplyError> export_tool_reply(const ExportResult& result, std::string_view folder) {
   if (!result.summary || result.summary->written.empty()) return ToolReplyError{"The export did not finish."};
   const ExportSummary& s = *result.summary;
-  std::string text = "Exported " + std::to_string(s.written.size()) + " photo(s) to " + std::string(folder) + ".";
+  std::string text = "Exported ";
+  text.append(std::to_string(s.written.size())).append(" photo(s) to ").append(folder).append(".");
   if (s.limited > 0)
-    text += " " + std::to_string(s.limited) + " came out smaller than the long side asked for (the largest of them " +
-            std::to_string(s.largest_limited) +
-            " px): a photo is enlarged at most to twice its own size and to 100 million pixels.";
+    text.append(" ")
+        .append(std::to_string(s.limited))
+        .append(" came out smaller than the long side asked for (the largest of them ")
+        .append(std::to_string(s.largest_limited))
+        .append(" px): a photo is enlarged at most to twice its own size and to 100 million pixels.");
   return ToolReplyText{std::move(text)};
 }
 

@@ -313,7 +313,7 @@ ImportMessage run_import_job(ImportJobInput input, Job& job, const ProgressSende
   ImportReport report;
   const std::size_t n = input.files.size();
   unsigned workers = input.workers;
-  if (workers == 0) workers = std::max(1u, std::thread::hardware_concurrency() - 1);
+  if (workers == 0) workers = std::max(1u, std::thread::hardware_concurrency());
   workers = unsigned(std::min<std::size_t>(workers, std::max<std::size_t>(n, 1)));
   auto last_signal = std::chrono::steady_clock::now() - kListSignalInterval;
   bool unsignalled = false;

@@ -47,7 +47,7 @@ struct ImportJobInput {
   std::optional<std::filesystem::path> destination;  // copy mode: copies go below it
   // Files processed so far, shared with the window ("Importing {done} of {total}").
   std::shared_ptr<std::atomic<std::uint32_t>> done = std::make_shared<std::atomic<std::uint32_t>>(0);
-  unsigned workers = 0;  // 0: one per processor but one
+  unsigned workers = 0;  // 0: one per processor (the job thread mostly waits)
 };
 
 // The job's body. Reads the cancelled flag before the run and before every

@@ -82,9 +82,8 @@ base::Result<std::filesystem::path, shell::IoError> reserve_export_file(const st
                                                                         std::string_view extension) {
   for (std::uint32_t number = 1; number <= kMaxNameNumber; ++number) {
     std::string name(stem);
-    if (number > 1) name += " " + std::to_string(number);
-    name += ".";
-    name += extension;
+    if (number > 1) name.append(" ").append(std::to_string(number));
+    name.append(".").append(extension);
     const std::filesystem::path path = folder / name;
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd >= 0) {

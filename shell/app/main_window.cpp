@@ -19,6 +19,9 @@
 #include "photo_app/editor/default_library.h"
 #include "photo_app/editor/jobs.h"
 #include "photo_app/editor/library_choice.h"
+#include "photo_app/editor/print/finish_print.h"
+#include "photo_app/editor/sheets/export_report.h"
+#include "photo_app/editor/sheets/import_report.h"
 #include "photo_app/editor/window/open_paths.h"
 #include "photo_app/imaging/sidecars.h"
 #include "photo_app/transfer/collect.h"
@@ -80,6 +83,19 @@ editor::window::MainWindowSetup window_setup(RecentList recent) {
   };
   host.start_export_job = [](editor::Editor& e, const std::vector<std::int64_t>& ids, const photo_app::store::Options& o) {
     editor::start_export_job(e, ids, o);
+  };
+
+  // The reports at the ends of the window's jobs; a print goes to the
+  // system's printing when it was not saved as a file.
+  host.finish_import = &photo_app::editor::sheets::finish_import;
+  host.finish_export = &photo_app::editor::sheets::finish_export_job;
+  host.finish_print = [](editor::Editor& e, std::uint64_t id, const std::optional<photo_app::transfer::PrintMessage>& m,
+                         const std::filesystem::path& pdf, int, bool save_as_pdf) {
+    static const std::unique_ptr<photo_app::editor::print::PrintBackend> backend =
+        photo_app::editor::print::system_print_backend();
+    photo_app::editor::print::finish_print(
+        e, id, m, pdf, save_as_pdf ? photo_app::editor::print::PrintMode::Save : photo_app::editor::print::PrintMode::Print,
+        *backend, main_window());
   };
 
   editor::window::MainWindowServices& services = setup.services;

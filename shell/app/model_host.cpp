@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include "shell/redraw.h"
+
 namespace shell::app {
 namespace {
 
@@ -86,6 +88,7 @@ void QtModelHost::show_status(std::string text, bool keep) {
 
 void QtModelHost::redraw_windows() {
   if (window_.redraw) window_.redraw();
+  shell::redraw_every_window();
 }
 
 std::shared_ptr<ml::ModelWindow> QtModelHost::active_window() {

@@ -262,6 +262,11 @@ void ModelManager::delete_model(std::string_view id) {
 
 bool ModelManager::model_ready(std::string_view id) const { return impl_->ready(id); }
 
+void ModelManager::add_on_device_model(std::string_view id) {
+  std::vector<std::string>& ids = impl_->state.on_device_ids;
+  if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.emplace_back(id);
+}
+
 void ModelManager::offer_model_download(std::string_view id, const std::shared_ptr<ModelWindow>& window) {
   impl_->offer(id, window);
 }

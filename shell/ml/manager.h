@@ -68,6 +68,9 @@ struct ModelStatus {
 };
 
 struct ModelsState {
+  // The models the application uses on this computer, in the order they
+  // were added: the Settings window lists these.
+  std::vector<std::string> on_device_ids;
   std::map<std::string, ModelStatus, std::less<>> statuses;  // running or failed downloads
   std::map<std::string, std::function<void()>, std::less<>> cancel_handles;
   std::map<std::string, std::vector<ModelWaiter>, std::less<>> waiting;
@@ -113,6 +116,10 @@ class ModelManager {
   void delete_model(std::string_view id);
 
   bool model_ready(std::string_view id) const;
+
+  // Adds the id to the on-device models unless it is there already (the main
+  // window adds "subject", then "people", when it opens).
+  void add_on_device_model(std::string_view id);
 
   // Shows the download prompt in the window unless the model is ready, cannot
   // run here, or is already asked about or downloading.

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "shell/language.h"
+#include "shell/redraw.h"
 
 namespace shell::settings {
 namespace {
@@ -59,6 +60,7 @@ void change_preferences(const PreferencesHandle& installed, PreferencesHandle ch
   if (after.advanced != before.advanced) run(g_effects.set_advanced_mode, after.advanced);
   if (after.reduce_motion != before.reduce_motion) run(g_effects.refresh_reduce_motion);
   run(g_effects.redraw_windows);
+  redraw_every_window();
   g_observers.notify();
 }
 

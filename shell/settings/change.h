@@ -23,6 +23,8 @@ struct PreferenceEffects {
   // Reduced motion from the installed record's reduce_motion, or the desktop's
   // setting when that is off.
   std::function<void()> refresh_reduce_motion;
+  // The window application's own redraw; every window subscribed to
+  // shell::observe_window_redraws is asked in any case.
   std::function<void()> redraw_windows;
   // The desktop's language index; shell::system_language when empty.
   std::function<int()> system_language;

@@ -15,6 +15,7 @@
 #include "shell/json_file.h"
 #include "shell/language.h"
 #include "shell/placeholders.h"
+#include "shell/redraw.h"
 #include "shell/settings/change.h"
 #include "shell/settings/texts.h"
 #include "shell/write_fully.h"
@@ -114,6 +115,7 @@ void set_gpu_enabled(bool on, const std::optional<std::filesystem::path>& models
     }
   }
   if (const auto& redraw = preference_effects().redraw_windows) redraw();
+  redraw_every_window();
 }
 
 void set_gpu_enabled(bool on) { set_gpu_enabled(on, models_dir()); }

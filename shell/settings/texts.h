@@ -20,6 +20,44 @@ enum class ShellText {
   CheckFailedDetail,
   NoUpdateSource,
   UpdateAvailable,  // "Version {version} is available."
+  // The General page
+  Language,
+  LanguageDescription,
+  SameAsSystem,  // "Same as system ({language})"
+  WhenAppStarts,
+  ShowStartScreen,
+  OpenLastDocument,
+  RecentDocuments,
+  RecentDocumentsDescription,
+  DontKeep,
+  Clear,
+  StartIn,
+  StartInDescription,
+  Simple,
+  Advanced,
+  ShowGuides,
+  ReplayWelcome,
+  ReplayWelcomeDescription,
+  ShowTour,
+  // The Appearance page
+  ColourScheme,
+  System,
+  Light,
+  Dark,
+  ReduceMotion,
+  ReduceMotionDescription,
+  // The About page
+  VersionLine,  // "Version {version}"
+  Support,
+  WriteToUs,
+  CheckAutomatically,
+  CheckAutomaticallyDescription,
+  Checking,
+  CheckNow,
+  LogFiles,
+  LogFilesDescription,
+  OpenFolder,
+  Acknowledgements,
 };
 
 enum class ModelText {
@@ -42,6 +80,15 @@ enum class ModelText {
   SpeechBestDescription,
   RuntimeTitle,
   RuntimeDescription,
+  // The Models page and the acknowledgements
+  Downloaded,     // "Downloaded, {size}"
+  NotDownloaded,  // "Not downloaded, {size}"
+  NotAvailable,
+  Delete,
+  UseGraphicsCard,
+  UseGraphicsCardDescription,
+  TranslationModels,
+  ProjectLicence,  // "{project}, {licence} licence"
 };
 
 // The text in the current language, or in the given one (0 to 6; any other

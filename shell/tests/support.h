@@ -29,7 +29,8 @@ inline const AppInfo& test_app() {
                            .server_name = "orvek-photo",
                            .update_stem = "orvek-photo",
                            .logo_svg = "<svg/>",
-                           .update_address = nullptr};
+                           .update_address = nullptr,
+                           .support_address = "support@example.invalid"};
   return app;
 }
 

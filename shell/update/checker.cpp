@@ -100,6 +100,8 @@ const UpdateOffer* Updates::offer() const {
   return available != nullptr ? &available->offer : nullptr;
 }
 
+bool Updates::has_source() const { return UpdateCheckSteps::source(host_).has_value(); }
+
 void Updates::set_state(State state) {
   state_ = std::move(state);
   observers_.notify();

@@ -72,6 +72,9 @@ class Updates {
   const UpdateOffer* offer() const;
   // Whether the automatic checking runs (there was a source at start-up).
   bool checks_automatically() const { return automatic_; }
+  // Whether there is an update source now: the About page offers its update
+  // row only then.
+  bool has_source() const;
 
   // Runs after every change of the state.
   [[nodiscard]] Subscription observe(std::function<void()> on_change) {

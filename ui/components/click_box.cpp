@@ -180,12 +180,16 @@ ClickBox::Placement ClickBox::place() const {
     x += avail - fixed - label_natural;
   }
   const float cy = height() / 2.0f;
-  if (has_icon) {
+  if (has_icon && !spec_.icon_after_label) {
     out.icon = QRectF(x, cy - spec_.icon_size / 2.0f, spec_.icon_size, spec_.icon_size);
     x += icon_w + spec_.gap;
   }
   out.label = QRectF(x, 0, label_w, height());
   x += label_w + spec_.gap;
+  if (has_icon && spec_.icon_after_label) {
+    out.icon = QRectF(x, cy - spec_.icon_size / 2.0f, spec_.icon_size, spec_.icon_size);
+    x += icon_w + spec_.gap;
+  }
   if (spec_.kbd) out.kbd = QRectF(x, cy - 9, kbd_w, 18);
   return out;
 }

@@ -31,6 +31,7 @@ struct ClickBoxSpec {
   std::string icon;  // icon path or name; empty for none
   int icon_size = 16;
   int icon_slot = 0;  // reserved icon width when there is no icon (menu items)
+  bool icon_after_label = false;  // drop-down triggers: the label, then the chevrons
   QString label;
   bool label_grows = false;  // the label takes the free width and is cut with "…"
   // When set, the label is a fitted label child with this element id.

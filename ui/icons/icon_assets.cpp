@@ -78,4 +78,12 @@ std::string icon_path(std::string_view name_or_path) {
   return std::string(kPrefix).append(name_or_path).append(kSuffix);
 }
 
+std::optional<std::string_view> numbered_icon_path(std::uint16_t number) {
+  switch (number) {
+    case 932: return "icons/library.svg";
+    case 1442: return "icons/sliders-horizontal.svg";
+    default: return std::nullopt;
+  }
+}
+
 }  // namespace ui::icons

@@ -2,6 +2,8 @@
 // The program's asset source: the own icon set first, then the kit's icons,
 // both compiled into the program's resources.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -35,5 +37,9 @@ void install_asset_source();
 
 // "icons/" + name + ".svg" for a bare icon name; a path is left unchanged.
 std::string icon_path(std::string_view name_or_path);
+
+// The asset path an icon number stands for (932 "icons/library.svg", 1442
+// "icons/sliders-horizontal.svg"); none for a number the set does not know.
+std::optional<std::string_view> numbered_icon_path(std::uint16_t number);
 
 }  // namespace ui::icons

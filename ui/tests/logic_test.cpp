@@ -160,6 +160,9 @@ TEST(IconAssets, ServesOwnThenKit) {
     ASSERT_FALSE(r.ok()) << missing;
     EXPECT_EQ(r.error().message, std::string("could not find asset at path \"") + missing + "\"");
   }
+  // Numbered icons stand for served paths.
+  for (std::uint16_t number : {932, 1442}) EXPECT_TRUE(is_svg(IconAssets::load(*ui::icons::numbered_icon_path(number))));
+  EXPECT_FALSE(ui::icons::numbered_icon_path(0xFFFF));
   // A served file is the program's own bytes, not a copy.
   const auto a = IconAssets::load("icons/x.svg");
   const auto b = IconAssets::load("icons/x.svg");

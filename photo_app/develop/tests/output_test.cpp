@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <variant>
 
 #include "photo_app/develop/output.h"
@@ -76,6 +77,38 @@ TEST(ComputeHistogram, CountsGroupsAndIgnoresTrailingBytes) {
   }
   Histogram red = compute_histogram(std::vector<uint8_t>{200, 0, 0, 0});
   EXPECT_EQ(red.luma[54 * 200 / 256], 1u);
+}
+
+}  // namespace
+}  // namespace photo_app::develop
+
+namespace photo_app::develop {
+namespace {
+
+// The stepped 8-bit encoding gives exactly the byte of the curve itself.
+TEST(QuantizeOutput, EightBitBytesAreThoseOfTheCurve) {
+  auto reference = [](float v) { return to_u8(float(srgb_encode(v))); };
+  const uint32_t one = 0x3F800000u;
+  for (uint32_t bits = 0; bits <= one; bits += 61) {
+    float v;
+    std::memcpy(&v, &bits, sizeof v);
+    ASSERT_EQ(encode_srgb8(v), reference(v)) << v;
+  }
+  // Around every step, ulp by ulp.
+  for (int k = 1; k < 256; ++k) {
+    const float middle = float(srgb_decode((k - 0.5) / 255.0));
+    uint32_t bits;
+    std::memcpy(&bits, &middle, sizeof bits);
+    for (uint32_t b = bits - 64; b <= bits + 64; ++b) {
+      float v;
+      std::memcpy(&v, &b, sizeof v);
+      ASSERT_EQ(encode_srgb8(v), reference(std::min(v, 1.0f))) << k;
+    }
+  }
+  EXPECT_EQ(encode_srgb8(-0.5f), 0);
+  EXPECT_EQ(encode_srgb8(NAN), 0);
+  EXPECT_EQ(encode_srgb8(3.0f), 255);
+  EXPECT_EQ(encode_srgb8(1.0f), 255);
 }
 
 }  // namespace

@@ -156,6 +156,20 @@ TEST_F(Export, FailuresLeaveTheReservedFileEmpty) {
   EXPECT_EQ(fs::file_size(out() / "t.jpg"), 0u);
 }
 
+TEST_F(Export, AnEncoderFailureKeepsItsOwnText) {
+  // Twice 8200 pixels is more than a WebP file holds on a side.
+  const std::int64_t wide = add_photo("wide.jpg", 8200, 8);
+  store::Options options;
+  options.file_type = store::FileType::Webp;
+  options.long_edge = 16400;
+  fs::create_directories(out());
+  write_bytes(out() / "w.webp", {});
+  auto failed = export_one_photo(row(wide), store::sanitize_export_options(options), out() / "w.webp", fonts);
+  ASSERT_FALSE(failed.ok());
+  EXPECT_EQ(failed.error().message.rfind("the image could not be written: ", 0), 0u) << failed.error().message;
+  EXPECT_EQ(fs::file_size(out() / "w.webp"), 0u);
+}
+
 TEST_F(Export, JobNamesFilesAndNeverReplacesOne) {
   const std::int64_t a = add_photo("a.jpg", 120, 80), b = add_photo("b.jpg", 80, 120), c = add_photo("c.jpg", 90, 90);
   write_bytes(out() / "Holiday-001-web.jpg", imaging::Bytes{7, 7, 7});
@@ -253,6 +267,7 @@ TEST_F(Export, WatermarkIsDrawnAfterSharpening) {
   plain.file_type = marked.file_type = store::FileType::Png;
   ASSERT_TRUE(export_one_photo(row(id), plain, out() / "p.png", fonts).ok());
   ASSERT_TRUE(export_one_photo(row(id), store::sanitize_export_options(marked), out() / "m.png", fonts).ok());
+  fs::copy_file(out() / "m.png", output_dir() / "watermark.png", fs::copy_options::overwrite_existing);
   auto p = imaging::load_photo((out() / "p.png").string(), std::nullopt);
   auto m = imaging::load_photo((out() / "m.png").string(), std::nullopt);
   ASSERT_TRUE(p.ok() && m.ok());

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -49,6 +50,14 @@ inline std::string shell_quoted(const fs::path& path) {
       out += c;
   }
   return out + "'";
+}
+
+// Where tests leave files for people to look at (build/test-output/transfer).
+inline fs::path output_dir() {
+  const char* root = std::getenv("LF_TEST_OUTPUT_DIR");
+  fs::path dir = fs::path(root ? root : "/tmp") / "transfer";
+  fs::create_directories(dir);
+  return dir;
 }
 
 // A job and its progress channel, for running a job body on the test thread.

@@ -4,6 +4,9 @@
 
 #include <fstream>
 
+#include "photo_app/develop/output.h"
+#include "photo_app/develop/tests/fixtures.h"
+#include "photo_app/imaging/encode.h"
 #include "photo_app/imaging/xmp.h"
 #include "photo_app/previews/hash.h"
 #include "photo_app/transfer/collect.h"
@@ -72,6 +75,9 @@ TEST_F(ImportJob, OutcomeOfAMixedCardIsTheSameWithOneWorkerOrMany) {
   // The library already holds known.jpg's content (from another path).
   add("/elsewhere/known.jpg", [&](lib::NewPhoto& p) { p.hash = previews::content_hash(known).value(); });
 
+  const auto pixels = develop::quantize_output(develop::testing::generated_photo(90, 60), develop::kOutputSrgb, false);
+  write_bytes(card() / "d.png", imaging::encode_image(pixels, imaging::ImageFormat::Png, {}).value());
+  write_bytes(card() / "e.heic", imaging::encode_image(pixels, imaging::ImageFormat::Heif, {}).value());
   std::vector<fs::path> files = collect_import_files({card()}).files;
   files.push_back(card() / "raw.NEF");  // given directly, the job counts it
   files.push_back(card() / "gone.jpg");
@@ -80,7 +86,7 @@ TEST_F(ImportJob, OutcomeOfAMixedCardIsTheSameWithOneWorkerOrMany) {
   EXPECT_TRUE(std::holds_alternative<doc::jobs::Done>(last_outcome));
   EXPECT_EQ(last_done, files.size());
   const ImportReport& r = *one.report;
-  EXPECT_EQ(r.imported.size(), 3u);
+  EXPECT_EQ(r.imported.size(), 5u);
   EXPECT_EQ(r.duplicates, 2u) << "the copy of a.jpg and the photo already in the library";
   EXPECT_EQ(r.raw_skipped, 1u);
   ASSERT_EQ(r.failures.size(), 2u);
@@ -93,7 +99,9 @@ TEST_F(ImportJob, OutcomeOfAMixedCardIsTheSameWithOneWorkerOrMany) {
   EXPECT_EQ(lib::testing::scalar(db(), "SELECT width || 'x' || height || ' ' || format FROM photos WHERE path = '" +
                                            b.string() + "'"),
             "160x240 jpeg");
-  EXPECT_EQ(lib::testing::count(db(), "SELECT count(*) FROM photos WHERE thumb <> ''"), 3)
+  EXPECT_EQ(lib::testing::scalar(db(), "SELECT group_concat(format, ' ') FROM photos WHERE batch > 0"),
+            "jpeg jpeg jpeg png heif");
+  EXPECT_EQ(lib::testing::count(db(), "SELECT count(*) FROM photos WHERE thumb <> ''"), 5)
       << "each new photo has its first thumbnail";
 
   // The same card into a second library, on many workers.
@@ -124,7 +132,7 @@ TEST_F(ImportJob, OutcomeOfAMixedCardIsTheSameWithOneWorkerOrMany) {
   ImportMessage again = import(files);
   ASSERT_TRUE(again.report);
   EXPECT_TRUE(again.report->imported.empty());
-  EXPECT_EQ(again.report->duplicates, 5u);
+  EXPECT_EQ(again.report->duplicates, 7u);
   EXPECT_EQ(lib::testing::count(db(), "SELECT count(*) FROM imports"), 2) << "every run writes its row";
 }
 

@@ -127,6 +127,7 @@ TEST_F(Print, UnreadablePhotosLeaveEmptyCellsAndNamesAreOutlines) {
   EXPECT_NE(t.find("/Im0 3 0 R\n      /Im2 4 0 R\n      /Im3 5 0 R"), std::string::npos);
   EXPECT_NE(t.find("/Kids [6 0 R]"), std::string::npos) << "object numbers stay consecutive";
   const fs::path file = save(*document);
+  write_bytes(output_dir() / "four-up-with-names.pdf", document->bytes);
   EXPECT_NE(run("qpdf --check " + shell_quoted(file)).find("No syntax or stream encoding errors"), std::string::npos);
   EXPECT_EQ(run("pdftotext " + shell_quoted(file) + " - | tr -d '[:space:]\\f'"), "") << "names are drawn, not text";
   // Four names are filled, the empty cell's too.

@@ -138,7 +138,7 @@ void WelcomeSheet::apply(WelcomeRecord record) {
       auto item = ui::components::menu::MenuItem::make(
           "welcome-language-" + std::to_string(i), languages[i].label,
           [value = languages[i].value](QWidget&) { set_language_choice(value); });
-      if (i == current) item = std::move(item).icon("icons/check.svg");
+      if (i == current) item.icon_ = "icons/check.svg";
       menu.entries.push_back(std::move(item));
     }
     return menu;

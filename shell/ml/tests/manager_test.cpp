@@ -236,6 +236,13 @@ TEST_F(ManagerTest, DeletingRemovesTheFilesAndRedraws) {
   EXPECT_GT(host_.redraws, redraws);
 }
 
+TEST_F(ManagerTest, OnDeviceModelsKeepTheirFirstOrder) {
+  manager().add_on_device_model("subject");
+  manager().add_on_device_model("people");
+  manager().add_on_device_model("subject");
+  EXPECT_EQ(manager().state().on_device_ids, (std::vector<std::string>{"subject", "people"}));
+}
+
 TEST_F(ManagerTest, ReadinessNeedsTheNeededModelToo) {
   const Model& people = manifest_.model[0];
   write_file(model_file_path(models_.path(), people, people.file[0]), people_body_);

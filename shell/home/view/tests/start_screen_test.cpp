@@ -24,6 +24,7 @@
 #include "shell/settings/change.h"
 #include "shell/tests/support.h"
 #include "ui/components/button.h"
+#include "ui/components/click_box.h"
 #include "ui/components/menu.h"
 #include "ui/components/wrapped_text.h"
 #include "ui/components/status.h"
@@ -415,6 +416,16 @@ TEST_F(WelcomeTest, ChoosingDeutschRedrawsTheSheetInGerman) {
   ASSERT_NE(button, nullptr);
   EXPECT_EQ(button->record().label, "Deutsch");
   EXPECT_NE(find("nav-Start"), nullptr) << "the screen follows too";
+  // The chosen language keeps its item, checked.
+  click(find("welcome-language"));
+  menu = ui::components::menu::open_popover_of("welcome-language-menu");
+  ASSERT_NE(menu, nullptr);
+  auto* chosen = dynamic_cast<ui::components::ClickBox*>(menu->findChild<QWidget*>("welcome-language-2"));
+  ASSERT_NE(chosen, nullptr);
+  EXPECT_EQ(chosen->spec().label, "Deutsch");
+  EXPECT_EQ(chosen->spec().icon, "icons/check.svg");
+  menu->close();
+  settle();
 }
 
 TEST_F(WelcomeTest, EscapeSkipsAndStoresOnlyWelcomed) {
