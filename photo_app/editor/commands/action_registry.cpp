@@ -1,6 +1,7 @@
 #include "photo_app/editor/commands/action_registry.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QShortcut>
 
 #include <algorithm>
@@ -33,6 +34,12 @@ constexpr std::pair<char, Qt::Key> kCharacterKeys[] = {
     {'/', Qt::Key_Slash},      {',', Qt::Key_Comma},       {'.', Qt::Key_Period},       {';', Qt::Key_Semicolon},
     {'-', Qt::Key_Minus},      {'=', Qt::Key_Equal},       {'`', Qt::Key_QuoteLeft},
 };
+
+// A widget the user types into.
+bool is_text_input(const QObject* object) {
+  return object && (object->inherits("QLineEdit") || object->inherits("QTextEdit") ||
+                    object->inherits("QPlainTextEdit") || object->inherits("QAbstractSpinBox"));
+}
 
 std::optional<Qt::Key> key_of(std::string_view name) {
   for (const NamedKey& named : kNamedKeys)
@@ -100,6 +107,14 @@ PhotoActionRegistry::PhotoActionRegistry(QObject* parent) : QObject(parent) {
       plain_[static_cast<std::size_t>(action)] = make(ActionValue::plain(action));
     }
   }
+  if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    connect(app, &QGuiApplication::focusObjectChanged, this, &PhotoActionRegistry::follow_focus);
+}
+
+void PhotoActionRegistry::follow_focus(QObject* focus) {
+  const bool typing = is_text_input(focus);
+  std::erase_if(photos_shortcuts_, [](const QPointer<QShortcut>& s) { return s.isNull(); });
+  for (const QPointer<QShortcut>& shortcut : photos_shortcuts_) shortcut->setEnabled(!typing);
 }
 
 PhotoActionRegistry::~PhotoActionRegistry() = default;
@@ -180,6 +195,10 @@ void PhotoActionRegistry::attach(const Binding& binding, QObject* widget) {
   shortcut->setContext(binding.context == KeyContext::PhotoWindow ? Qt::WindowShortcut
                                                                   : Qt::WidgetWithChildrenShortcut);
   shortcut->setAutoRepeat(true);
+  if (binding.context == KeyContext::Photos) {
+    shortcut->setEnabled(!is_text_input(QGuiApplication::focusObject()));
+    photos_shortcuts_.emplace_back(shortcut);
+  }
   QPointer<QAction> target = action(binding.value);
   connect(shortcut, &QShortcut::activated, this, [target] {
     if (target) target->trigger();

@@ -13,7 +13,8 @@
 // A key is bound once, with its context; the QActions themselves carry no
 // shortcut, so no key is ever ambiguous between a binding and a menu. Text
 // inputs keep the keys they type or edit with: Qt offers a key to the focused
-// widget before any shortcut.
+// widget before any shortcut, and the Photos keys are off while a text input
+// has the focus (so Tab still moves on from a search field).
 //
 // Use:
 //   PhotoActionRegistry actions;                 // once, after the QApplication
@@ -96,6 +97,7 @@ class PhotoActionRegistry : public QObject {
     KeyContext context;
   };
   void attach(const Binding& binding, QObject* widget);
+  void follow_focus(QObject* focus);
 
   std::vector<QAction*> plain_;  // by PhotoAction, nullptr for Rate and SetLabel
   std::array<QAction*, 6> rate_{};
@@ -103,6 +105,7 @@ class PhotoActionRegistry : public QObject {
   std::vector<Binding> bindings_;
   QPointer<QObject> window_;
   std::vector<QPointer<QObject>> photos_areas_;
+  std::vector<QPointer<QShortcut>> photos_shortcuts_;
   QPointer<Editor> editor_;
 };
 

@@ -22,7 +22,6 @@ void CommandHost::open_paths(Editor& editor, const Paths& paths) {
 void CommandHost::reveal_path(const std::filesystem::path& path) { (void)path; }
 void CommandHost::open_export_sheet(Editor& editor) { (void)editor; }
 void CommandHost::close_guide(Editor& editor) { editor.host().end_task_guide(); }
-void CommandHost::stop_ai_connect() {}
 
 void CommandHost::change_preferences(const std::function<void(shell::settings::Preferences&)>& change) {
   shell::settings::change_app_preferences(change);

@@ -71,7 +71,6 @@ class CommandHost {
   virtual void open_export_sheet(Editor& editor);
   // The learn guide's checklist is closed.
   virtual void close_guide(Editor& editor);
-  virtual void stop_ai_connect();
 
   // --- The application ----------------------------------------------------------
   // Changes the application's preferences (saved and applied by the settings

@@ -41,7 +41,9 @@ void run_photo_action(Editor& editor, ActionValue value) {
     case A::PreviousPhoto: return step_photo(editor, -1);
     case A::Pick: return flag_photos(editor, library::Flag::Pick);
     case A::Reject: return flag_photos(editor, library::Flag::Reject);
-    case A::ShowStart: return show_start_screen(editor);
+    case A::ShowStart:
+      show_start_screen(editor);
+      return host.close_guide(editor);
     case A::ToggleClipping: return toggle_clipping(editor);
     case A::ZoomOneToOne: return fit_photo(editor);
     case A::FitPhoto: return fit_whole_photo(editor);

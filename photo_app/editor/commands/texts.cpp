@@ -21,7 +21,7 @@ constexpr Row kTable[] = {
      "Mixer de culori"},
     {"Tone curve", "Gradationskurve", "Courbe des tonalités", "Curva de tonos", "Tónusgörbe", "Tónová krivka",
      "Curbă de tonuri"},
-    {"Colour grading", "Farbkorrektur", "Étalonnage des couleurs", "Gradación de color", "Színezés",
+    {"Colour grading", "Farbgebung", "Étalonnage des couleurs", "Gradación de color", "Színezés",
      "Farebné tónovanie", "Gradarea culorilor"},
     {"Remove colour fringes", "Farbsäume entfernen", "Supprimer les franges colorées", "Quitar franjas de color",
      "Színes szegélyek eltávolítása", "Odstrániť farebné lemy", "Elimină marginile colorate"},

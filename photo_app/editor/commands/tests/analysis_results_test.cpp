@@ -53,6 +53,7 @@ class AnalysisTest : public testing::CommandTest {
 
 TEST_F(AnalysisTest, TheSearchFindsThePupilsAndFixesThemAsOneStep) {
   editor->shown->preview = PreviewImage{flash_portrait(), 400, 300};
+  commands->background_inline = false;  // the search runs on the thread pool, away from this thread
   find_red_eyes(*editor);
   EXPECT_TRUE(editor->shown->detecting);
   EXPECT_EQ(status(), "Looking at the photo");

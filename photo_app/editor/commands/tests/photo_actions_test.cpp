@@ -230,6 +230,17 @@ TEST_F(KeyContextTest, TextInputsKeepTheKeysTheyType) {
   EXPECT_EQ(grid.count(), 0);
   EXPECT_EQ(rate.count(), 0);
   EXPECT_TRUE(lib().undo.empty());
+
+  // Tab moves on from the text input; in the photos area it toggles the panels.
+  registry->bind_key("tab", ActionValue::plain(PhotoAction::TogglePanels), KeyContext::Photos);
+  auto* next = new QPushButton("Next", body);
+  body->layout()->addWidget(next);
+  next->show();
+  press(search, Qt::Key_Tab);
+  EXPECT_TRUE(editor->panels_shown);
+  EXPECT_EQ(QApplication::focusWidget(), next);
+  press(body, Qt::Key_Tab);
+  EXPECT_FALSE(editor->panels_shown);
 }
 
 TEST_F(KeyContextTest, PhotoWindowKeysWorkAnywhereInTheWindow) {

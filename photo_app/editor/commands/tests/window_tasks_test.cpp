@@ -32,6 +32,8 @@ TEST(StartArgumentsTest, NoticesAreCleanedAndTheLastOneWins) {
   EXPECT_EQ(read_start_arguments(args).notice, "second");
   const std::vector<std::string> blank{"--notice", "first", "--notice", " \x02 "};
   EXPECT_EQ(read_start_arguments(blank).notice, std::nullopt) << "a later empty notice replaces the earlier";
+  const std::vector<std::string> broken{"--notice", "caf\xe9 \xff"};
+  EXPECT_EQ(read_start_arguments(broken).notice, "caf\uFFFD \uFFFD") << "bytes that are no UTF-8 are replaced";
   const std::vector<std::string> trailing{"--notice"};
   EXPECT_EQ(read_start_arguments(trailing).notice, std::nullopt);
 }
