@@ -15,6 +15,7 @@
 #include "photo_app/editor/main_editor.h"
 #include "photo_app/editor/open_library.h"
 #include "photo_app/editor/commands/action_registry.h"
+#include "photo_app/editor/commands/import_commands.h"
 #include "photo_app/editor/commands/window_tasks.h"
 #include "photo_app/editor/default_library.h"
 #include "photo_app/editor/jobs.h"
@@ -30,6 +31,7 @@
 #include "shell/app/about.h"
 #include "shell/app/menu_bar.h"
 #include "shell/app/shell_actions.h"
+#include "shell/app/sheet_views.h"
 #include "shell/app_info.h"
 #include "shell/home/models_cleanup.h"
 #include "shell/ml/manager.h"
@@ -83,6 +85,7 @@ editor::window::MainWindowSetup window_setup(RecentList recent) {
     editor::start_export_job(e, ids, o);
   };
 
+  host.open_export_sheet = &open_export_sheet;
   // The reports at the ends of the window's jobs; a print goes to the
   // system's printing when it was not saved as a file.
   host.finish_import = &photo_app::editor::sheets::finish_import;
@@ -104,6 +107,11 @@ editor::window::MainWindowSetup window_setup(RecentList recent) {
   services.support_address = std::string(app_info().support_address);
   services.collect_import_files = &import_files;
   services.open_import_sheet = g_parts.open_import_sheet;
+  if (!services.open_import_sheet)
+    services.open_import_sheet = [](editor::Editor& e, editor::window::MainWindow&, editor::window::ImportChoice choice) {
+      commands::import_sources_chosen(e, commands::ImportSelection{std::move(choice.chosen), choice.found.files.size(),
+                                                                   choice.found.raw_skipped, false});
+    };
   services.library_folder_chosen = [](editor::Editor& e, const std::filesystem::path& folder, bool new_library) {
     editor::open_library_choice(e, folder, new_library ? editor::LibraryChoice::New : editor::LibraryChoice::Open);
   };

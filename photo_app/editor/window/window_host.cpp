@@ -124,6 +124,10 @@ void WindowHost::start_export_job(Editor& editor, const std::vector<std::int64_t
   if (services_.start_export_job) services_.start_export_job(editor, ids, options);
 }
 
+void WindowHost::open_export_sheet(Editor& editor) {
+  if (services_.open_export_sheet) services_.open_export_sheet(editor);
+}
+
 void WindowHost::finish_import(Editor& editor, std::uint64_t job_id,
                                const std::optional<transfer::ImportMessage>& message, std::uint64_t raw_skipped) {
   if (services_.finish_import)

@@ -42,6 +42,9 @@ struct WindowServices {
                                              const std::optional<std::filesystem::path>& copy_folder)>
       start_import_job;
   std::function<void(Editor&, const std::vector<std::int64_t>&, const store::Options&)> start_export_job;
+  // The export sheet for the target photos (export_again without a folder,
+  // the Export button); none: nothing opens.
+  std::function<void(Editor&)> open_export_sheet;
   // The finishing steps of those jobs (the import, export and print reports);
   // none: only the job's row goes.
   std::function<void(Editor&, std::uint64_t, const std::optional<transfer::ImportMessage>&, std::uint64_t)>
@@ -94,6 +97,7 @@ class WindowHost : public EditorHost, public commands::CommandHost {
   std::optional<std::uint64_t> start_import_job(Editor& editor, const commands::Paths& paths,
                                                 const std::optional<std::filesystem::path>& copy_folder) override;
   void start_export_job(Editor& editor, const std::vector<std::int64_t>& ids, const store::Options& options) override;
+  void open_export_sheet(Editor& editor) override;
   void finish_import(Editor& editor, std::uint64_t job_id, const std::optional<transfer::ImportMessage>& message,
                      std::uint64_t raw_skipped) override;
   void finish_export(Editor& editor, std::uint64_t job_id, const std::optional<transfer::ExportResult>& result,
