@@ -14,6 +14,8 @@
 
 #include "photo_app/editor/main_editor.h"
 #include "photo_app/editor/open_library.h"
+#include "photo_app/editor/panels/develop_column.h"
+#include "photo_app/editor/panels/edit_commands_host.h"
 #include "photo_app/editor/commands/action_registry.h"
 #include "photo_app/editor/commands/import_commands.h"
 #include "photo_app/editor/commands/window_tasks.h"
@@ -86,6 +88,7 @@ editor::window::MainWindowSetup window_setup(RecentList recent) {
   };
 
   host.open_export_sheet = &open_export_sheet;
+  host.edit_operations = std::make_shared<photo_app::editor::panels::EditCommandsHost>();
   // The reports at the ends of the window's jobs; a print goes to the
   // system's printing when it was not saved as a file.
   host.finish_import = &photo_app::editor::sheets::finish_import;
@@ -116,6 +119,10 @@ editor::window::MainWindowSetup window_setup(RecentList recent) {
     editor::open_library_choice(e, folder, new_library ? editor::LibraryChoice::New : editor::LibraryChoice::Open);
   };
   setup.views = g_parts.views;
+  if (!setup.views.edit_panel)
+    setup.views.edit_panel = [](editor::Editor& e, editor::window::MainWindow&, QWidget* parent) {
+      return photo_app::editor::panels::make_develop_column(e, parent);
+    };
   return setup;
 }
 

@@ -152,6 +152,18 @@ void WindowHost::finish_print(Editor& editor, std::uint64_t job_id, const std::o
     EditorHost::finish_print(editor, job_id, message, pdf, language, save_as_pdf);
 }
 
+void WindowHost::auto_straighten(Editor& editor) {
+  if (services_.edit_operations) services_.edit_operations->auto_straighten(editor);
+}
+
+void WindowHost::set_white_balance(Editor& editor, settings::WhiteBalance preset) {
+  if (services_.edit_operations) services_.edit_operations->set_white_balance(editor, preset);
+}
+
+void WindowHost::apply_look_to_photo(Editor& editor, const settings::BuiltinLook& look) {
+  if (services_.edit_operations) services_.edit_operations->apply_look_to_photo(editor, look);
+}
+
 void observe_theme(Editor& editor) {
   auto dark = std::make_shared<bool>(ui::components::theme().dark());
   observe(editor, &ui::components::theme(), &ui::components::Theme::changed, [dark](Editor& e) {

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,10 @@ struct WindowServices {
   std::function<void(Editor&, std::uint64_t, const std::optional<transfer::PrintMessage>&,
                      const std::filesystem::path&, int, bool)>
       finish_print;
+  // The Edit workspace's levelling, light source and look operations
+  // (`panels::EditCommandsHost`), which the photo actions reach through this
+  // host; without them those actions do nothing.
+  std::shared_ptr<commands::CommandHost> edit_operations;
 };
 
 class WindowHost : public EditorHost, public commands::CommandHost {
@@ -104,6 +109,9 @@ class WindowHost : public EditorHost, public commands::CommandHost {
                      const std::filesystem::path& folder, const ExportReply& reply) override;
   void finish_print(Editor& editor, std::uint64_t job_id, const std::optional<transfer::PrintMessage>& message,
                     const std::filesystem::path& pdf, int language, bool save_as_pdf) override;
+  void auto_straighten(Editor& editor) override;
+  void set_white_balance(Editor& editor, settings::WhiteBalance preset) override;
+  void apply_look_to_photo(Editor& editor, const settings::BuiltinLook& look) override;
 
  private:
   WindowServices services_;

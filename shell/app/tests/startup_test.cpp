@@ -29,6 +29,7 @@
 #include "photo_app/editor/sheets/export_sheet.h"
 #include "photo_app/editor/sheets/import_sheet.h"
 #include "photo_app/editor/update.h"
+#include "photo_app/editor/view_state.h"
 #include "photo_app/editor/switches.h"
 #include "photo_app/editor/window/main_window.h"
 #include "shell/app/about.h"
@@ -348,6 +349,15 @@ TEST_F(WindowApplication, TheImportExportAndPrintSheetsOpenOverTheWindowAndStart
   EXPECT_NE(open_sheet_view<photo_app::editor::print::PrintSheet>(window), nullptr);
   photo_app::editor::dialogs::close_sheet(window);
   QCoreApplication::processEvents();
+
+  // The Edit workspace holds the develop panel.
+  photo_app::editor::update_or_join(main, [](photo_app::editor::Editor& e) {
+    photo_app::editor::switch_workspace(e, photo_app::editor::Workspace::Edit);
+  });
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window->findChild<QWidget*>("develop-scroll") != nullptr; }, 3000));
+  photo_app::editor::update_or_join(main, [](photo_app::editor::Editor& e) {
+    photo_app::editor::switch_workspace(e, photo_app::editor::Workspace::Library);
+  });
 }
 
 TEST_F(WindowApplication, FilesSentLaterReachTheWindow) {
