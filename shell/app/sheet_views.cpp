@@ -1,5 +1,6 @@
 #include "shell/app/sheet_views.h"
 
+#include <QImage>
 #include <QPointer>
 
 #include <string>
@@ -19,6 +20,7 @@
 #include "photo_app/editor/sheets/export_sheet.h"
 #include "photo_app/editor/sheets/import_sheet.h"
 #include "photo_app/editor/sheets/texts.h"
+#include "photo_app/editor/thumbnail_cache.h"
 #include "photo_app/editor/update.h"
 #include "photo_app/editor/window/choosers.h"
 #include "photo_app/editor/window/main_window.h"
@@ -38,6 +40,16 @@ std::function<void(const editor::EditorBody&)> on(editor::Editor& opener) {
   return [handle = QPointer<editor::Editor>(&opener)](const editor::EditorBody& body) {
     editor::update_or_join(handle, body);
   };
+}
+
+// A thumbnail of the window's cache (B, G, R, A bytes) as its own picture.
+QImage thumbnail_picture(const canvas::SharedImage& image) {
+  if (!image || image->width == 0 || image->height == 0 ||
+      image->pixels.size() < std::size_t{image->width} * image->height * 4)
+    return {};
+  return QImage(image->pixels.data(), static_cast<int>(image->width), static_cast<int>(image->height),
+                static_cast<qsizetype>(image->width) * 4, QImage::Format_RGB32)
+      .copy();
 }
 
 QWidget* import_view(const commands::Sheet& sheet, editor::Editor& opener) {
@@ -83,13 +95,16 @@ QWidget* print_view(const commands::Sheet& sheet, editor::Editor& opener) {
           });
     });
   };
-  // The file names of the photos; their pictures come with the library view.
+  // The window's thumbnails as they are now (none while one loads) and the
+  // file names.
   handlers.preview_photos = [handle = QPointer<editor::Editor>(&opener)](const Ids& ids) {
     std::vector<print::PreviewPhoto> photos;
     if (!handle || !handle->library) return photos;
     for (std::int64_t id : ids)
       for (const auto& entry : handle->library->entries)
-        if (entry.id == id) photos.push_back({QImage(), std::filesystem::path(entry.path).filename().string()});
+        if (entry.id == id)
+          photos.push_back({thumbnail_picture(editor::thumbnail_image(*handle, id, entry.thumb)),
+                            std::filesystem::path(entry.path).filename().string()});
     return photos;
   };
   return new print::PrintSheet(print::open_print_state(record.ids, record.layout), std::move(handlers));
