@@ -32,6 +32,7 @@
 #include "photo_app/editor/update.h"
 #include "shell/app/about.h"
 #include "shell/app/menu_bar.h"
+#include "shell/app/model_host.h"
 #include "shell/app/shell_actions.h"
 #include "shell/app/sheet_views.h"
 #include "shell/app_info.h"
@@ -89,6 +90,7 @@ editor::window::MainWindowSetup window_setup(RecentList recent) {
 
   host.open_export_sheet = &open_export_sheet;
   host.edit_operations = std::make_shared<photo_app::editor::panels::EditCommandsHost>();
+  host.model_window = [] { return model_window_for(main_window()); };
   // The reports at the ends of the window's jobs; a print goes to the
   // system's printing when it was not saved as a file.
   host.finish_import = &photo_app::editor::sheets::finish_import;

@@ -164,6 +164,10 @@ void WindowHost::apply_look_to_photo(Editor& editor, const settings::BuiltinLook
   if (services_.edit_operations) services_.edit_operations->apply_look_to_photo(editor, look);
 }
 
+std::shared_ptr<shell::ml::ModelWindow> WindowHost::model_window() {
+  return services_.model_window ? services_.model_window() : nullptr;
+}
+
 void observe_theme(Editor& editor) {
   auto dark = std::make_shared<bool>(ui::components::theme().dark());
   observe(editor, &ui::components::theme(), &ui::components::Theme::changed, [dark](Editor& e) {

@@ -60,6 +60,9 @@ struct WindowServices {
   // (`panels::EditCommandsHost`), which the photo actions reach through this
   // host; without them those actions do nothing.
   std::shared_ptr<commands::CommandHost> edit_operations;
+  // Where the model manager's download prompts go (the main window's);
+  // none: no prompt is shown.
+  std::function<std::shared_ptr<shell::ml::ModelWindow>()> model_window;
 };
 
 class WindowHost : public EditorHost, public commands::CommandHost {
@@ -112,6 +115,7 @@ class WindowHost : public EditorHost, public commands::CommandHost {
   void auto_straighten(Editor& editor) override;
   void set_white_balance(Editor& editor, settings::WhiteBalance preset) override;
   void apply_look_to_photo(Editor& editor, const settings::BuiltinLook& look) override;
+  std::shared_ptr<shell::ml::ModelWindow> model_window() override;
 
  private:
   WindowServices services_;

@@ -135,6 +135,8 @@ TEST_F(WindowApplication, InstallsTheLoadedStateAndOpensAtItsOwnFrame) {
   EXPECT_NE(photo_app::editor::main_editor(), nullptr) << "the window holds the main Editor";
   ASSERT_NE(ml::installed_model_manager(), nullptr);
   EXPECT_EQ(ml::installed_model_manager()->state().on_device_ids, (std::vector<std::string>{"subject", "people"}));
+  EXPECT_NE(photo_app::editor::commands::command_host(*photo_app::editor::main_editor()).model_window(), nullptr)
+      << "the commands' download prompts go to the main window";
   EXPECT_NE(dynamic_cast<PhotoAppHost*>(&host::app_host()), nullptr);
   EXPECT_EQ(host::app_host().settings_pages().size(), 2u);
 }
