@@ -37,6 +37,8 @@
 #include "shell/app/sheet_views.h"
 #include "shell/app_info.h"
 #include "shell/home/models_cleanup.h"
+#include "shell/learn/progress.h"
+#include "shell/learn/view/learn_panel.h"
 #include "shell/ml/manager.h"
 #include "shell/ml/manifest.h"
 #include "shell/home/view/platform.h"
@@ -91,6 +93,7 @@ editor::window::MainWindowSetup window_setup(RecentList recent) {
   host.open_export_sheet = &open_export_sheet;
   host.edit_operations = std::make_shared<photo_app::editor::panels::EditCommandsHost>();
   host.model_window = [] { return model_window_for(main_window()); };
+  host.record_skill = [](std::string_view skill) { learn::record_skill_for_active_guide(skill); };
   // The reports at the ends of the window's jobs; a print goes to the
   // system's printing when it was not saved as a file.
   host.finish_import = &photo_app::editor::sheets::finish_import;
@@ -121,6 +124,10 @@ editor::window::MainWindowSetup window_setup(RecentList recent) {
     editor::open_library_choice(e, folder, new_library ? editor::LibraryChoice::New : editor::LibraryChoice::Open);
   };
   setup.views = g_parts.views;
+  if (!setup.views.learn_panel)
+    setup.views.learn_panel = [](editor::Editor&, editor::window::MainWindow&, QWidget* parent) {
+      return new learn::view::LearnPanel(parent);
+    };
   if (!setup.views.edit_panel)
     setup.views.edit_panel = [](editor::Editor& e, editor::window::MainWindow&, QWidget* parent) {
       return photo_app::editor::panels::make_develop_column(e, parent);

@@ -43,6 +43,7 @@
 #include "shell/data_dir.h"
 #include "shell/json_file.h"
 #include "shell/language.h"
+#include "shell/learn/view/learn_panel.h"
 #include "shell/log.h"
 #include "shell/ml/manager.h"
 #include "shell/quit.h"
@@ -135,6 +136,7 @@ TEST_F(WindowApplication, InstallsTheLoadedStateAndOpensAtItsOwnFrame) {
   EXPECT_NE(photo_app::editor::main_editor(), nullptr) << "the window holds the main Editor";
   ASSERT_NE(ml::installed_model_manager(), nullptr);
   EXPECT_EQ(ml::installed_model_manager()->state().on_device_ids, (std::vector<std::string>{"subject", "people"}));
+  EXPECT_NE(window->findChild<learn::view::LearnPanel*>(), nullptr) << "the learn column holds the learn panel";
   EXPECT_NE(photo_app::editor::commands::command_host(*photo_app::editor::main_editor()).model_window(), nullptr)
       << "the commands' download prompts go to the main window";
   EXPECT_NE(dynamic_cast<PhotoAppHost*>(&host::app_host()), nullptr);
