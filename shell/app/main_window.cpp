@@ -35,6 +35,7 @@
 #include "shell/app/model_host.h"
 #include "shell/app/shell_actions.h"
 #include "shell/app/sheet_views.h"
+#include "shell/ai/page/app_session.h"
 #include "shell/app_info.h"
 #include "shell/home/models_cleanup.h"
 #include "shell/learn/progress.h"
@@ -86,8 +87,10 @@ editor::window::MainWindowSetup window_setup(RecentList recent) {
                              const std::optional<std::filesystem::path>& copy_folder) {
     return editor::start_import_job(e, paths, copy_folder);
   };
-  host.start_export_job = [](editor::Editor& e, const std::vector<std::int64_t>& ids, const photo_app::store::Options& o) {
-    editor::start_export_job(e, ids, o);
+  // An assistant's export is answered through its reply slot.
+  host.start_export_job = [](editor::Editor& e, const std::vector<std::int64_t>& ids,
+                             const photo_app::store::Options& o, const editor::ExportReply& reply) {
+    editor::start_export_job(e, ids, o, reply ? std::optional<editor::ExportReply>(reply) : std::nullopt);
   };
 
   host.open_export_sheet = &open_export_sheet;
@@ -109,6 +112,8 @@ editor::window::MainWindowSetup window_setup(RecentList recent) {
 
   editor::window::MainWindowServices& services = setup.services;
   services.actions = photo_actions();
+  services.ai_connect_status = &ai::ai_connect_chip_status;
+  services.observe_ai_connect = &ai::observe_ai_session;
   services.show_about = [](QWidget* window) { show_about_dialog(window); };
   services.accept_dropped_paths = &home::view::accept_dropped_paths;
   services.open_ai_connect_settings = &settings::open_ai_connect_settings;
@@ -248,10 +253,14 @@ QMainWindow* main_window() { return g_window.data(); }
 bool main_window_opened() { return g_opened; }
 
 QMainWindow* open_main_window(MainWindowInputs inputs) {
-  // AI Connect has no session in this build: its switch does nothing and its
-  // settings open the Settings window's page (when there is a Settings window).
+  // AI Connect's one session, off until the user turns it on; the menu item
+  // follows it.
   ShellActions& actions = ShellActions::instance();
-  actions.set_application_handler(ShellAction::ToggleAiConnect, [](const ShellActionValue&) {});
+  (void)ai::open_application_session();
+  actions.set_application_handler(ShellAction::ToggleAiConnect,
+                                  [](const ShellActionValue&) { ai::toggle_ai_connect(); });
+  set_ai_connect_state(&ai::ai_connect_menu_state);
+  ai::observe_ai_session(QCoreApplication::instance(), [] { set_app_menus(); });
   if (ml::ModelManager* models = ml::installed_model_manager()) {
     models->add_on_device_model("subject");
     models->add_on_device_model("people");

@@ -42,7 +42,8 @@ struct WindowServices {
   std::function<std::optional<std::uint64_t>(Editor&, const commands::Paths&,
                                              const std::optional<std::filesystem::path>& copy_folder)>
       start_import_job;
-  std::function<void(Editor&, const std::vector<std::int64_t>&, const store::Options&)> start_export_job;
+  std::function<void(Editor&, const std::vector<std::int64_t>&, const store::Options&, const ExportReply&)>
+      start_export_job;
   // The export sheet for the target photos (export_again without a folder,
   // the Export button); none: nothing opens.
   std::function<void(Editor&)> open_export_sheet;
@@ -104,7 +105,11 @@ class WindowHost : public EditorHost, public commands::CommandHost {
   void import_then(Editor& editor, const std::filesystem::path& path, std::function<void(Editor&)> follow_up) override;
   std::optional<std::uint64_t> start_import_job(Editor& editor, const commands::Paths& paths,
                                                 const std::optional<std::filesystem::path>& copy_folder) override;
-  void start_export_job(Editor& editor, const std::vector<std::int64_t>& ids, const store::Options& options) override;
+  void start_export_job(Editor& editor, const std::vector<std::int64_t>& ids, const store::Options& options,
+                        const ExportReply& reply) override;
+  bool waits_for_user() const override;
+  void choose_ai_export_folder(Editor& editor, std::function<void(Editor&, const std::filesystem::path&)> chosen,
+                               std::function<void()> none) override;
   void open_export_sheet(Editor& editor) override;
   void finish_import(Editor& editor, std::uint64_t job_id, const std::optional<transfer::ImportMessage>& message,
                      std::uint64_t raw_skipped) override;

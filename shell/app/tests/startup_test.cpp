@@ -44,6 +44,7 @@
 #include "shell/json_file.h"
 #include "shell/language.h"
 #include "shell/learn/view/learn_panel.h"
+#include "shell/ai/page/app_session.h"
 #include "shell/log.h"
 #include "shell/ml/manager.h"
 #include "shell/quit.h"
@@ -258,6 +259,10 @@ TEST_F(WindowApplication, EveryRoadToSettingsOpensTheOneWindowWithThePhotoPages)
   const std::vector<settings::SettingsPage> pages = opened->listed_pages();
   for (std::string_view id : {"Library", "Editing"})
     EXPECT_NE(std::find(pages.begin(), pages.end(), settings::SettingsPage::app(id)), pages.end()) << id;
+  EXPECT_NE(std::find(pages.begin(), pages.end(), settings::SettingsPage::ai_connect()), pages.end())
+      << "the application's AI Connect session lists its page";
+  EXPECT_TRUE(ai::ai_connect_chip_status().has_value());
+  EXPECT_EQ(ai::ai_connect_menu_state(), std::optional<bool>(false)) << "off at every start";
 
   ShellActions::instance().dispatch({ShellAction::AiConnectSettings, 0});
   EXPECT_EQ(settings::settings_window(), opened) << "one window";
