@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QPointer>
 #include <QScreen>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <algorithm>
@@ -66,6 +67,23 @@ editor::window::ImportFiles import_files(const std::vector<std::filesystem::path
   photo_app::transfer::ImportFiles found = photo_app::transfer::collect_import_files(chosen);
   return editor::window::ImportFiles{std::move(found.files), static_cast<std::size_t>(found.raw_skipped)};
 }
+
+// The learn column's panel, made the first time the column is shown: most
+// starts never open it, and its topics need not be read before the window
+// is painted.
+class LearnPanelOnShow : public QWidget {
+ public:
+  explicit LearnPanelOnShow(QWidget* parent) : QWidget(parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+  }
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    if (layout()->count() == 0) layout()->addWidget(new learn::view::LearnPanel(this));
+    QWidget::showEvent(event);
+  }
+};
 
 editor::window::MainWindowSetup window_setup(RecentList recent) {
   editor::window::MainWindowSetup setup;
@@ -130,8 +148,8 @@ editor::window::MainWindowSetup window_setup(RecentList recent) {
   };
   setup.views = g_parts.views;
   if (!setup.views.learn_panel)
-    setup.views.learn_panel = [](editor::Editor&, editor::window::MainWindow&, QWidget* parent) {
-      return new learn::view::LearnPanel(parent);
+    setup.views.learn_panel = [](editor::Editor&, editor::window::MainWindow&, QWidget* parent) -> QWidget* {
+      return new LearnPanelOnShow(parent);
     };
   if (!setup.views.edit_panel)
     setup.views.edit_panel = [](editor::Editor& e, editor::window::MainWindow&, QWidget* parent) {

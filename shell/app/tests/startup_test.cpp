@@ -23,6 +23,7 @@
 #include "photo_app/editor/commands/command_host.h"
 #include "photo_app/editor/commands/file_commands.h"
 #include "photo_app/editor/commands/import_commands.h"
+#include "photo_app/editor/commands/slideshow_commands.h"
 #include "photo_app/editor/dialogs/sheet_dialog.h"
 #include "photo_app/editor/main_editor.h"
 #include "photo_app/editor/print/print_sheet.h"
@@ -137,7 +138,13 @@ TEST_F(WindowApplication, InstallsTheLoadedStateAndOpensAtItsOwnFrame) {
   EXPECT_NE(photo_app::editor::main_editor(), nullptr) << "the window holds the main Editor";
   ASSERT_NE(ml::installed_model_manager(), nullptr);
   EXPECT_EQ(ml::installed_model_manager()->state().on_device_ids, (std::vector<std::string>{"subject", "people"}));
-  EXPECT_NE(window->findChild<learn::view::LearnPanel*>(), nullptr) << "the learn column holds the learn panel";
+  EXPECT_EQ(window->findChild<learn::view::LearnPanel*>(), nullptr) << "not made before the learn column opens";
+  photo_app::editor::update_or_join(photo_app::editor::main_editor(),
+                                    [](photo_app::editor::Editor& e) { photo_app::editor::commands::toggle_learn_panel(e); });
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window->findChild<learn::view::LearnPanel*>() != nullptr; }, 3000))
+      << "the learn column holds the learn panel";
+  photo_app::editor::update_or_join(photo_app::editor::main_editor(),
+                                    [](photo_app::editor::Editor& e) { photo_app::editor::commands::toggle_learn_panel(e); });
   EXPECT_NE(photo_app::editor::commands::command_host(*photo_app::editor::main_editor()).model_window(), nullptr)
       << "the commands' download prompts go to the main window";
   EXPECT_NE(dynamic_cast<PhotoAppHost*>(&host::app_host()), nullptr);
