@@ -17,6 +17,7 @@
 #include "photo_app/editor/open_library.h"
 #include "photo_app/editor/panels/develop_column.h"
 #include "photo_app/editor/panels/edit_commands_host.h"
+#include "photo_app/editor/panels/edit_page.h"
 #include "photo_app/editor/commands/action_registry.h"
 #include "photo_app/editor/commands/import_commands.h"
 #include "photo_app/editor/commands/window_tasks.h"
@@ -151,6 +152,7 @@ editor::window::MainWindowSetup window_setup(RecentList recent) {
     setup.views.learn_panel = [](editor::Editor&, editor::window::MainWindow&, QWidget* parent) -> QWidget* {
       return new LearnPanelOnShow(parent);
     };
+  if (!setup.views.edit_page) setup.views.edit_page = &photo_app::editor::panels::make_edit_page;
   if (!setup.views.edit_panel)
     setup.views.edit_panel = [](editor::Editor& e, editor::window::MainWindow&, QWidget* parent) {
       return photo_app::editor::panels::make_develop_column(e, parent);

@@ -41,7 +41,8 @@ struct Prompt {
   friend bool operator==(const Prompt&, const Prompt&) = default;
 };
 
-enum class MaskKind : std::uint8_t { Gradient = 0, Circle = 1, Brush = 2, People = 3, Subject = 4 };
+// The kinds of a new mask, numbered as the masks panel's add buttons ("add-mask-{}").
+enum class MaskKind : std::uint8_t { Gradient = 0, Circle = 1, Brush = 2, Subject = 3, People = 4 };
 
 using Paths = std::vector<std::filesystem::path>;
 

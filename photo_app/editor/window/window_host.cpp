@@ -191,6 +191,10 @@ std::shared_ptr<shell::ml::ModelWindow> WindowHost::model_window() {
   return services_.model_window ? services_.model_window() : nullptr;
 }
 
+void WindowHost::add_mask(Editor& editor, commands::MaskKind kind) {
+  if (services_.edit_operations) services_.edit_operations->add_mask(editor, kind);
+}
+
 void observe_theme(Editor& editor) {
   auto dark = std::make_shared<bool>(ui::components::theme().dark());
   observe(editor, &ui::components::theme(), &ui::components::Theme::changed, [dark](Editor& e) {

@@ -57,7 +57,7 @@ struct WindowServices {
   std::function<void(Editor&, std::uint64_t, const std::optional<transfer::PrintMessage>&,
                      const std::filesystem::path&, int, bool)>
       finish_print;
-  // The Edit workspace's levelling, light source and look operations
+  // The Edit workspace's levelling, light source, look and add-mask operations
   // (`panels::EditCommandsHost`), which the photo actions reach through this
   // host; without them those actions do nothing.
   std::shared_ptr<commands::CommandHost> edit_operations;
@@ -121,6 +121,7 @@ class WindowHost : public EditorHost, public commands::CommandHost {
   void set_white_balance(Editor& editor, settings::WhiteBalance preset) override;
   void apply_look_to_photo(Editor& editor, const settings::BuiltinLook& look) override;
   std::shared_ptr<shell::ml::ModelWindow> model_window() override;
+  void add_mask(Editor& editor, commands::MaskKind kind) override;
 
  private:
   WindowServices services_;
