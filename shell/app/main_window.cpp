@@ -150,10 +150,11 @@ editor::window::MainWindowSetup window_setup(RecentList recent) {
     setup.views.edit_panel = [](editor::Editor& e, editor::window::MainWindow&, QWidget* parent) {
       return photo_app::editor::panels::make_develop_column(e, parent);
     };
-  // The Library workspace's grid and sidebar; its Edit workspace holds the
-  // develop column beside the photo.
+  // The Library workspace's grid and sidebar; its Edit workspace is the Edit
+  // page with its panels and toolbar.
   if (!setup.views.workspace)
-    setup.views.workspace = photo_app::editor::library_view::workspace_factory(setup.views.edit_panel);
+    setup.views.workspace =
+        photo_app::editor::library_view::workspace_factory(setup.views.edit_page, setup.views.edit_panel);
   return setup;
 }
 

@@ -65,6 +65,7 @@ void apply_palette(QWidget* body, QWidget* sidebar, QWidget* info) {
 }  // namespace
 
 WorkspaceBody::WorkspaceBody(Editor& editor, window::MainWindow& window,
+                             const window::WindowViews::Factory& edit_page,
                              const window::WindowViews::Factory& edit_panel, QWidget* parent)
     : QWidget(parent), editor_(editor), window_(window) {
   setObjectName(QStringLiteral("workspace-body"));
@@ -128,22 +129,31 @@ WorkspaceBody::WorkspaceBody(Editor& editor, window::MainWindow& window,
   library_row->addWidget(info_);
   pages_->addWidget(library);
 
-  // Edit: the photo area with the canvas, then the right-hand panel.
-  auto* edit_page = new QWidget(pages_);
-  auto* edit_row = new QHBoxLayout(edit_page);
-  edit_row->setContentsMargins(0, 0, 0, 0);
-  edit_row->setSpacing(0);
-  QWidget* edit = photos_area(edit_page);
-  auto* edit_column = new QVBoxLayout(edit);
-  edit_column->setContentsMargins(0, 0, 0, 0);
-  edit_column->addWidget(window::make_photo_area(editor_, edit));
-  edit_row->addWidget(edit, 1);
-  edit_photos_ = edit;
-  if (edit_panel) {
-    edit_panel_ = edit_panel(editor_, window_, edit_page);
-    edit_row->addWidget(edit_panel_);
+  if (edit_page) {
+    // Edit: the page with its own panels, toolbar and photo area, which
+    // shows or hides its panels itself.
+    QWidget* page = edit_page(editor_, window_, pages_);
+    auto* photos = page->findChild<QWidget*>(QStringLiteral("photos-area"));
+    edit_photos_ = photos ? photos : page;
+    pages_->addWidget(page);
+  } else {
+    // Edit: the photo area with the canvas, then the right-hand panel.
+    auto* page = new QWidget(pages_);
+    auto* edit_row = new QHBoxLayout(page);
+    edit_row->setContentsMargins(0, 0, 0, 0);
+    edit_row->setSpacing(0);
+    QWidget* edit = photos_area(page);
+    auto* edit_column = new QVBoxLayout(edit);
+    edit_column->setContentsMargins(0, 0, 0, 0);
+    edit_column->addWidget(window::make_photo_area(editor_, edit));
+    edit_row->addWidget(edit, 1);
+    edit_photos_ = edit;
+    if (edit_panel) {
+      edit_panel_ = edit_panel(editor_, window_, page);
+      edit_row->addWidget(edit_panel_);
+    }
+    pages_->addWidget(page);
   }
-  pages_->addWidget(edit_page);
   QWidget* map = window::placeholder_view("map-area", pages_);
   map->setProperty("lf_key_context", QStringLiteral("Photos"));
   pages_->addWidget(map);
@@ -195,14 +205,16 @@ void WorkspaceBody::sync() {
   }
 }
 
-window::WindowViews::Factory workspace_factory(window::WindowViews::Factory edit_panel) {
-  return [edit_panel = std::move(edit_panel)](Editor& editor, window::MainWindow& window, QWidget* parent) -> QWidget* {
-    return new WorkspaceBody(editor, window, edit_panel, parent);
+window::WindowViews::Factory workspace_factory(window::WindowViews::Factory edit_page,
+                                               window::WindowViews::Factory edit_panel) {
+  return [edit_page = std::move(edit_page), edit_panel = std::move(edit_panel)](
+             Editor& editor, window::MainWindow& window, QWidget* parent) -> QWidget* {
+    return new WorkspaceBody(editor, window, edit_page, edit_panel, parent);
   };
 }
 
 QWidget* make_workspace_body(Editor& editor, window::MainWindow& window, QWidget* parent) {
-  return new WorkspaceBody(editor, window, {}, parent);
+  return new WorkspaceBody(editor, window, {}, {}, parent);
 }
 
 }  // namespace photo_app::editor::library_view

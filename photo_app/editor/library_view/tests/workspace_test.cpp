@@ -51,7 +51,7 @@ class WorkspaceTest : public window::testing::WindowTest {
     ASSERT_TRUE(album.ok());
     album_id = *album;
     window::WindowViews views;
-    views.workspace = workspace_factory([](Editor&, window::MainWindow&, QWidget* parent) {
+    views.workspace = workspace_factory({}, [](Editor&, window::MainWindow&, QWidget* parent) {
       auto* panel = new QWidget(parent);
       panel->setObjectName(QStringLiteral("edit-panel"));
       panel->setFixedWidth(320);
