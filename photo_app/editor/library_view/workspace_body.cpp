@@ -45,7 +45,9 @@ void apply_palette(QWidget* body, QWidget* sidebar, QWidget* info) {
   set(QPalette::AlternateBase, p.surface);
   set(QPalette::Text, p.text);
   set(QPalette::PlaceholderText, p.text_tertiary);
-  set(QPalette::Button, p.fill);
+  // The style draws buttons from this colour and cannot blend a translucent
+  // one (the kit's fill came out black): an opaque surface.
+  set(QPalette::Button, p.surface_raised);
   set(QPalette::ButtonText, p.text);
   set(QPalette::Highlight, p.accent);
   set(QPalette::HighlightedText, p.on_accent);
