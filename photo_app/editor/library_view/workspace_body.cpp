@@ -49,7 +49,9 @@ void apply_palette(QWidget* body, QWidget* sidebar, QWidget* info) {
   set(QPalette::AlternateBase, p.surface);
   set(QPalette::Text, p.text);
   set(QPalette::PlaceholderText, p.text_tertiary);
-  set(QPalette::Button, p.fill);
+  // The style draws buttons from this colour and cannot blend a translucent
+  // one (the kit's fill came out black): an opaque surface.
+  set(QPalette::Button, p.surface_raised);
   set(QPalette::ButtonText, p.text);
   set(QPalette::Highlight, p.accent);
   set(QPalette::HighlightedText, p.on_accent);
@@ -77,8 +79,13 @@ QWidget* WorkspaceBody::edit_bar(QWidget* parent) {
   row->setContentsMargins(12, 0, 12, 1);
   row->setSpacing(8);
   row->addWidget(new panels::EditToolbar(editor_, bar));
-  // The tool's hint stays on one line, cut with "…" when the bar is short.
-  hint_ = new map::ElidedLabel(bar);
+  row->addWidget(edit_hint_label(bar), 1);
+  return bar;
+}
+
+// The tool's hint stays on one line, cut with "…" when the bar is short.
+QWidget* WorkspaceBody::edit_hint_label(QWidget* parent) {
+  hint_ = new map::ElidedLabel(parent);
   hint_->setObjectName(QStringLiteral("edit-hint"));
   hint_->setMinimumWidth(80);
   hint_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -87,11 +94,11 @@ QWidget* WorkspaceBody::edit_bar(QWidget* parent) {
   small.setPixelSize(12);
   hint_->setFont(small);
   hint_->setEnabled(false);
-  row->addWidget(hint_, 1);
-  return bar;
+  return hint_;
 }
 
 WorkspaceBody::WorkspaceBody(Editor& editor, window::MainWindow& window,
+                             const window::WindowViews::Factory& edit_page,
                              const window::WindowViews::Factory& edit_panel, QWidget* parent)
     : QWidget(parent), editor_(editor), window_(window) {
   setObjectName(QStringLiteral("workspace-body"));
@@ -155,31 +162,47 @@ WorkspaceBody::WorkspaceBody(Editor& editor, window::MainWindow& window,
   library_row->addWidget(info_);
   pages_->addWidget(library);
 
-  // Edit: the photo area with the canvas, then the right-hand panel.
-  auto* edit_page = new QWidget(pages_);
-  auto* edit_row = new QHBoxLayout(edit_page);
-  edit_row->setContentsMargins(0, 0, 0, 0);
-  edit_row->setSpacing(0);
-  // Its centre column: the edit bar, the photo, the filmstrip.
-  auto* centre = new QWidget(edit_page);
-  auto* centre_column = new QVBoxLayout(centre);
-  centre_column->setContentsMargins(0, 0, 0, 0);
-  centre_column->setSpacing(0);
-  centre_column->addWidget(edit_bar(centre));
-  QWidget* edit = photos_area(centre);
-  auto* edit_column = new QVBoxLayout(edit);
-  edit_column->setContentsMargins(0, 0, 0, 0);
-  edit_column->addWidget(window::make_photo_area(editor_, edit));
-  centre_column->addWidget(edit, 1);
-  filmstrip_ = new Filmstrip(editor_, centre);
-  centre_column->addWidget(filmstrip_);
-  edit_row->addWidget(centre, 1);
-  edit_photos_ = edit;
-  if (edit_panel) {
-    edit_panel_ = edit_panel(editor_, window_, edit_page);
-    edit_row->addWidget(edit_panel_);
+  if (edit_page) {
+    // Edit: the page with its own panels, toolbar and photo area, which
+    // shows or hides its panels itself. The tool's hint joins its edit bar
+    // and the filmstrip goes below its photo.
+    QWidget* page = edit_page(editor_, window_, pages_);
+    auto* photos = page->findChild<QWidget*>(QStringLiteral("photos-area"));
+    edit_photos_ = photos ? photos : page;
+    auto* bar = page->findChild<QWidget*>(QStringLiteral("edit-bar"));
+    if (auto* row = bar ? qobject_cast<QBoxLayout*>(bar->layout()) : nullptr) row->addWidget(edit_hint_label(bar), 1);
+    if (auto* column = photos ? qobject_cast<QBoxLayout*>(photos->layout()) : nullptr) {
+      filmstrip_ = new Filmstrip(editor_, photos);
+      column->addWidget(filmstrip_);
+    }
+    pages_->addWidget(page);
+  } else {
+    // Edit: the centre column (the edit bar, the photo, the filmstrip), then
+    // the right-hand panel.
+    auto* page = new QWidget(pages_);
+    auto* edit_row = new QHBoxLayout(page);
+    edit_row->setContentsMargins(0, 0, 0, 0);
+    edit_row->setSpacing(0);
+    auto* centre = new QWidget(page);
+    auto* centre_column = new QVBoxLayout(centre);
+    centre_column->setContentsMargins(0, 0, 0, 0);
+    centre_column->setSpacing(0);
+    centre_column->addWidget(edit_bar(centre));
+    QWidget* edit = photos_area(centre);
+    auto* edit_column = new QVBoxLayout(edit);
+    edit_column->setContentsMargins(0, 0, 0, 0);
+    edit_column->addWidget(window::make_photo_area(editor_, edit));
+    centre_column->addWidget(edit, 1);
+    filmstrip_ = new Filmstrip(editor_, centre);
+    centre_column->addWidget(filmstrip_);
+    edit_row->addWidget(centre, 1);
+    edit_photos_ = edit;
+    if (edit_panel) {
+      edit_panel_ = edit_panel(editor_, window_, page);
+      edit_row->addWidget(edit_panel_);
+    }
+    pages_->addWidget(page);
   }
-  pages_->addWidget(edit_page);
   QWidget* map = window::placeholder_view("map-area", pages_);
   map->setProperty("lf_key_context", QStringLiteral("Photos"));
   pages_->addWidget(map);
@@ -204,8 +227,8 @@ void WorkspaceBody::sync() {
   if (learn && learn->parentWidget() == this) learn->setVisible(editor_.learn_open);
 
   const QString hint = qs(text_of(edit_hint(editor_.tool, editor_.shown)));
-  if (hint_->full_text() != hint) hint_->set_full_text(hint);
-  filmstrip_->setVisible(editor_.host().preferences().filmstrip);
+  if (hint_ && hint_->full_text() != hint) hint_->set_full_text(hint);
+  if (filmstrip_) filmstrip_->setVisible(editor_.host().preferences().filmstrip);
 
   const library::Library* library = editor_.library ? &*editor_.library : nullptr;
   QWidget* view = grid_;
@@ -235,14 +258,16 @@ void WorkspaceBody::sync() {
   }
 }
 
-window::WindowViews::Factory workspace_factory(window::WindowViews::Factory edit_panel) {
-  return [edit_panel = std::move(edit_panel)](Editor& editor, window::MainWindow& window, QWidget* parent) -> QWidget* {
-    return new WorkspaceBody(editor, window, edit_panel, parent);
+window::WindowViews::Factory workspace_factory(window::WindowViews::Factory edit_page,
+                                               window::WindowViews::Factory edit_panel) {
+  return [edit_page = std::move(edit_page), edit_panel = std::move(edit_panel)](
+             Editor& editor, window::MainWindow& window, QWidget* parent) -> QWidget* {
+    return new WorkspaceBody(editor, window, edit_page, edit_panel, parent);
   };
 }
 
 QWidget* make_workspace_body(Editor& editor, window::MainWindow& window, QWidget* parent) {
-  return new WorkspaceBody(editor, window, {}, parent);
+  return new WorkspaceBody(editor, window, {}, {}, parent);
 }
 
 }  // namespace photo_app::editor::library_view

@@ -28,14 +28,17 @@ class InfoPanel;
 
 class WorkspaceBody : public QWidget {
  public:
-  // `edit_panel` makes the Edit workspace's right-hand panel (none: no panel).
-  WorkspaceBody(Editor& editor, window::MainWindow& window, const window::WindowViews::Factory& edit_panel,
-                QWidget* parent);
+  // `edit_page` makes the whole Edit workspace (panels, toolbar and photo
+  // area); without one, the Edit workspace is the photo area with the panel
+  // `edit_panel` makes at its right (none: no panel).
+  WorkspaceBody(Editor& editor, window::MainWindow& window, const window::WindowViews::Factory& edit_page,
+                const window::WindowViews::Factory& edit_panel, QWidget* parent);
   void sync();
   GridView* grid() const { return grid_; }
 
  private:
   QWidget* edit_bar(QWidget* parent);
+  QWidget* edit_hint_label(QWidget* parent);
   Editor& editor_;
   window::MainWindow& window_;
   QHBoxLayout* row_ = nullptr;
@@ -51,9 +54,11 @@ class WorkspaceBody : public QWidget {
   Filmstrip* filmstrip_ = nullptr;
 };
 
-// The factory of `WindowViews::workspace`, its Edit workspace holding the
-// panel `edit_panel` makes: `views.workspace = workspace_factory(views.edit_panel)`.
-window::WindowViews::Factory workspace_factory(window::WindowViews::Factory edit_panel);
+// The factory of `WindowViews::workspace`, its Edit workspace the page
+// `edit_page` makes, or else the photo area beside the panel `edit_panel` makes:
+// `views.workspace = workspace_factory(views.edit_page, views.edit_panel)`.
+window::WindowViews::Factory workspace_factory(window::WindowViews::Factory edit_page,
+                                               window::WindowViews::Factory edit_panel = {});
 // The same without an Edit panel.
 QWidget* make_workspace_body(Editor& editor, window::MainWindow& window, QWidget* parent);
 

@@ -184,8 +184,8 @@ class LargePictureTest : public CacheTest {
     for (std::size_t i = 0; i < ids.size(); ++i) {
       const fs::path file = fs::path(entry(ids[i]).path);
       write_bytes(file, jpeg_of(96, 64, static_cast<std::uint8_t>(10 * i), 120, 200));
-      char key[13];
-      std::snprintf(key, sizeof key, "%012zx", i + 1);
+      char key[17];
+      std::snprintf(key, sizeof key, "%012zx", (i + 1) & 0xffffffffffffu);
       set_key(ids[i], key);
     }
   }

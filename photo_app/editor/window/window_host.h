@@ -47,10 +47,23 @@ struct WindowServices {
   std::function<void(Editor&, const std::vector<std::int64_t>&, const store::Layout&,
                      const std::optional<std::filesystem::path>& pdf)>
       start_print_job;
+  // The finishing steps of those jobs (the import, export and print reports);
+  // none: only the job's row goes.
+  std::function<void(Editor&, std::uint64_t, const std::optional<transfer::ImportMessage>&, std::uint64_t)>
+      finish_import;
+  std::function<void(Editor&, std::uint64_t, const std::optional<transfer::ExportResult>&,
+                     const std::filesystem::path&, const ExportReply&)>
+      finish_export;
+  std::function<void(Editor&, std::uint64_t, const std::optional<transfer::PrintMessage>&,
+                     const std::filesystem::path&, int, bool)>
+      finish_print;
   // The Edit workspace's levelling, light source, look and add-mask operations
   // (`panels::EditCommandsHost`), which the photo actions reach through this
   // host; without them those actions do nothing.
   std::shared_ptr<commands::CommandHost> edit_operations;
+  // Where the model manager's download prompts go (the main window's);
+  // none: no prompt is shown.
+  std::function<std::shared_ptr<shell::ml::ModelWindow>()> model_window;
 };
 
 class WindowHost : public EditorHost, public commands::CommandHost {
@@ -99,9 +112,16 @@ class WindowHost : public EditorHost, public commands::CommandHost {
   bool waits_for_user() const override;
   void choose_ai_export_folder(Editor& editor, std::function<void(Editor&, const std::filesystem::path&)> chosen,
                                std::function<void()> none) override;
+  void finish_import(Editor& editor, std::uint64_t job_id, const std::optional<transfer::ImportMessage>& message,
+                     std::uint64_t raw_skipped) override;
+  void finish_export(Editor& editor, std::uint64_t job_id, const std::optional<transfer::ExportResult>& result,
+                     const std::filesystem::path& folder, const ExportReply& reply) override;
+  void finish_print(Editor& editor, std::uint64_t job_id, const std::optional<transfer::PrintMessage>& message,
+                    const std::filesystem::path& pdf, int language, bool save_as_pdf) override;
   void auto_straighten(Editor& editor) override;
   void set_white_balance(Editor& editor, settings::WhiteBalance preset) override;
   void apply_look_to_photo(Editor& editor, const settings::BuiltinLook& look) override;
+  std::shared_ptr<shell::ml::ModelWindow> model_window() override;
   void add_mask(Editor& editor, commands::MaskKind kind) override;
 
  private:

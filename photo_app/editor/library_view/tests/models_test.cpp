@@ -74,7 +74,9 @@ TEST(FolderTree, PathOrderIsStableAndComponentWise) {
   }(), many);
   for (std::size_t i = 1; i < order.size(); ++i) {
     EXPECT_FALSE(path_components_less(many[order[i]].path, many[order[i - 1]].path));
-    if (many[order[i]].path == many[order[i - 1]].path) EXPECT_LT(order[i - 1], order[i]);
+    if (many[order[i]].path == many[order[i - 1]].path) {
+      EXPECT_LT(order[i - 1], order[i]);
+    }
   }
 }
 
@@ -238,11 +240,15 @@ TEST(TileMenu, EntriesAndSeparators) {
     std::size_t items = 0;
     for (std::size_t i = 0; i < entries.size(); ++i) {
       if (entries[i]) ++items;
-      if (i > 0) EXPECT_FALSE(!entries[i] && !entries[i - 1]) << "two separators in a row at " << i;
+      if (i > 0) {
+        EXPECT_FALSE(!entries[i] && !entries[i - 1]) << "two separators in a row at " << i;
+      }
     }
     EXPECT_EQ(items, album ? 15u : 14u);
     EXPECT_EQ(entries.front()->text, album ? LibraryText::RemoveFromThisAlbum : LibraryText::EditThePhoto);
-    if (album) EXPECT_FALSE(entries[1].has_value()) << "a separator after Remove from this album";
+    if (album) {
+      EXPECT_FALSE(entries[1].has_value()) << "a separator after Remove from this album";
+    }
   }
   const auto entries = tile_menu_entries(false);
   EXPECT_EQ(entries[6]->action, commands::ActionValue::rate(5));

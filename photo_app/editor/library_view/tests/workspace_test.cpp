@@ -17,6 +17,7 @@
 #include "photo_app/editor/commands/action_registry.h"
 #include "photo_app/editor/commands/slideshow_commands.h"
 #include "photo_app/editor/listeners/sheet_rows.h"
+#include "photo_app/editor/panels/edit_page.h"
 #include "photo_app/editor/dialogs/sheet_dialog.h"
 #include "photo_app/editor/update.h"
 #include "photo_app/editor/view_state.h"
@@ -61,7 +62,7 @@ class WorkspaceTest : public window::testing::WindowTest {
     ASSERT_TRUE(album.ok());
     album_id = *album;
     window::WindowViews views;
-    views.workspace = workspace_factory([](Editor&, window::MainWindow&, QWidget* parent) {
+    views.workspace = workspace_factory(edit_page, [](Editor&, window::MainWindow&, QWidget* parent) {
       auto* panel = new QWidget(parent);
       panel->setObjectName(QStringLiteral("edit-panel"));
       panel->setFixedWidth(320);
@@ -128,6 +129,8 @@ class WorkspaceTest : public window::testing::WindowTest {
     return album.ok() ? *album : std::nullopt;
   }
   std::vector<commands::Paths> imports;
+  // The whole Edit page the body is given, when a test sets one.
+  window::WindowViews::Factory edit_page;
 
   static constexpr QRgb kColours[] = {0xffd03020, 0xff20a040, 0xff2040d0};
   std::int64_t album_id = 0;
@@ -155,7 +158,15 @@ TEST_F(WorkspaceTest, TheGridSidebarAndInfoPanelShowTheLibraryWithItsThumbnails)
   for (bool dark : {false, true}) {
     ui::components::theme().set_dark(dark);
     settle();
-    save_picture(window->grab().toImage(), std::string("library-workspace-") + (dark ? "dark" : "light") + ".png");
+    const QImage picture = window->grab().toImage();
+    save_picture(picture, std::string("library-workspace-") + (dark ? "dark" : "light") + ".png");
+    // Plain buttons take the body's button colour: in the light palette the
+    // import button is light, not the black a translucent colour gave.
+    if (!dark) {
+      auto* import = find<QWidget>("import");
+      const QPoint corner = import->mapTo(window.get(), QPoint(4, import->height() / 2)) * picture.devicePixelRatio();
+      EXPECT_GT(picture.pixelColor(corner).lightness(), 200);
+    }
   }
 }
 
@@ -602,6 +613,35 @@ TEST_F(WorkspaceTest, TheEditBarHintsTheToolAndTheFilmstripChoosesThePhoto) {
   settle();
   EXPECT_FALSE(strip->isVisible());
   EXPECT_EQ(photo->height(), photo_height + 96);
+}
+
+// The program's Edit page: the hint joins its edit bar, the filmstrip its
+// photo column.
+class WorkspaceEditPageTest : public WorkspaceTest {
+ protected:
+  void SetUp() override {
+    edit_page = [](Editor& e, window::MainWindow& w, QWidget* parent) { return panels::make_edit_page(e, w, parent); };
+    WorkspaceTest::SetUp();
+  }
+};
+
+TEST_F(WorkspaceEditPageTest, TheEditPageHoldsTheHintAndTheFilmstrip) {
+  window->dispatch(commands::PhotoAction::ShowEdit);
+  settle();
+  QWidget* bar = find("edit-bar");
+  ASSERT_NE(bar, nullptr);
+  auto* hint = bar->findChild<QLabel*>(QStringLiteral("edit-hint"));
+  ASSERT_NE(hint, nullptr);
+  EXPECT_TRUE(hint->isVisible());
+  EXPECT_EQ(hint->text(), "Double-click any slider to reset it.");
+  EXPECT_EQ(window->findChildren<QWidget*>(QStringLiteral("edit-toolbar")).size(), 1) << "one toolbar";
+  auto* strip = find<Filmstrip>("filmstrip");
+  ASSERT_NE(strip, nullptr);
+  EXPECT_EQ(strip->parentWidget()->objectName(), "photos-area");
+  EXPECT_TRUE(strip->isVisible());
+  QTest::mouseClick(strip->viewport(), Qt::LeftButton, {}, strip->tile_rect(1).center());
+  settle();
+  EXPECT_EQ(lib().current, lib().entries[1].id);
 }
 
 // Catches the address the map button hands to the desktop.
