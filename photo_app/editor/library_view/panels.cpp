@@ -519,6 +519,7 @@ void InfoPanel::add_quick_fixes(QVBoxLayout* layout) {
   looks->setCursor(Qt::PointingHandCursor);
   looks->setPopupMode(QToolButton::InstantPopup);
   looks->setFixedHeight(28);
+  looks->setStyleSheet(QStringLiteral("QToolButton::menu-indicator{image:none}"));
   looks->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   looks->setMenu(listeners::look_menu(looks, listeners::EditorRef(&editor_), [this] { return look_choices(editor_); }));
   layout->addSpacing(4);
