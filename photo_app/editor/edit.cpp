@@ -6,7 +6,6 @@
 #include "photo_app/editor/texts.h"
 #include "photo_app/library/history.h"
 #include "photo_app/library/save.h"
-#include "photo_app/library/settings_text.h"
 #include "shell/log.h"
 #include "shell/placeholders.h"
 
@@ -82,15 +81,23 @@ void refresh_photos(lib::Library& library, const std::vector<std::int64_t>& ids)
       if (found != library.entries.end()) entry = &*found;
     }
     if (!entry) continue;
-    auto row = lib::load_photo_row(library.catalog, id);
-    if (!row) continue;
-    entry->rating = row->meta.rating;
-    entry->flag = row->meta.flag;
-    entry->label = row->meta.label;
-    entry->edited = !lib::settings_unedited(row->meta.settings);
-    entry->thumb = row->thumb;
+    auto stored = lib::load_photo_entry(library.catalog, id);
+    if (!stored || !*stored) continue;
+    entry->rating = (*stored)->rating;
+    entry->flag = (*stored)->flag;
+    entry->label = (*stored)->label;
+    entry->edited = (*stored)->edited;
+    entry->thumb = std::move((*stored)->thumb);
   }
   ++library.entries_revision;
+}
+
+std::vector<lib::Status> save_records(lib::Library& library, const std::vector<lib::PhotoChange>& changes,
+                                      std::int64_t edited_at, bool before) {
+  std::vector<lib::MetaWrite> writes;
+  writes.reserve(changes.size());
+  for (const lib::PhotoChange& change : changes) writes.push_back({change.id, before ? &change.before : &change.after});
+  return lib::save_photo_metas(library.catalog, writes, edited_at);
 }
 
 void commit_history(Editor& editor) {
@@ -137,14 +144,14 @@ EditOutcome apply_edit(Editor& editor, EditRequest request) {
   // never reached it would write a record the user never had.
   std::vector<lib::PhotoChange> saved;
   std::optional<std::string> failure;
-  const std::int64_t edited_at = editor.unix_now();
-  for (lib::PhotoChange& change : changes) {
-    if (auto stored = lib::save_photo_meta(library.catalog, change.id, change.after, edited_at); !stored) {
-      shell::log::error(kLibraryLog, "could not save a change: " + stored.error().message());
-      if (!failure) failure = stored.error().message();
+  std::vector<lib::Status> stored = save_records(library, changes, editor.unix_now(), /*before=*/false);
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    if (!stored[i]) {
+      shell::log::error(kLibraryLog, "could not save a change: " + stored[i].error().message());
+      if (!failure) failure = stored[i].error().message();
       continue;
     }
-    saved.push_back(std::move(change));
+    saved.push_back(std::move(changes[i]));
   }
   outcome.saved = saved.size();
 
