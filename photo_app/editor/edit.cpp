@@ -71,6 +71,7 @@ void refresh_photos(lib::Library& library, const std::vector<std::int64_t>& ids)
     index.reserve(library.entries.size());
     for (std::size_t i = 0; i < library.entries.size(); ++i) index.emplace(library.entries[i].id, i);
   }
+  lib::sqlite::ReadScope reading(library.catalog.db());
   for (std::int64_t id : ids) {
     lib::PhotoEntry* entry = nullptr;
     if (indexed) {
@@ -127,15 +128,21 @@ EditOutcome apply_edit(Editor& editor, EditRequest request) {
   const bool sidecars = request.rewrite_sidecars && editor.host().preferences().sidecars;
   const bool pending = editor.workspace == Workspace::Edit;
 
+  // Every record read under one lock, before any change runs.
+  std::vector<std::pair<std::int64_t, lib::PhotoMeta>> records;
+  {
+    lib::sqlite::ReadScope reading(library.catalog.db());
+    records.reserve(ids.size());
+    for (std::int64_t id : ids)
+      if (auto meta = lib::load_photo_meta(library.catalog, id)) records.emplace_back(id, std::move(*meta));
+  }
   std::vector<lib::PhotoChange> changes;
-  for (std::int64_t id : ids) {
-    auto before = lib::load_photo_meta(library.catalog, id);
-    if (!before) continue;
-    lib::PhotoMeta after = lib::clone_photo_meta(*before);
+  for (auto& [id, before] : records) {
+    lib::PhotoMeta after = lib::clone_photo_meta(before);
     request.change(id, after);
     settings::sanitize_settings(after.settings);
-    if (same_meta(after, *before)) continue;
-    changes.push_back(lib::PhotoChange{id, std::move(*before), std::move(after)});
+    if (same_meta(after, before)) continue;
+    changes.push_back(lib::PhotoChange{id, std::move(before), std::move(after)});
   }
   if (changes.empty()) return outcome;
   outcome.changed = changes.size();
