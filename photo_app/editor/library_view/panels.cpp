@@ -28,6 +28,7 @@
 #include "photo_app/library/photo.h"
 #include "shell/settings/change.h"
 #include "shell/settings/setters.h"
+#include "ui/tour/anchors.h"
 #include "ui/components/looks.h"
 #include "ui/components/paint.h"
 #include "ui/components/theme.h"
@@ -109,6 +110,7 @@ QToolButton* tool_button(const char* id, const QString& text, const QString& tip
 SourcesSidebar::SourcesSidebar(Editor& editor, window::MainWindow* window, QWidget* parent)
     : QWidget(parent), editor_(editor), window_(window) {
   setObjectName(QStringLiteral("sources"));
+  ui::components::tour::make_tour_anchor(this, "sources");
   setFixedWidth(248);
   setAutoFillBackground(true);
   auto* column = new QVBoxLayout(this);
@@ -456,6 +458,7 @@ HeaderBar::HeaderBar(Editor& editor, QWidget* parent) : QWidget(parent), editor_
   row->addWidget(search_);
   auto* chips = new QWidget(this);
   chips->setObjectName(QStringLiteral("filters"));
+  ui::components::tour::make_tour_anchor(chips, "filters");
   chips_ = new QHBoxLayout(chips);
   chips_->setContentsMargins(0, 0, 0, 0);
   chips_->setSpacing(6);
