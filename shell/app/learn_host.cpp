@@ -24,6 +24,8 @@
 #include "shell/learn/show_me.h"
 #include "shell/learn/view/learn_panel.h"
 #include "shell/learn/view/tour_card.h"
+#include "shell/language.h"
+#include "shell/settings/change.h"
 
 namespace shell::app {
 namespace {
@@ -123,6 +125,24 @@ base::Result<std::filesystem::path> samples_folder() {
   return base::fail("there is no home folder for the samples");
 }
 
+// A learn panel on the shared set that builds itself again in a new
+// language; its texts are read when it builds.
+learn::view::LearnPanel* learn_panel(QWidget* parent) {
+  auto* panel = new learn::view::LearnPanel(parent, {}, learned_slot());
+  struct LanguageWatch : QObject {
+    using QObject::QObject;
+    Subscription subscription;
+    int language = language_index();
+  };
+  auto* watch = new LanguageWatch(panel);
+  watch->subscription = settings::observe_preferences([watch, panel] {
+    if (watch->language == language_index()) return;
+    watch->language = language_index();
+    panel->rebuild();
+  });
+  return panel;
+}
+
 }  // namespace
 
 std::shared_ptr<LearnedSlot> learned_slot() {
@@ -130,10 +150,10 @@ std::shared_ptr<LearnedSlot> learned_slot() {
   return slot;
 }
 
-QWidget* make_side_learn_panel(QWidget* parent) { return new learn::view::LearnPanel(parent, {}, learned_slot()); }
+QWidget* make_side_learn_panel(QWidget* parent) { return learn_panel(parent); }
 
 void give_learn_page(home::view::StartScreen& screen) {
-  auto* panel = new learn::view::LearnPanel(&screen, {}, learned_slot());
+  learn::view::LearnPanel* panel = learn_panel(&screen);
   panel->set_embedded(true);
   panel->hide();  // shown by the Learn page
   QPointer<learn::view::LearnPanel> weak(panel);

@@ -523,6 +523,15 @@ TEST_F(WindowApplication, BothLearnPanelsKeepTheTopicsTheOtherRead) {
   const LearnedSet saved = read_learned_file(*app_data_dir() / "learned.json");
   for (const char* id : {"import", "export", "looks"}) EXPECT_TRUE(is_learned(saved, id)) << id;
   EXPECT_TRUE(is_learned(side->learned(), "looks")) << "one set behind both panels";
+
+  // A new language builds both panels again in it.
+  settings::change_shell_preferences([](settings::ShellPreferences& p) { p.language = settings::Language::De; });
+  const QString before = embedded->search()->placeholderText();
+  settings::change_shell_preferences([](settings::ShellPreferences& p) { p.language = settings::Language::En; });
+  EXPECT_NE(embedded->search()->placeholderText(), before);
+  EXPECT_EQ(side->search()->placeholderText(), embedded->search()->placeholderText());
+  settings::change_shell_preferences([](settings::ShellPreferences& p) { p.language = settings::Language::De; });
+  EXPECT_EQ(embedded->search()->placeholderText(), before);
   side->close_article();
   embedded->close_article();
   photo_app::editor::update_or_join(photo_app::editor::main_editor(),
