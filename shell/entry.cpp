@@ -37,10 +37,20 @@ bool is_bridge_mode(int argc, const char* const* argv) {
   return argc >= 2 && argv[1] != nullptr && std::strcmp(argv[1], "--mcp") == 0;
 }
 
+bool takes_value(const char* argument) {
+  return std::strcmp(argument, "--import") == 0 || std::strcmp(argument, "--notice") == 0;
+}
+
 PathList collect_command_line_files(int argc, const char* const* argv) {
   PathList files;
   for (int i = 1; i < argc; ++i) {
     if (argv[i] == nullptr) continue;
+    // The launch actions apply these options and their values themselves; a
+    // value that names a photo would otherwise be opened a second time.
+    if (takes_value(argv[i])) {
+      ++i;
+      continue;
+    }
     std::filesystem::path path(argv[i]);
     std::error_code error;
     if (std::filesystem::is_regular_file(path, error)) files.push_back(std::move(path));

@@ -23,8 +23,12 @@ void process_prelude();
 bool is_bridge_mode(int argc, const char* const* argv);
 
 // Every argument after the program name that names an existing regular file
-// (links followed), in argument order.
+// (links followed), in argument order. The options "--import" and "--notice"
+// and the argument after each are left out.
 PathList collect_command_line_files(int argc, const char* const* argv);
+
+// "--import" and "--notice": options followed by a value.
+bool takes_value(const char* argument);
 
 // The path of a "file://" URL, percent-decoded; none for any other URL.
 std::optional<std::filesystem::path> path_from_file_url(std::string_view url);

@@ -35,14 +35,6 @@ base::Result<std::filesystem::path> make_temp_folder(const std::filesystem::path
   return folder;
 }
 
-std::optional<std::filesystem::path> runtime_private_folder(std::string_view runtime_dir, std::string_view name) {
-  if (!usable_runtime_dir(runtime_dir)) return std::nullopt;
-  std::filesystem::path folder = std::filesystem::path(runtime_dir) / std::string(name);
-  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::nullopt;
-  if (!check_private_folder(folder)) return std::nullopt;
-  return folder;
-}
-
 std::filesystem::path system_temp_dir() {
   const char* tmpdir = std::getenv("TMPDIR");
   if (tmpdir != nullptr && tmpdir[0] == '/') return tmpdir;
@@ -50,6 +42,14 @@ std::filesystem::path system_temp_dir() {
 }
 
 }  // namespace
+
+std::optional<std::filesystem::path> runtime_private_dir_in(std::string_view runtime_dir, std::string_view name) {
+  if (!usable_runtime_dir(runtime_dir)) return std::nullopt;
+  std::filesystem::path folder = std::filesystem::path(runtime_dir) / std::string(name);
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return std::nullopt;
+  if (!check_private_folder(folder)) return std::nullopt;
+  return folder;
+}
 
 base::Status check_private_folder(const std::filesystem::path& folder) {
   int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -70,14 +70,14 @@ base::Status check_private_folder(const std::filesystem::path& folder) {
 base::Result<std::filesystem::path> private_temp_dir_in(std::string_view runtime_dir,
                                                         const std::filesystem::path& system_temp,
                                                         std::string_view name) {
-  if (auto folder = runtime_private_folder(runtime_dir, name)) return *folder;
+  if (auto folder = runtime_private_dir_in(runtime_dir, name)) return *folder;
   return make_temp_folder(system_temp, name);
 }
 
 base::Result<std::filesystem::path> private_temp_dir() {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   const std::string_view name = app_info().bundle_id;
-  if (auto folder = runtime_private_folder(runtime != nullptr ? runtime : "", name)) return *folder;
+  if (auto folder = runtime_private_dir_in(runtime != nullptr ? runtime : "", name)) return *folder;
   // One mkdtemp folder serves the whole process; a new one replaces it only
   // when it has gone (a temporary-file cleaner may remove it).
   static std::mutex lock;

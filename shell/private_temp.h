@@ -5,6 +5,7 @@
 // plant entries in it.
 
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 #include "base/result.h"
@@ -23,6 +24,10 @@ base::Result<std::filesystem::path> private_temp_dir();
 base::Result<std::filesystem::path> private_temp_dir_in(std::string_view runtime_dir,
                                                         const std::filesystem::path& system_temp,
                                                         std::string_view name);
+
+// "<runtime folder>/<name>", made 0700, when the runtime folder is absolute,
+// ours and closed to others as the XDG rules promise; none otherwise.
+std::optional<std::filesystem::path> runtime_private_dir_in(std::string_view runtime_dir, std::string_view name);
 
 // Whether the path is a folder (not a link) owned by the effective user that
 // no one else may enter. A folder of ours with a wider mode is narrowed to

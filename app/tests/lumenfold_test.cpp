@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -27,9 +28,10 @@ struct Started {
 
 // Starts the program with the given arguments, HOME and no display at all.
 Started start(const std::vector<std::string>& args, const std::filesystem::path& home, bool offscreen,
-          bool close_stdout = false) {
+          bool close_stdout = false, const std::vector<std::string>& more_env = {}) {
   std::vector<std::string> env = {"HOME=" + home.string(), "PATH=/usr/bin:/bin"};
   if (offscreen) env.push_back("QT_QPA_PLATFORM=offscreen");
+  env.insert(env.end(), more_env.begin(), more_env.end());
   std::vector<char*> envp;
   for (auto& entry : env) envp.push_back(entry.data());
   envp.push_back(nullptr);
@@ -122,6 +124,59 @@ TEST(Program, AWindowApplicationWithoutADisplayLeavesTheCrashNote) {
   const std::string note = shell::testing::read_file(home.data_dir() / "last-panic.txt");
   EXPECT_EQ(note.rfind("1.2.1 " + std::to_string(run.pid) + "\n", 0), 0u) << note;
   EXPECT_NE(note.find("no Qt platform plugin could be initialized"), std::string::npos) << note;
+}
+
+// Reads what the child wrote to standard error until `text` appears or the
+// time is up; everything read so far.
+std::string read_until(int fd, const std::string& text, std::chrono::seconds limit = std::chrono::seconds(30)) {
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+  std::string seen;
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (seen.find(text) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+    char buffer[4096];
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got > 0)
+      seen.append(buffer, static_cast<std::size_t>(got));
+    else
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return seen;
+}
+
+int exit_status(pid_t pid) {
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+TEST(Program, ASecondStartHandsItsFilesToTheFirst) {
+  shell::testing::TempHome home;
+  std::filesystem::create_directories(home.root() / "Pictures");
+  const auto photo = home.root() / "shot.png";
+  ASSERT_EQ(std::system((std::string(LUMENFOLD_LOGO_PATH) + " 64 '" + photo.string() + "'").c_str()), 0);
+
+  Started first = start({}, home.root(), true, false, {"VELDRIN_LOG=info"});
+  const std::string started = read_until(first.stderr_fd, "the main window is painted");
+  ASSERT_NE(started.find("the main window is painted"), std::string::npos) << started;
+
+  // The bridge never takes part in the handover.
+  Started bridge = start({"--mcp"}, home.root(), false);
+  read_all(bridge.stderr_fd);
+  EXPECT_EQ(exit_status(bridge.pid), 1);
+
+  Started second = start({photo.string()}, home.root(), true);
+  EXPECT_EQ(read_all(second.stderr_fd), "") << "the second start opens nothing and says nothing";
+  EXPECT_EQ(exit_status(second.pid), 0);
+  const std::string arrived = read_until(first.stderr_fd, "took 1 files from another start");
+  EXPECT_NE(arrived.find("took 1 files from another start"), std::string::npos) << arrived;
+  EXPECT_EQ(arrived.find("took 0"), std::string::npos) << "the bridge handed nothing over";
+
+  // To import the photo the first start made the default library.
+  const auto catalog = home.root() / "Pictures" / "Orvek Lumenfold.lumfold" / "catalog.sqlite";
+  EXPECT_TRUE(wait_for_file(catalog));
+  ::kill(first.pid, SIGTERM);
+  EXPECT_EQ(exit_status(first.pid), 0);
+  ::close(first.stderr_fd);
 }
 
 TEST(AppRecord, FieldsOfTheProgram) {

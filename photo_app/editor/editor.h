@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -74,11 +75,17 @@ struct EditorSetup {
 
 enum class JobKind : std::uint8_t { Import = 0, Export = 1, Print = 2 };
 
-// A job started from this window, shown in its status area.
+// A job started from this window, shown in its status area as "Importing
+// {done} of {total}" (and the like) until its finishing step removes it.
 struct WindowJob {
   doc::jobs::JobRef job;
   JobKind kind = JobKind::Import;
   bool finished = false;
+  // Items done so far, stored by the job's thread and read when drawing.
+  std::shared_ptr<std::atomic<std::uint32_t>> counter = std::make_shared<std::atomic<std::uint32_t>>(0);
+  std::uint32_t total = 0;
+
+  std::uint64_t job_id() const { return job ? job->id : 0; }
 };
 
 // The look applied last to a photo, so that its strength control applies it
@@ -91,11 +98,11 @@ struct AppliedLook {
   float strength = 1.0f;
 };
 
-// An import started for a follow-up that runs when it ends.
+// An import started for a follow-up that runs for `path` when it ends.
 struct PendingImport {
-  std::string path;
-  doc::jobs::JobRef job;
-  std::function<void(class Editor&)> follow_up;
+  std::filesystem::path path;
+  std::uint64_t job_id = 0;
+  std::function<void(class Editor&, const std::filesystem::path&)> follow_up;
 };
 
 class Editor : public QObject {

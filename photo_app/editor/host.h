@@ -10,15 +10,28 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "photo_app/editor/shown_photo.h"
 #include "photo_app/imaging/load.h"
 #include "shell/settings/preferences.h"
 
+namespace photo_app::transfer {
+struct ImportMessage;
+struct ExportResult;
+struct PrintMessage;
+struct ToolReplyText;
+struct ToolReplyError;
+}  // namespace photo_app::transfer
+
 namespace photo_app::editor {
 
 class Editor;
+
+// The answer slot of an assistant's export call; empty when the user started
+// the export.
+using ExportReply = std::function<void(std::variant<transfer::ToolReplyText, transfer::ToolReplyError>)>;
 
 // A message for the window's one status line. A message without `keep` goes
 // after 8 seconds unless a newer one replaced it.
@@ -63,6 +76,19 @@ class EditorHost {
     (void)ids;
     return 0;
   }
+
+  // --- Finishing steps of the window's jobs -----------------------------------
+  // On the main thread with the job's result (none: its thread ended, or
+  // never started, without one). By default only the job's row goes (and an
+  // import's follow-up runs); the window shows the result.
+  virtual void finish_import(Editor& editor, std::uint64_t job_id,
+                             const std::optional<transfer::ImportMessage>& message, std::uint64_t raw_skipped);
+  virtual void finish_export(Editor& editor, std::uint64_t job_id, const std::optional<transfer::ExportResult>& result,
+                             const std::filesystem::path& folder, const ExportReply& reply);
+  // `language` is the language index when the print started; with
+  // save_as_pdf off the PDF goes to the printing system.
+  virtual void finish_print(Editor& editor, std::uint64_t job_id, const std::optional<transfer::PrintMessage>& message,
+                            const std::filesystem::path& pdf, int language, bool save_as_pdf);
 
   // --- The photo view ---------------------------------------------------------
   // The shown photo was just replaced: start loading its first preview.

@@ -10,7 +10,7 @@ namespace {
 using Row = std::array<std::string_view, shell::kLanguageCount>;
 
 // English, German, French, Spanish, Hungarian, Slovak, Romanian; in the order of EditorText.
-constexpr std::array<Row, 33> kTable{{
+constexpr std::array<Row, 41> kTable{{
     {"Stars: {n}", "Sterne: {n}", "Étoiles : {n}", "Estrellas: {n}", "Csillagok: {n}", "Hviezdičky: {n}", "Stele: {n}"},
     {"Picked", "Ausgewählt", "Retenue", "Elegida", "Kiválasztva", "Vybraná", "Aleasă"},
     {"Marked not used", "Als nicht verwendet markiert", "Marquée comme non utilisée", "Marcada como no usada",
@@ -121,6 +121,34 @@ constexpr std::array<Row, 33> kTable{{
      "No se pudieron quitar las fotos de la biblioteca: {error}",
      "A fotókat nem sikerült kivenni a könyvtárból: {error}", "Fotografie sa nepodarilo odobrať z knižnice: {error}",
      "Fotografiile nu au putut fi scoase din bibliotecă: {error}"},
+    {"No photos there that the app can open.", "Dort sind keine Fotos, die die App öffnen kann.",
+     "Il n’y a là aucune photo que l’app peut ouvrir.", "Ahí no hay fotos que la app pueda abrir.",
+     "Nincs ott olyan fotó, amelyet az alkalmazás meg tud nyitni.",
+     "Nie sú tam žiadne fotografie, ktoré aplikácia dokáže otvoriť.",
+     "Acolo nu sunt fotografii pe care aplicația le poate deschide."},
+    {"Only camera raw files there. Raw files cannot be opened yet; use the camera’s JPEG or HEIC copies.",
+     "Dort sind nur Kamera-Rohdateien. Rohdateien können noch nicht geöffnet werden; verwenden Sie die JPEG- oder "
+     "HEIC-Kopien der Kamera.",
+     "Il n’y a là que des fichiers bruts d’appareil photo. Les fichiers bruts ne peuvent pas encore être ouverts ; "
+     "utilisez les copies JPEG ou HEIC de l’appareil.",
+     "Ahí solo hay archivos RAW de cámara. Los archivos RAW aún no se pueden abrir; usa las copias JPEG o HEIC de "
+     "la cámara.",
+     "Ott csak nyers fényképezőgép-fájlok vannak. A nyers fájlok még nem nyithatók meg; használja a "
+     "fényképezőgép JPEG- vagy HEIC-másolatait.",
+     "Sú tam iba súbory RAW z fotoaparátu. Súbory RAW sa zatiaľ nedajú otvoriť; použite kópie JPEG alebo HEIC "
+     "z fotoaparátu.",
+     "Acolo sunt doar fișiere RAW de la aparatul foto. Fișierele RAW nu pot fi deschise încă; folosește copiile "
+     "JPEG sau HEIC ale aparatului."},
+    {"The print could not be prepared: {error}", "Der Druck konnte nicht vorbereitet werden: {error}",
+     "L’impression n’a pas pu être préparée : {error}", "No se pudo preparar la impresión: {error}",
+     "A nyomtatást nem sikerült előkészíteni: {error}", "Tlač sa nepodarilo pripraviť: {error}",
+     "Tipărirea nu a putut fi pregătită: {error}"},
+    {"All", "Alle", "Toutes", "Todas", "Mind", "Všetky", "Toate"},
+    {"Picked", "Ausgewählt", "Retenues", "Elegidas", "Kiválasztott", "Vybrané", "Alese"},
+    {"3 stars and up", "Ab 3 Sternen", "3 étoiles et plus", "3 estrellas o más", "Legalább 3 csillag",
+     "3 hviezdičky a viac", "3 stele și peste"},
+    {"Edited", "Bearbeitet", "Retouchées", "Editadas", "Szerkesztett", "Upravené", "Editate"},
+    {"Not used", "Nicht verwendet", "Non utilisées", "No usadas", "Nem használt", "Nepoužité", "Nefolosite"},
 }};
 
 }  // namespace

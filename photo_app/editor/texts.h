@@ -41,6 +41,14 @@ enum class EditorText {
   UndoFailed,    // "{error}"
   RedoFailed,    // "{error}"
   RemoveFailed,  // "{error}"
+  NothingToImport,
+  OnlyRawFiles,
+  PrintFileFailed,  // "{error}"
+  ChipAll,
+  ChipPicked,
+  ChipThreeStars,
+  ChipEdited,
+  ChipNotUsed,
 };
 
 std::string_view editor_text(EditorText id);

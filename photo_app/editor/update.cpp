@@ -15,6 +15,13 @@ bool update_editor(const QPointer<Editor>& editor, const EditorBody& body) {
   return true;
 }
 
+bool update_or_join(const QPointer<Editor>& editor, const EditorBody& body) {
+  if (!editor) return false;
+  if (!editor->in_update) return update_editor(editor, body);
+  body(*editor);
+  return true;
+}
+
 void defer_editor_update(const QPointer<Editor>& editor, EditorBody body) {
   if (!editor) return;
   QMetaObject::invokeMethod(

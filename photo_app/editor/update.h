@@ -18,6 +18,11 @@ using EditorBody = std::function<void(Editor&)>;
 // Runs the body now when the Editor still exists; false when it is gone.
 bool update_editor(const QPointer<Editor>& editor, const EditorBody& body);
 
+// For observers of things an update may itself change (the preferences):
+// runs the body inside the Editor's running update when there is one, else
+// in an update of its own; false when the Editor is gone.
+bool update_or_join(const QPointer<Editor>& editor, const EditorBody& body);
+
 // Runs the body once, after the current event-loop turn.
 void defer_editor_update(const QPointer<Editor>& editor, EditorBody body);
 

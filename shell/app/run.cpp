@@ -8,9 +8,14 @@
 #include <QUrl>
 #include <QtGlobal>
 
+#include <filesystem>
 #include <memory>
+#include <optional>
+#include <string_view>
 
 #include "shell/ai/bridge.h"
+#include "shell/app/instance_server.h"
+#include "shell/instance.h"
 #include "shell/ai/identity.h"
 #include "shell/crash_note.h"
 #include "shell/log.h"
@@ -53,12 +58,39 @@ void on_qt_message(QtMsgType type, const QMessageLogContext& context, const QStr
   if (g_qt_handler != nullptr) g_qt_handler(type, context, message);
 }
 
+std::vector<std::string> process_arguments(int argc, char** argv) {
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i)
+    if (argv[i] != nullptr) arguments.emplace_back(argv[i]);
+  return arguments;
+}
+
+// One instance per data folder: a later start hands its paths over and ends.
+// Without a usable address every start runs on its own.
+std::optional<int> hand_over_or_claim(int argc, char** argv, UniqueFd& listener) {
+  auto address = instance::instance_address();
+  if (!address) {
+    log::warn("shell::instance", "starting without the handover: " + address.error().message);
+    return std::nullopt;
+  }
+  auto claim = instance::claim_instance(*address, handover_paths(argc, argv));
+  if (!claim) {
+    log::error("shell::instance", "the running instance did not take the files: " + claim.error().message);
+    return 1;
+  }
+  if (claim->outcome == instance::Handover::Delivered) return 0;
+  listener = std::move(claim->listener);
+  return std::nullopt;
+}
+
 int run_window_application(int argc, char** argv, const AppInfo& app) {
   set_app(app);
   log::init_logging();
   install_crash_note();
   g_qt_handler = qInstallMessageHandler(&on_qt_message);
   PathList files = collect_command_line_files(argc, argv);
+  UniqueFd listener;
+  if (auto ended = hand_over_or_claim(argc, argv, listener)) return *ended;
   StartupLoader loader = start_startup_loader();
   auto open_files = make_channel<PathList>();
   auto quit_requests = make_channel<QuitRequest>();
@@ -71,12 +103,22 @@ int run_window_application(int argc, char** argv, const AppInfo& app) {
   ui::icons::install_asset_source();
   QApplication::setApplicationName(QString::fromUtf8(app.display_name.data(), app.display_name.size()));
   QGuiApplication::setDesktopFileName(QString::fromUtf8(app.bundle_id.data(), app.bundle_id.size()));
-  application.installEventFilter(new OpenUrlForwarder(std::move(open_files.sender), &application));
+  application.installEventFilter(new OpenUrlForwarder(open_files.sender, &application));
+  std::unique_ptr<InstanceServer> server;
+  if (listener) {
+    auto served = InstanceServer::serve(std::move(listener), open_files.sender, &application);
+    if (served)
+      server = std::move(*served);
+    else
+      log::warn("shell::instance", served.error().message);
+  }
+  open_files.sender.release();
 
   auto inputs = std::make_shared<StartupInputs>(StartupInputs{std::move(files), std::move(loader),
                                                               std::move(quit_requests.sender),
                                                               std::move(quit_requests.receiver),
-                                                              std::move(open_files.receiver)});
+                                                              std::move(open_files.receiver),
+                                                              process_arguments(argc, argv)});
   QTimer::singleShot(0, &application, [inputs] { run_startup(std::move(*inputs)); });
   application.exec();
   return 0;
@@ -92,6 +134,17 @@ StartupLoader start_startup_loader() {
     sender.send(LoadedState{load_startup_state(), settings::load_preferences()});
   });
   return {std::move(thread), std::move(channel.receiver)};
+}
+
+PathList handover_paths(int argc, const char* const* argv) {
+  PathList paths = collect_command_line_files(argc, argv);
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (argv[i] == nullptr || std::string_view(argv[i]) != "--import") continue;
+    std::error_code error;
+    std::filesystem::path path(argv[++i]);
+    if (std::filesystem::exists(path, error)) paths.push_back(std::filesystem::absolute(path, error));
+  }
+  return paths;
 }
 
 int run(int argc, char** argv, const AppInfo& app) {

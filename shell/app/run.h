@@ -2,7 +2,9 @@
 // The program's entry for both modes, and the start-up step that the window
 // application runs once it has launched.
 
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "shell/app_info.h"
 #include "shell/channel.h"
@@ -37,15 +39,19 @@ struct StartupInputs {
   Sender<QuitRequest> quit_sender;
   Receiver<QuitRequest> quit_requests;
   Receiver<PathList> open_files;
+  // The process arguments after the program's name.
+  std::vector<std::string> arguments;
 };
 
 // Runs once on the UI thread after launch: joins the loader (quitting with
-// "startup failed" when it gave nothing), applies and installs the loaded
-// preferences, installs the quit path and the update checker and opens the
-// main window.
+// "startup failed" when it gave nothing), installs the photo application as
+// the host, the quit paths, the themes and the loaded preferences, the
+// shell's actions and keys, the update checker and the model manager, and
+// opens the main window.
 void run_startup(StartupInputs inputs);
 
-// The default quit: marks the quit in progress and asks Qt to quit.
-void quit_application();
+// The paths a later start hands to the running instance: the files named on
+// the command line, then the existing "--import" paths.
+PathList handover_paths(int argc, const char* const* argv);
 
 }  // namespace shell::app

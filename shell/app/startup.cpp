@@ -1,32 +1,44 @@
-#include <QAction>
 #include <QApplication>
-#include <QKeySequence>
-#include <QMainWindow>
 #include <QMetaObject>
 #include <QObject>
-#include <QPointer>
+#include <QWidget>
 
 #include <memory>
 
+#include "photo_app/editor/main_editor.h"
+#include "shell/app/home_provider.h"
+#include "shell/app/main_window.h"
+#include "shell/app/model_host.h"
+#include "shell/app/photo_host.h"
+#include "shell/app/quit_paths.h"
 #include "shell/app/run.h"
+#include "shell/app/shell_actions.h"
+#include "shell/app/themes.h"
 #include "shell/app/update_host.h"
+#include "shell/app_info.h"
+#include "shell/home/view/start_screen.h"
+#include "shell/home/view/platform.h"
+#include "shell/host/app_host.h"
 #include "shell/log.h"
+#include "shell/ml/manager.h"
 #include "shell/settings/change.h"
 #include "shell/update/checker.h"
+#include "ui/components/status.h"
+#include "ui/components/theme.h"
 #include "ui/logo/logo_svg.h"
 
 namespace shell::app {
 namespace {
 
 // Quit requests may be sent from any thread; each one wakes the UI thread,
-// which then runs the quit. No thread waits on the channel.
+// which then runs the host's quit. No thread waits on the channel.
 void watch_quit_requests(Receiver<QuitRequest> requests) {
   auto receiver = std::make_shared<Receiver<QuitRequest>>(std::move(requests));
   std::weak_ptr<Receiver<QuitRequest>> weak = receiver;
   auto drain = [weak] {
     auto live = weak.lock();
     if (!live) return;
-    while (live->try_recv()) quit_application();
+    while (live->try_recv()) host::app_host().quit();
   };
   receiver->set_on_change([drain] {
     if (QCoreApplication* application = QCoreApplication::instance())
@@ -38,43 +50,31 @@ void watch_quit_requests(Receiver<QuitRequest> requests) {
   drain();
 }
 
-QString from_view(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-void open_main_window(StartupInputs& inputs, const StartupState& state) {
-  auto* window = new QMainWindow();
-  window->setObjectName("main-window");
-  window->setAttribute(Qt::WA_DeleteOnClose);
-  window->setWindowTitle(from_view(app_info().display_name));
-  if (state.window) {
-    window->setGeometry(static_cast<int>(state.window->x), static_cast<int>(state.window->y),
-                        static_cast<int>(state.window->width), static_cast<int>(state.window->height));
-  } else {
-    window->resize(1200, 800);
+// Every window shows the state again: the main window's views sync from its
+// Editor (texts in the current language), and every widget repaints.
+void redraw_windows() {
+  if (photo_app::editor::Editor* main = photo_app::editor::main_editor()) main->notify();
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    window->update();
+    for (QWidget* child : window->findChildren<QWidget*>()) child->update();
   }
+}
 
-  auto* quit = new QAction(QObject::tr("Quit"), window);
-  quit->setObjectName("shell-quit");
-  quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-  quit->setShortcutContext(Qt::ApplicationShortcut);
-  QObject::connect(quit, &QAction::triggered, [] { quit_application(); });
-  window->addAction(quit);
+settings::PreferenceEffects preference_effects() {
+  settings::PreferenceEffects effects;
+  effects.apply_appearance = &apply_appearance;
+  effects.set_advanced_mode = [](bool on) { ui::components::set_advanced_mode(on); };
+  effects.refresh_reduce_motion = [] { home::view::refresh_reduce_motion(); };
+  effects.redraw_windows = &redraw_windows;
+  return effects;
+}
 
-  // Documents the system asks to open wait here until the window can take them.
-  auto open_files = std::make_shared<Receiver<PathList>>(std::move(inputs.open_files));
-  QObject::connect(window, &QObject::destroyed, [open_files]() mutable { open_files.reset(); });
-
-  if (state.window && state.window->maximized)
-    window->showMaximized();
-  else
-    window->show();
+QtModelHost& model_host() {
+  static QtModelHost* host = new QtModelHost();
+  return *host;
 }
 
 }  // namespace
-
-void quit_application() {
-  set_quit_in_progress();
-  QCoreApplication::quit();
-}
 
 void run_startup(StartupInputs inputs) {
   if (inputs.loader.thread.joinable()) inputs.loader.thread.join();
@@ -85,15 +85,43 @@ void run_startup(StartupInputs inputs) {
     return;
   }
 
+  auto host = std::make_shared<PhotoAppHost>();
+  host::install_app_host(host);
+  home::set_shell_host(std::make_shared<PhotoHome>());
   set_quit_request_sender(inputs.quit_sender);
   inputs.quit_sender.release();
+  // In place of a platform quit guard: the window system's close, the
+  // session's end and the quit signals all quit through the host.
+  install_quit_paths();
   watch_quit_requests(std::move(inputs.quit_requests));
-  settings::apply_startup_preferences(loaded->preferences);
-  update::install_update_checker(qt_update_host());
 
-  // The brand logo draws the record's logo from the first window on.
+  ui::components::install_control_support();
   ui::logo::set_brand_logo_svg(app_info().logo_svg);
-  open_main_window(inputs, loaded->files);
+  // The language, advanced mode, the record itself, the appearance and
+  // reduced motion; the themes must be there before the appearance picks one.
+  install_app_themes(app_info().display_name);
+  settings::set_preference_effects(preference_effects());
+  settings::apply_startup_preferences(loaded->preferences);
+
+  (void)ShellActions::instance();  // the application keys
+  MainWindowParts parts;
+  parts.views.start_screen = [](photo_app::editor::Editor&, photo_app::editor::window::MainWindow&, QWidget* parent) {
+    return new home::view::StartScreen(parent);
+  };
+  set_main_window_parts(std::move(parts));
+  install_application_handlers();
+  update::install_update_checker(qt_update_host());
+  ml::install_model_manager(model_host());
+
+  QMainWindow* window = open_main_window(MainWindowInputs{std::move(loaded->files.recent), std::move(inputs.files),
+                                                          loaded->preferences, std::move(inputs.open_files),
+                                                          std::move(inputs.arguments), loaded->files.window});
+  model_host().set_window(QtModelHost::Window{
+      [](std::string text, bool keep) {
+        ui::components::show_status(ui::components::StatusMessage{std::move(text), std::nullopt, keep});
+      },
+      &redraw_windows});
+  (void)window;
 }
 
 }  // namespace shell::app

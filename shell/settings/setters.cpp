@@ -33,6 +33,12 @@ void set_sidecars(Preferences& preferences, std::uint8_t on) { preferences.sidec
 void set_confirm_remove(Preferences& preferences, std::uint8_t on) { preferences.confirm_remove = on != 0; }
 void set_pro_names(Preferences& preferences, std::uint8_t on) { preferences.pro_names = on != 0; }
 
+void step_thumb_size_by(int step) {
+  change_app_preferences([&](Preferences& preferences) {
+    preferences.thumb_size = step_thumb_size(preferences.thumb_size, step);
+  });
+}
+
 void set_thumb_size(std::uint32_t size) {
   change_app_preferences([&](Preferences& preferences) { preferences.thumb_size = size; });
 }

@@ -43,6 +43,9 @@ void set_sidecars(Preferences& preferences, std::uint8_t on);
 void set_confirm_remove(Preferences& preferences, std::uint8_t on);
 void set_pro_names(Preferences& preferences, std::uint8_t on);
 void set_thumb_size(std::uint32_t size);
+// The library's smaller and larger buttons: the installed size (180 with no
+// record installed) moved by the signed step and held to 120..320.
+void step_thumb_size_by(int step);
 void set_sort(SortOrder sort);
 
 }  // namespace shell::settings

@@ -59,6 +59,21 @@ TEST(CommandLineFiles, OnlyExistingRegularFilesInOrder) {
   EXPECT_EQ(files, (PathList{second, home.root() / "link.jpg", photo}));
 }
 
+TEST(CommandLineFiles, OptionValuesAreNotFiles) {
+  TempHome home;
+  const auto photo = home.root() / "a.jpg";
+  const auto imported = home.root() / "b.jpg";
+  testing::write_file(photo, "x");
+  testing::write_file(imported, "y");
+  // The value of each option is taken by the option, even when it names a
+  // photo; a trailing option has nothing to take.
+  const std::string args[] = {"lumenfold", "--import", imported.string(), photo.string(),
+                              "--notice",  photo.string(), "--import"};
+  std::vector<const char*> argv;
+  for (const auto& arg : args) argv.push_back(arg.c_str());
+  EXPECT_EQ(collect_command_line_files(static_cast<int>(argv.size()), argv.data()), (PathList{photo}));
+}
+
 TEST(FileUrls, PercentDecodedPaths) {
   struct Case {
     const char* url;

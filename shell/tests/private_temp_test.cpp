@@ -19,11 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-mode_t mode_of(const fs::path& path) {
-  struct stat info {};
-  EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
-  return info.st_mode & 07777;
-}
+using testing::mode_of;
 
 // The system's temporary folder is the test's home, and there is no runtime
 // folder, so nothing is left behind in the real ones.

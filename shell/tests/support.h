@@ -2,6 +2,7 @@
 // Test helpers: a temporary home folder and a child process to run code that
 // ends the process or changes process-wide state.
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -85,6 +86,13 @@ class TempHome {
   EnvironmentGuard saved_{"HOME", "XDG_DATA_HOME", "VELDRIN_LOG"};
   std::filesystem::path root_;
 };
+
+// The permission bits of a path, not following a link there; 0 when absent.
+inline mode_t mode_of(const std::filesystem::path& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return 0;
+  return info.st_mode & 07777;
+}
 
 inline std::string read_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -96,9 +96,71 @@ Hsla blend(Hsla base, Hsla overlay) {
   return hsla_from_rgba({b.r * (1 - a) + o.r * a, b.g * (1 - a) + o.g * a, b.b * (1 - a) + o.b * a, base.a});
 }
 
-std::span<const ThemeColor> theme_colors(bool dark) {
-  return dark ? std::span<const ThemeColor>(kDarkTheme) : std::span<const ThemeColor>(kLightTheme);
+namespace {
+
+struct ThemeSlot {
+  ThemeRecord record;
+  std::vector<ThemeColor> views;  // into record.colors
+  Palette palette;
+
+  void take(ThemeRecord theme) {
+    record = std::move(theme);
+    views.clear();
+    for (const auto& [key, value] : record.colors) views.emplace_back(key, value);
+    palette = build_palette(record.dark, views);
+  }
+};
+
+ThemeRecord record_of(std::string name, bool dark, std::span<const ThemeColor> colors) {
+  ThemeRecord record{std::move(name), dark, {}};
+  for (const auto& [key, value] : colors) record.colors.emplace_back(std::string(key), std::string(value));
+  return record;
 }
+
+ThemeSlot& slot(bool dark) {
+  static ThemeSlot light = [] {
+    ThemeSlot made;
+    made.take(default_theme(false));
+    return made;
+  }();
+  static ThemeSlot dark_slot = [] {
+    ThemeSlot made;
+    made.take(default_theme(true));
+    return made;
+  }();
+  return dark ? dark_slot : light;
+}
+
+}  // namespace
+
+std::span<const ThemeColor> theme_colors(bool dark) { return slot(dark).views; }
+
+const ThemeRecord& default_theme(bool dark) {
+  static const ThemeRecord light = record_of("Default Light", false, kLightTheme);
+  static const ThemeRecord dark_theme = record_of("Default Dark", true, kDarkTheme);
+  return dark ? dark_theme : light;
+}
+
+ThemeRecord with_overrides(ThemeRecord theme, std::string name, std::span<const ThemeColor> overrides) {
+  theme.name = std::move(name);
+  for (const auto& [key, value] : overrides) {
+    auto found = std::find_if(theme.colors.begin(), theme.colors.end(), [&](const auto& entry) { return entry.first == key; });
+    if (found != theme.colors.end())
+      found->second = std::string(value);
+    else
+      theme.colors.emplace_back(std::string(key), std::string(value));
+  }
+  return theme;
+}
+
+void set_current_themes(ThemeRecord light, ThemeRecord dark) {
+  light.dark = false;
+  dark.dark = true;
+  slot(false).take(std::move(light));
+  slot(true).take(std::move(dark));
+}
+
+const ThemeRecord& current_theme(bool dark) { return slot(dark).record; }
 
 std::optional<Hsla> theme_color(std::span<const ThemeColor> list, std::string_view name) {
   for (const auto& [key, value] : list) {
@@ -163,7 +225,7 @@ Palette build_palette(bool dark, std::span<const ThemeColor> theme) {
   p.success_tint = hexa(dark ? 0x3ecf7a24 : 0x16803c1a);
   p.warning_tint = hexa(dark ? 0xf0b42924 : 0xe08c0024);
   p.info_tint = hexa(dark ? 0x6aa5ff24 : 0x2457d61a);
-  p.scrim = hexa(dark ? 0x0000007a : 0x0000005c);
+  p.scrim = theme_color(theme, "overlay").value_or(hexa(dark ? 0x0000007a : 0x0000005c));
   p.toast_background = hex(dark ? 0x2f2f33 : 0x1f1f22);
   p.toast_text = hex(0xf4f4f5);
   p.toast_button = hexa(0xffffff1a);
@@ -208,15 +270,9 @@ Palette build_palette(bool dark, std::span<const ThemeColor> theme) {
   return p;
 }
 
-const Palette& light_palette() {
-  static const Palette p = build_palette(false, theme_colors(false));
-  return p;
-}
+const Palette& light_palette() { return slot(false).palette; }
 
-const Palette& dark_palette() {
-  static const Palette p = build_palette(true, theme_colors(true));
-  return p;
-}
+const Palette& dark_palette() { return slot(true).palette; }
 
 const Palette& palette_for(bool dark) { return dark ? dark_palette() : light_palette(); }
 

@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace ui::components {
 
@@ -30,9 +32,26 @@ Hsla scale_alpha(Hsla c, float factor);
 Hsla blend(Hsla base, Hsla overlay);
 
 using ThemeColor = std::pair<std::string_view, std::string_view>;
-// The application's theme colours, also handed to the kit's theme.
+// The colour keys of the current theme of that mode.
 std::span<const ThemeColor> theme_colors(bool dark);
 std::optional<Hsla> theme_color(std::span<const ThemeColor> list, std::string_view name);
+
+// A theme of the kit: a name, a mode and colour keys ("primary.background",
+// "#d70a0f"), each key once.
+struct ThemeRecord {
+  std::string name;
+  bool dark = false;
+  std::vector<std::pair<std::string, std::string>> colors;
+};
+
+// The kit's own theme of each mode.
+const ThemeRecord& default_theme(bool dark);
+// The theme under another name with the given keys replaced (or added).
+ThemeRecord with_overrides(ThemeRecord theme, std::string name, std::span<const ThemeColor> overrides);
+// Makes the two themes the current light and dark ones: the palettes are
+// built from them again and every own control redraws.
+void set_current_themes(ThemeRecord light, ThemeRecord dark);
+const ThemeRecord& current_theme(bool dark);
 
 double relative_luminance(Hsla c);
 double contrast_ratio(Hsla a, Hsla b);
@@ -50,7 +69,8 @@ struct Palette {
 };
 
 // Builds a palette from a theme colour list; the process-wide instances use
-// theme_colors().
+// the current themes' colours. "overlay" is the scrim, the "primary" keys
+// the accent.
 Palette build_palette(bool dark, std::span<const ThemeColor> theme);
 const Palette& light_palette();
 const Palette& dark_palette();

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "shell/language.h"
 #include "shell/log.h"
 #include "ui/components/click_box.h"
 #include "ui/components/helpers.h"
@@ -220,8 +221,11 @@ SliderWidget::SliderWidget(QWidget* parent) : QWidget(parent) {
 bool SliderWidget::dragging() const { return track_->dragging; }
 
 void SliderWidget::apply(Slider record) {
+  // The Reset button and the value entry's hint carry the controls' own
+  // texts, so a language switch restyles them as well.
   const bool looks_changed = !styled_ || record.label != record_.label || record.tip_ != record_.tip_ ||
-                             record.id != record_.id || record.units_ != record_.units_;
+                             record.id != record_.id || record.units_ != record_.units_ ||
+                             styled_language_ != shell::language_index();
   record_ = std::move(record);
   restyle_children(looks_changed);
 }
@@ -232,6 +236,7 @@ void SliderWidget::restyle_children(bool force) {
   const bool show_reset = std::abs(record_.value - record_.default_value) > kEpsilon;
   if (force) {
     styled_ = true;
+    styled_language_ = shell::language_index();
     setObjectName(QString::fromStdString(record_.id));
     ClickBoxSpec label;
     label.text_color = pal.text;

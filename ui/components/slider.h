@@ -88,6 +88,7 @@ class SliderWidget : public QWidget {
   SliderTrack* track_ = nullptr;
   std::string shown_text_;
   bool styled_ = false;
+  int styled_language_ = -1;
 };
 
 SliderWidget* into_widget(Slider record, QWidget* parent = nullptr);

@@ -30,7 +30,8 @@ void Theme::set_appearance_mode(std::uint8_t mode) {
   appearance_mode_ = mode;
   if (mode == 0) {
     // Follows the desktop: a dark window colour means a dark desktop theme.
-    const bool system_dark = qApp && QApplication::palette().color(QPalette::Window).lightness() < 128;
+    const bool system_dark = system_dark_ ? system_dark_()
+                                          : qApp && QApplication::palette().color(QPalette::Window).lightness() < 128;
     set_dark(system_dark);
   } else {
     set_dark(mode == 2);

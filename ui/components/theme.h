@@ -4,6 +4,7 @@
 // the focus-visible tracking that shows focus rings only after keyboard input.
 
 #include <cstdint>
+#include <functional>
 
 #include <QObject>
 
@@ -27,6 +28,11 @@ class Theme : public QObject {
   void set_advanced_mode(bool on);
   bool reduce_motion() const { return reduce_motion_; }
   void set_reduce_motion(bool on);
+  // The desktop's own choice, asked when the appearance follows the system;
+  // by default the application palette's window colour tells.
+  void set_system_dark_source(std::function<bool()> source) { system_dark_ = std::move(source); }
+  // The palettes were rebuilt (set_current_themes): every control redraws.
+  void palettes_changed() { emit changed(); }
 
  signals:
   // Every own control redraws on it.
@@ -38,6 +44,7 @@ class Theme : public QObject {
   std::uint8_t appearance_mode_ = 0;
   bool advanced_ = false;
   bool reduce_motion_ = false;
+  std::function<bool()> system_dark_;
 };
 
 inline Theme& theme() { return Theme::instance(); }

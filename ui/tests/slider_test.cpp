@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "shell/language.h"
 #include "ui/components/click_box.h"
 #include "ui/components/slider.h"
 #include "ui/components/theme.h"
@@ -119,6 +120,23 @@ TEST(SliderWidget, ResetOnlyWhileAwayFromTheDefault) {
   QTest::mouseClick(reset, Qt::LeftButton);
   EXPECT_EQ(o.reports.back(), 0);
   EXPECT_TRUE(reset->isHidden());
+}
+
+TEST(SliderWidget, ALanguageSwitchRenamesResetAndTheEntryHint) {
+  Owner o(develop(12));
+  auto* reset = find<ClickBox>(o.slider, "reset");
+  auto* value = find<ClickBox>(o.slider, "value");
+  ASSERT_TRUE(reset && value);
+  EXPECT_EQ(reset->accessibleName(), "Reset");
+  EXPECT_EQ(reset->spec().tip->title, "Reset");
+  shell::set_language_index(1);
+  o.draw();  // the next render, with the same record
+  EXPECT_EQ(reset->accessibleName(), "Zurücksetzen");
+  EXPECT_EQ(reset->spec().tip->title, "Zurücksetzen");
+  EXPECT_TRUE(value->accessibleName().startsWith("Zahl eingeben")) << value->accessibleName().toStdString();
+  shell::set_language_index(0);
+  o.draw();
+  EXPECT_EQ(reset->accessibleName(), "Reset");
 }
 
 TEST(SliderWidget, ValueEntry) {

@@ -172,7 +172,9 @@ MainWindow::MainWindow(MainWindowSetup setup, QWidget* parent) : QMainWindow(par
   observe_theme(*editor_);
   connect(&uc::theme(), &uc::Theme::changed, this, [this] { update(); });
   QPointer<Editor> weak = editor_.get();
-  preferences_ = shell::settings::observe_preferences([weak] { update_editor(weak, refresh_after_global_change); });
+  // A command may change the preferences itself (the filmstrip): the
+  // observer then joins that command's update.
+  preferences_ = shell::settings::observe_preferences([weak] { update_or_join(weak, refresh_after_global_change); });
   if (services_.observe_ai_connect && services_.ai_connect_status && services_.ai_connect_status())
     services_.observe_ai_connect(this, [weak] { update_editor(weak, refresh_after_session_change); });
   // A focused element that goes away leaves the focus nowhere.

@@ -1,48 +1,65 @@
+// The window application inside the test process: the start-up step runs
+// once for the whole suite (what it installs is process-wide), then each test
+// looks at one side of the window it opened. Quitting for real is tested
+// with child processes (quit_test.cpp).
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTest>
 
+#include "photo_app/editor/main_editor.h"
+#include "photo_app/editor/switches.h"
+#include "photo_app/editor/window/main_window.h"
+#include "shell/app/about.h"
+#include "shell/app/main_window.h"
+#include "shell/app/photo_host.h"
 #include "shell/app/run.h"
+#include "shell/app/shell_actions.h"
+#include "shell/app/tests/application.h"
+#include "shell/app/themes.h"
+#include "shell/host/app_host.h"
+#include "shell/data_dir.h"
+#include "shell/json_file.h"
 #include "shell/language.h"
 #include "shell/log.h"
+#include "shell/quit.h"
 #include "shell/settings/change.h"
-#include "shell/app/tests/application.h"
 #include "shell/tests/support.h"
+#include "ui/components/paint.h"
+#include "ui/components/palette.h"
+#include "ui/components/theme.h"
 
 namespace shell::app {
 namespace {
 
-class StartupTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    testing::application();
-    log::init_logging();
-  }
+StartupInputs inputs_with(std::optional<StartupState> state, settings::Preferences preferences = {},
+                          Receiver<PathList> open_files = make_channel<PathList>().receiver) {
+  StartupInputs inputs;
+  auto loaded = make_channel<LoadedState>(1);
+  inputs.loader.thread =
+      std::thread([sender = std::move(loaded.sender), state = std::move(state), preferences]() mutable {
+        if (state) sender.send(LoadedState{std::move(*state), preferences});
+      });
+  inputs.loader.result = std::move(loaded.receiver);
+  auto quit = make_channel<QuitRequest>();
+  inputs.quit_sender = std::move(quit.sender);
+  inputs.quit_requests = std::move(quit.receiver);
+  inputs.open_files = std::move(open_files);
+  return inputs;
+}
 
-  static StartupInputs inputs_with(std::optional<StartupState> state, settings::Preferences preferences = {}) {
-    StartupInputs inputs;
-    auto loaded = make_channel<LoadedState>(1);
-    inputs.loader.thread = std::thread(
-        [sender = std::move(loaded.sender), state = std::move(state), preferences]() mutable {
-          if (state) sender.send(LoadedState{std::move(*state), preferences});
-        });
-    inputs.loader.result = std::move(loaded.receiver);
-    auto quit = make_channel<QuitRequest>();
-    inputs.quit_sender = std::move(quit.sender);
-    inputs.quit_requests = std::move(quit.receiver);
-    inputs.open_files = make_channel<PathList>().receiver;
-    return inputs;
-  }
-
-  static QMainWindow* main_window() {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-      if (widget->objectName() == "main-window") return qobject_cast<QMainWindow*>(widget);
-    return nullptr;
-  }
-};
-
-TEST_F(StartupTest, LoaderWithoutAResultOpensNoWindow) {
+TEST(Startup, ALoaderWithoutAResultOpensNoWindow) {
+  testing::application();
+  log::init_logging();
   ::testing::internal::CaptureStderr();
   run_startup(inputs_with(std::nullopt));
   const std::string logged = ::testing::internal::GetCapturedStderr();
@@ -51,29 +68,242 @@ TEST_F(StartupTest, LoaderWithoutAResultOpensNoWindow) {
   EXPECT_FALSE(quit_request_sender()) << "nothing is installed";
 }
 
-TEST_F(StartupTest, OpensTheMainWindowAndQuitsOnRequest) {
-  StartupState state;
-  state.window = WindowState{40, 50, 800, 600, false};
-  settings::Preferences preferences;
-  preferences.language = settings::Language::De;
-  preferences.thumb_size = 240;
-  run_startup(inputs_with(std::move(state), preferences));
-  EXPECT_EQ(settings::current_preferences(), preferences) << "the loaded preferences are installed";
+class WindowApplication : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    testing::application();
+    log::init_logging();
+    auto channel = make_channel<PathList>();
+    open_files = new Sender<PathList>(std::move(channel.sender));
+    StartupState state;
+    state.window = WindowState{40, 50, 800, 600, false};
+    settings::Preferences preferences;
+    preferences.language = settings::Language::De;
+    preferences.thumb_size = 240;
+    preferences.appearance = settings::Appearance::Light;
+    preferences.filmstrip = false;
+    run_startup(inputs_with(std::move(state), preferences, std::move(channel.receiver)));
+    window = main_window();
+  }
+
+  static QMenu* menu(int index) { return window->menuBar()->actions().at(index)->menu(); }
+  static QAction* item(QMenu* in, const QString& prefix) {
+    for (QAction* a : in->actions())
+      if (a->text().startsWith(prefix)) return a;
+    return nullptr;
+  }
+  static void activate(QWidget* widget) {
+    widget->show();
+    QApplication::setActiveWindow(widget);
+    widget->activateWindow();
+    QCoreApplication::processEvents();
+  }
+
+  static inline QMainWindow* window = nullptr;
+  static inline Sender<PathList>* open_files = nullptr;
+};
+
+TEST_F(WindowApplication, InstallsTheLoadedStateAndOpensAtItsOwnFrame) {
+  EXPECT_EQ(settings::current_preferences().thumb_size, 240u) << "the loaded preferences are installed";
   EXPECT_EQ(language_index(), 1);
-  set_language_index(0);
-  QMainWindow* window = main_window();
   ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->objectName(), "main-window");
   EXPECT_EQ(window->windowTitle(), "Orvek Lumenfold");
   EXPECT_TRUE(window->isVisible());
-  EXPECT_EQ(window->size(), QSize(800, 600));
+  // The frame window.json remembers changes nothing.
+  EXPECT_EQ(window->size(), QSize(1440, 900));
+  EXPECT_EQ(window->minimumSize(), QSize(1000, 640));
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    EXPECT_EQ(window->geometry().center(), screen->availableGeometry().center());
+  }
+  EXPECT_NE(photo_app::editor::main_editor(), nullptr) << "the window holds the main Editor";
+  EXPECT_EQ(model_uses(), (std::vector<std::string>{"subject", "people"}));
+  EXPECT_NE(dynamic_cast<PhotoAppHost*>(&host::app_host()), nullptr);
+  EXPECT_EQ(host::app_host().settings_pages().size(), 2u);
+}
 
+TEST_F(WindowApplication, ThemesOfTheApplicationAndTheLoadedAppearance) {
+  EXPECT_EQ(ui::components::current_theme(false).name, "Orvek Lumenfold");
+  EXPECT_EQ(ui::components::current_theme(true).name, "Orvek Lumenfold");
+  EXPECT_EQ(light_theme_overrides().size(), 12u);
+  EXPECT_EQ(dark_theme_overrides().size(), 27u);
+  // Each override is in the installed theme with its colour.
+  for (bool dark : {false, true}) {
+    const auto& theme = ui::components::current_theme(dark);
+    for (const auto& [key, value] : dark ? dark_theme_overrides() : light_theme_overrides()) {
+      auto found = std::find_if(theme.colors.begin(), theme.colors.end(), [&](const auto& c) { return c.first == key; });
+      ASSERT_NE(found, theme.colors.end()) << key;
+      EXPECT_EQ(found->second, value) << key;
+    }
+  }
+  EXPECT_EQ(ui::components::dark_palette().accent, ui::components::hex_color(0xcf3236));
+  EXPECT_EQ(ui::components::dark_palette().scrim, ui::components::hex_color_alpha(0x0000007a));
+  EXPECT_FALSE(ui::components::theme().dark()) << "the loaded appearance is light";
+  EXPECT_EQ(ui::components::appearance_mode(), 1);
+}
+
+TEST_F(WindowApplication, TheMenuBarInTheLoadedLanguage) {
+  ASSERT_EQ(window->menuBar()->actions().size(), 7);
+  EXPECT_EQ(window->menuBar()->actions().at(1)->text(), "Datei");
+  QAction* filmstrip = item(menu(5), "Filmstreifen");
+  ASSERT_NE(filmstrip, nullptr);
+  EXPECT_FALSE(filmstrip->isChecked()) << "the loaded preference";
+  QMenu* appearance = item(menu(5), "Darstellung")->menu();
+  ASSERT_NE(appearance, nullptr);
+  EXPECT_TRUE(item(appearance, "Hell")->isChecked());
+}
+
+TEST_F(WindowApplication, AppearanceChosenFromTheMenu) {
+  activate(window);
+  QMenu* appearance = item(menu(5), "Darstellung")->menu();
+  item(appearance, "Dunkel")->trigger();
+  EXPECT_EQ(settings::current_preferences().appearance, settings::Appearance::Dark);
+  EXPECT_TRUE(ui::components::theme().dark());
+  EXPECT_EQ(QApplication::palette().color(QPalette::Window),
+            ui::components::to_qcolor(ui::components::dark_palette().surface));
+  appearance = item(menu(5), "Darstellung")->menu();  // the bar was built again
+  EXPECT_TRUE(item(appearance, "Dunkel")->isChecked());
+  EXPECT_FALSE(item(appearance, "Hell")->isChecked());
+  item(appearance, "Hell")->trigger();
+  EXPECT_FALSE(ui::components::theme().dark());
+}
+
+TEST_F(WindowApplication, ALanguageSwitchRelabelsTheBar) {
+  settings::change_shell_preferences([](settings::ShellPreferences& p) { p.language = settings::Language::En; });
+  EXPECT_EQ(language_index(), 0);
+  EXPECT_EQ(window->menuBar()->actions().at(1)->text(), "File");
+  EXPECT_EQ(item(menu(0), "Quit")->text(), "Quit Orvek Lumenfold\tCtrl+Q");
+  EXPECT_EQ(window->menuBar()->actions().at(6)->text(), "Window");
+}
+
+TEST_F(WindowApplication, TheAboutDialogOnlyInTheMainWindow) {
+  // Another window in front: the main window's actions find no handler there.
+  QWidget other;
+  other.setWindowTitle("Settings");
+  activate(&other);
+  EXPECT_FALSE(ShellActions::instance().dispatch({ShellAction::About, 0}));
+  EXPECT_EQ(window->findChild<QDialog*>("about-dialog"), nullptr);
+
+  activate(window);
+  EXPECT_TRUE(ShellActions::instance().dispatch({ShellAction::About, 0}));
+  auto* about = window->findChild<QDialog*>("about-dialog");
+  ASSERT_NE(about, nullptr);
+  EXPECT_EQ(about->width(), kAboutWidth);
+  EXPECT_EQ(about->windowModality(), Qt::WindowModal);
+  EXPECT_EQ(about->findChild<QLabel*>("about-name")->text(), "Orvek Lumenfold");
+  EXPECT_EQ(about->findChild<QLabel*>("about-version")->text(), "Version 1.2.1");
+  EXPECT_EQ(about->findChild<QLabel*>("about-name")->font().pixelSize(), 17);
+  EXPECT_EQ(about->findChild<QLabel*>("about-version")->font().pixelSize(), 12);
+  EXPECT_NE(about->findChild<QLabel*>("about-name")->palette().color(QPalette::WindowText),
+            about->findChild<QLabel*>("about-version")->palette().color(QPalette::WindowText));
+  EXPECT_NE(about->findChild<QWidget*>("about-logo"), nullptr);
+  about->close();
+  QCoreApplication::processEvents();
+}
+
+TEST_F(WindowApplication, CloseDocumentAndKeysOfTheApplication) {
+  activate(window);
+  EXPECT_FALSE(ShellActions::instance().dispatch({ShellAction::CloseDocument, 0})) << "Ctrl+W in the main window";
+  QWidget settings_window;
+  bool closed = false;
+  ShellActions::instance().set_window_handler(&settings_window, ShellAction::CloseDocument,
+                                             [&](const ShellActionValue&) { closed = true; });
+  activate(&settings_window);
+  QTest::keyClick(&settings_window, Qt::Key_W, Qt::ControlModifier);
+  EXPECT_TRUE(closed) << "the application key reaches the window that handles it";
+
+  activate(window);
+  QTest::keyClick(window, Qt::Key_M, Qt::ControlModifier);
+  EXPECT_TRUE(window->isMinimized());
+  ShellActions::instance().dispatch({ShellAction::ShowAll, 0});
+  EXPECT_FALSE(window->isMinimized());
+  ShellActions::instance().dispatch({ShellAction::Hide, 0});
+  EXPECT_TRUE(window->isMinimized());
+  ShellActions::instance().dispatch({ShellAction::ShowAll, 0});
+  EXPECT_FALSE(window->isMinimized());
+  activate(window);
+  ShellActions::instance().dispatch({ShellAction::ZoomWindow, 0});
+  EXPECT_TRUE(window->isMaximized());
+  ShellActions::instance().dispatch({ShellAction::ZoomWindow, 0});
+  EXPECT_FALSE(window->isMaximized());
+}
+
+TEST_F(WindowApplication, FilesSentLaterReachTheWindow) {
+  shell::testing::TempHome files;
+  const auto package = files.root() / "Sent.lumfold";
+  std::filesystem::create_directories(package);
+  // From another thread, as the handover server and the file-open events do.
+  std::thread([path = package] { open_files->send({path}); }).join();
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        auto* editor = photo_app::editor::main_editor();
+        return editor != nullptr && editor->library && editor->library->catalog.package == package;
+      },
+      5000));
+}
+
+TEST_F(WindowApplication, RecentLibrariesThroughTheHost) {
+  shell::testing::TempHome files;
+  const auto package = files.root() / "Recent.lumfold";
+  std::filesystem::create_directories(package);
+  host::AppHost& host = host::app_host();
+  host.document_handler()->open_paths({package}, window);
+  ASSERT_TRUE(host.has_recent());
+  host.clear_recent();
+  EXPECT_FALSE(host.has_recent());
+  EXPECT_TRUE(photo_app::editor::main_editor()->recent.empty());
+  auto saved = shell::read_text_file(*photo_app::editor::main_editor()->data_dir() / "recent.json");
+  ASSERT_TRUE(saved);
+  EXPECT_NE(saved->find("\"paths\": []"), std::string::npos) << *saved;
+}
+
+TEST_F(WindowApplication, SingleKeysOnlyInsideThePhotosAndNeverWhileTyping) {
+  shell::testing::TempHome files;
+  const auto package = files.root() / "Keys.lumfold";
+  std::filesystem::create_directories(package);
+  host::app_host().document_handler()->open_paths({package}, window);
+  auto* editor = photo_app::editor::main_editor();
+  ASSERT_TRUE(editor->library);
+  QCoreApplication::processEvents();
+  QWidget* photos = nullptr;
+  for (QWidget* area : window->findChildren<QWidget*>("photos-area"))
+    if (area->isVisible()) photos = area;
+  ASSERT_NE(photos, nullptr) << "the workspace body shows its photos area";
+  auto* field = new QLineEdit(photos);
+  field->setObjectName("typing");
+  field->show();
+  activate(window);
+  const bool filmstrip = settings::current_preferences().filmstrip;
+
+  // "f" in the photos area turns the filmstrip over.
+  photos->setFocusPolicy(Qt::StrongFocus);
+  photos->setFocus(Qt::OtherFocusReason);
+  QTest::keyClick(photos, Qt::Key_F);
+  EXPECT_NE(settings::current_preferences().filmstrip, filmstrip);
+
+  // Typed into a text field, it is a letter.
+  field->setFocus(Qt::OtherFocusReason);
+  QTest::keyClick(field, Qt::Key_F);
+  EXPECT_EQ(field->text(), "f");
+  EXPECT_NE(settings::current_preferences().filmstrip, filmstrip) << "unchanged by the typing";
+
+  // Outside the photos area, the window's keys still work and the single keys do not.
+  QWidget* root = qobject_cast<photo_app::editor::window::MainWindow*>(window)->root();
+  root->setFocus(Qt::OtherFocusReason);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F);
+  EXPECT_NE(settings::current_preferences().filmstrip, filmstrip) << "not in the Photos context";
+  editor->workspace = photo_app::editor::Workspace::Edit;
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_1, Qt::ControlModifier | Qt::AltModifier);
+  EXPECT_EQ(editor->workspace, photo_app::editor::Workspace::Library) << "Ctrl+Alt+1 anywhere in the window";
+  delete field;
+}
+
+TEST_F(WindowApplication, AQuitRequestQuitsThroughTheHostOnTheUiThread) {
   EXPECT_FALSE(quit_in_progress());
-  // A quit request from another thread reaches the UI thread's quit.
   std::thread([] { quit_request_sender().send(QuitRequest{}); }).join();
   EXPECT_FALSE(quit_in_progress()) << "runs on the UI thread, not the sender's";
   QCoreApplication::processEvents();
   EXPECT_TRUE(quit_in_progress());
-  delete window;
 }
 
 }  // namespace

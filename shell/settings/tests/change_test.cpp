@@ -207,6 +207,19 @@ TEST_F(ChangeTest, StartUpAppliesTheLoadedRecordWithoutSaving) {
   EXPECT_FALSE(std::filesystem::exists(file()));
 }
 
+TEST_F(ChangeTest, TheThumbnailButtonsStepTheInstalledSize) {
+  step_thumb_size_by(20);
+  EXPECT_EQ(current_preferences().thumb_size, 200u) << "from the defaults when none is installed";
+  set_thumb_size(300);
+  step_thumb_size_by(40);
+  EXPECT_EQ(current_preferences().thumb_size, 320u);
+  set_thumb_size(140);
+  step_thumb_size_by(-40);
+  EXPECT_EQ(current_preferences().thumb_size, 120u);
+  EXPECT_NE(saved().find("\"thumb_size\": 120"), std::string::npos);
+  EXPECT_EQ(recent_colors(), RecentColors{}) << "six empty slots until a colour is stored";
+}
+
 TEST(ThumbSize, StepsStayWithinTheirRange) {
   struct Case {
     std::uint32_t size;
