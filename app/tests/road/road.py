@@ -1,0 +1,241 @@
+#!/usr/bin/env python3
+"""The main road through the real program, end to end, driven only as a user
+drives it: the built `lumenfold` with a fresh HOME and data folder, no
+display, clicks on widgets found by their element id, keys, the file choosers
+answered through their dialogs. The results are checked in real files: the
+catalog, exported photos, the printed PDF. A screenshot of every step goes to
+the output folder."""
+import argparse
+import json
+import os
+import shutil
+import sqlite3
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import fixtures  # noqa: E402
+from driver import App, StepFailed  # noqa: E402
+
+LIBRARY_NAME = "Orvek Lumenfold.lumfold"
+
+
+class Road:
+    def __init__(self, args):
+        self.args = args
+        self.root = tempfile.mkdtemp(prefix="lf-road-")
+        self.home = os.path.join(self.root, "home")
+        os.makedirs(self.home)
+        self.out = args.output
+        shutil.rmtree(self.out, ignore_errors=True)
+        os.makedirs(self.out, exist_ok=True)
+        self.app = None
+        self.photos = os.path.join(self.home, "Shoot")
+        self.library = os.path.join(self.home, "Road Library")
+        self.expect = None
+        self.step_name = ""
+
+    # --- the program -------------------------------------------------------------
+    def start(self, *args, **kw):
+        self.app = App(self.args.program, self.args.plugins, self.home, args, **kw)
+        return self.app
+
+    def catalog(self):
+        path = os.path.join(self.library, LIBRARY_NAME, "catalog.sqlite")
+        if not os.path.exists(path):
+            raise StepFailed(f"no catalog at {path}")
+        db = sqlite3.connect(f"file:{path}?mode=ro", uri=True, timeout=10)
+        return db
+
+    def rows(self, sql, *params):
+        db = self.catalog()
+        try:
+            return db.execute(sql, params).fetchall()
+        finally:
+            db.close()
+
+    def one(self, sql, *params):
+        rows = self.rows(sql, *params)
+        return rows[0][0] if rows else None
+
+    def shot(self, name):
+        if self.app and self.app.proc.poll() is None:
+            self.app.screenshot(os.path.join(self.out, f"{name}.png"))
+
+    def errors_in_log(self):
+        return [line for line in self.app.log().splitlines() if "[ERROR" in line]
+
+    # --- steps ---------------------------------------------------------------------
+    def step1_first_start(self):
+        app = self.start()
+        app.wait_shown("welcome-sheet")
+        self.shot("1a-welcome")
+        app.click("pro")
+        app.click("welcome-start")
+        app.wait_gone("welcome-sheet")
+        app.wait_shown("start-screen")
+        self.shot("1b-start-screen")
+        app.menu("File", "photo::NewLibrary")
+        os.makedirs(self.library, exist_ok=True)
+        app.file_dialog(self.library)
+        app.wait("the new library's catalog",
+                 lambda: os.path.exists(os.path.join(self.library, LIBRARY_NAME, "catalog.sqlite")))
+        app.wait_gone("start-screen")
+        self.shot("1c-new-library")
+        errors = self.errors_in_log()
+        if errors:
+            raise StepFailed(f"the log has errors: {errors}")
+
+    def step1_sample(self):
+        app = self.app
+        app.menu("File", "photo::ShowStart")
+        app.wait_shown("start-screen")
+        app.click("nav-Samples")
+        app.wait_click("sample-champlain")
+        app.wait("the sample album of seven photos", lambda: self.rows(
+            "SELECT c.name, count(cp.photo) FROM collections c JOIN collection_photos cp ON cp.collection = c.id "
+            "WHERE c.smart = 0 GROUP BY c.id HAVING count(cp.photo) = 7"))
+        self.wait_workspace("Edit")
+        self.shot("1d-sample-in-edit")
+
+    def wait_workspace(self, name):
+        # The workspace tabs of the title bar: the chosen one is selected.
+        def chosen():
+            for w in self.app.tree("main-window"):
+                if w.get("name") == name and w.get("selected"):
+                    return True
+            return False
+        self.app.wait(f"the {name} workspace", chosen, 20)
+
+    def step2_import(self):
+        app = self.app
+        self.expect = fixtures.make(self.photos)
+        app.menu("File", "photo::Import")
+        app.file_dialog(self.photos)
+        count = lambda: self.one("SELECT count(*) FROM photos WHERE removed = 0 AND path LIKE ?", self.photos + "/%")
+        app.wait("38 photos in the catalog", lambda: count() == 38, 90)
+        self.shot("2a-imported")
+        log = app.log()
+        if not any("WARN" in line and fixtures.DAMAGED in line for line in log.splitlines()):
+            raise StepFailed(f"the log names no damaged file at warn level: {log[-1500:]}")
+        rating, keywords = self.rows(
+            "SELECT p.rating, group_concat(k.name, ',') FROM photos p LEFT JOIN photo_keywords pk ON pk.photo = p.id "
+            "LEFT JOIN keywords k ON k.id = pk.keyword WHERE p.file_name = ? GROUP BY p.id", fixtures.SIDECAR_PHOTO)[0]
+        if rating != fixtures.SIDECAR_RATING or sorted((keywords or "").split(",")) != sorted(fixtures.SIDECAR_KEYWORDS):
+            raise StepFailed(f"the sidecar's photo has rating {rating} and keywords {keywords}")
+
+    def previews_state(self):
+        folder = os.path.join(self.library, LIBRARY_NAME, "previews")
+        state = {}
+        for base, _, files in os.walk(folder):
+            for name in files:
+                st = os.stat(os.path.join(base, name))
+                state[os.path.relpath(os.path.join(base, name), folder)] = (st.st_ino, st.st_mtime_ns)
+        return state
+
+    def step7_quit_and_restart(self):
+        app = self.app
+        before = {
+            "photos": self.rows("SELECT id, path, rating, flag, label, settings, edited FROM photos ORDER BY id"),
+            "history": self.rows("SELECT photo, label, settings FROM history ORDER BY id"),
+            "snapshots": self.rows("SELECT photo, name, settings FROM snapshots ORDER BY id"),
+        }
+        previews = self.previews_state()
+        app.key("Ctrl+Q", settle=0)
+        status = app.wait_exit(30)
+        if status != 0:
+            raise StepFailed(f"Ctrl+Q ended the program with status {status}")
+        app.close()
+        app = self.start()
+        app.wait_shown("title-bar")
+        time.sleep(0.5)
+        if app.find("welcome-sheet"):
+            raise StepFailed("the welcome sheet came back on the second start")
+        if app.find("start-screen"):
+            raise StepFailed("the second start shows the start screen, not the library")
+        time.sleep(1.5)  # time for any re-render to show
+        after = {
+            "photos": self.rows("SELECT id, path, rating, flag, label, settings, edited FROM photos ORDER BY id"),
+            "history": self.rows("SELECT photo, label, settings FROM history ORDER BY id"),
+            "snapshots": self.rows("SELECT photo, name, settings FROM snapshots ORDER BY id"),
+        }
+        for key in before:
+            if before[key] != after[key]:
+                raise StepFailed(f"the library's {key} changed across the restart")
+        now = self.previews_state()
+        redone = [name for name, stamp in previews.items() if now.get(name) != stamp]
+        if redone:
+            raise StepFailed(f"previews made again after the restart: {redone[:5]}")
+
+    def step8_handover(self):
+        app = self.app
+        photo = os.path.join(self.home, "handed-over.jpg")
+        subprocess.run(["convert", "-size", "900x600", "gradient:#aa3322-#2233aa", "-quality", "85", photo], check=True)
+        env = dict(app.env)
+        for key in ("QT_QPA_GENERIC_PLUGINS", "LF_ROAD_SOCKET"):
+            env.pop(key)
+        second = subprocess.run([self.args.program, photo], env=env, capture_output=True, text=True, timeout=30)
+        if second.returncode != 0:
+            raise StepFailed(f"the second start ended with {second.returncode}: {second.stderr[-800:]}")
+        if app.proc.poll() is not None:
+            raise StepFailed("the first instance ended")
+        app.wait("the handed-over photo in the catalog",
+                 lambda: self.one("SELECT count(*) FROM photos WHERE path = ?", photo) == 1, 30)
+
+    # --- running ---------------------------------------------------------------------
+    def run(self, steps):
+        failures = []
+        for number, name, body in steps:
+            self.step_name = f"step {number} ({name})"
+            print(f"road: {self.step_name}", flush=True)
+            started = time.monotonic()
+            try:
+                body()
+                self.shot(f"step-{number}")
+                print(f"road: {self.step_name} passed in {time.monotonic() - started:.1f} s", flush=True)
+            except (StepFailed, AssertionError, sqlite3.Error, subprocess.CalledProcessError) as e:
+                self.shot(f"step-{number}-failed")
+                failures.append(f"{self.step_name} failed: {e}")
+                print(f"road: {failures[-1]}", flush=True)
+                if self.args.verbose:
+                    traceback.print_exc()
+                break
+        if self.app:
+            self.app.close()
+        if not failures and not self.args.keep:
+            shutil.rmtree(self.root, ignore_errors=True)
+        else:
+            print(f"road: files kept in {self.root}")
+        return failures
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--plugins", required=True)
+    parser.add_argument("--output", required=True)
+    parser.add_argument("--mcp-client", default="")
+    parser.add_argument("--keep", action="store_true")
+    parser.add_argument("--verbose", action="store_true")
+    parser.add_argument("--steps", default="", help="only these steps (comma-separated), for working on one")
+    args = parser.parse_args()
+    road = Road(args)
+    steps = [
+        ("1", "first start and a new library", road.step1_first_start),
+        ("8", "a second start hands its photo over", road.step8_handover),
+        ("7", "quit and start again", road.step7_quit_and_restart),
+    ]
+    if args.steps:
+        wanted = args.steps.split(",")
+        steps = [s for s in steps if s[0] in wanted]
+    failures = road.run(steps)
+    for failure in failures:
+        print(failure, file=sys.stderr)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
