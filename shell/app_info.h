@@ -22,7 +22,8 @@ struct AppInfo {
   // time. No update source without them.
   std::string (*update_keys)() = nullptr;
   std::string (*update_signing_context)() = nullptr;
-  // The maker's support e-mail address, shown on the About page.
+  // The maker's support e-mail address: the About page shows it and
+  // "Contact Support…" writes to it.
   std::string_view support_address;
 };
 

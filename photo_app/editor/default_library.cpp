@@ -42,7 +42,13 @@ void import_then(Editor& editor, const std::filesystem::path& path, ImportFollow
   if (folder.empty() || path == path.root_path()) return;
   const auto id = start_import_job(editor, {folder}, std::nullopt);
   if (!id) return;
-  editor.pending_import = PendingImport{path, *id, std::move(follow_up)};
+  doc::jobs::JobRef job;
+  for (const WindowJob& row : editor.window_jobs)
+    if (row.job_id() == *id) job = row.job;
+  editor.pending_import = PendingImport{path.string(), std::move(job),
+                                        [path, follow_up = std::move(follow_up)](Editor& e) {
+                                          if (follow_up) follow_up(e, path);
+                                        }};
 }
 
 }  // namespace photo_app::editor

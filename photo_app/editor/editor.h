@@ -98,11 +98,11 @@ struct AppliedLook {
   float strength = 1.0f;
 };
 
-// An import started for a follow-up that runs for `path` when it ends.
+// An import started for a follow-up that runs when it ends.
 struct PendingImport {
-  std::filesystem::path path;
-  std::uint64_t job_id = 0;
-  std::function<void(class Editor&, const std::filesystem::path&)> follow_up;
+  std::string path;
+  doc::jobs::JobRef job;
+  std::function<void(class Editor&)> follow_up;
 };
 
 class Editor : public QObject {

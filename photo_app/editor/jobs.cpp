@@ -137,10 +137,10 @@ void remove_job_row(Editor& editor, std::uint64_t job_id) {
 }
 
 void run_import_follow_up(Editor& editor, std::uint64_t job_id) {
-  if (!editor.pending_import || editor.pending_import->job_id != job_id) return;
+  if (!editor.pending_import || !editor.pending_import->job || editor.pending_import->job->id != job_id) return;
   PendingImport pending = std::move(*editor.pending_import);
   editor.pending_import.reset();
-  if (editor.library && pending.follow_up) pending.follow_up(editor, pending.path);
+  if (editor.library && pending.follow_up) pending.follow_up(editor);
 }
 
 }  // namespace photo_app::editor

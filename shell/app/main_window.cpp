@@ -19,6 +19,9 @@
 #include "photo_app/editor/default_library.h"
 #include "photo_app/editor/jobs.h"
 #include "photo_app/editor/library_choice.h"
+#include "photo_app/editor/print/finish_print.h"
+#include "photo_app/editor/sheets/export_report.h"
+#include "photo_app/editor/sheets/import_report.h"
 #include "photo_app/editor/window/open_paths.h"
 #include "photo_app/imaging/sidecars.h"
 #include "photo_app/transfer/collect.h"
@@ -29,7 +32,10 @@
 #include "shell/app/shell_actions.h"
 #include "shell/app_info.h"
 #include "shell/home/models_cleanup.h"
+#include "shell/ml/manager.h"
 #include "shell/ml/manifest.h"
+#include "shell/home/view/platform.h"
+#include "shell/settings/window/settings_window.h"
 #include "shell/data_dir.h"
 #include "shell/entry.h"
 #include "shell/log.h"
@@ -45,11 +51,6 @@ namespace commands = photo_app::editor::commands;
 MainWindowParts g_parts;
 QPointer<QMainWindow> g_window;
 bool g_opened = false;
-
-std::vector<std::string>& uses() {
-  static std::vector<std::string> list;
-  return list;
-}
 
 QString from_view(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
@@ -82,9 +83,24 @@ editor::window::MainWindowSetup window_setup(RecentList recent) {
     editor::start_export_job(e, ids, o);
   };
 
+  // The reports at the ends of the window's jobs; a print goes to the
+  // system's printing when it was not saved as a file.
+  host.finish_import = &photo_app::editor::sheets::finish_import;
+  host.finish_export = &photo_app::editor::sheets::finish_export_job;
+  host.finish_print = [](editor::Editor& e, std::uint64_t id, const std::optional<photo_app::transfer::PrintMessage>& m,
+                         const std::filesystem::path& pdf, int, bool save_as_pdf) {
+    static const std::unique_ptr<photo_app::editor::print::PrintBackend> backend =
+        photo_app::editor::print::system_print_backend();
+    photo_app::editor::print::finish_print(
+        e, id, m, pdf, save_as_pdf ? photo_app::editor::print::PrintMode::Save : photo_app::editor::print::PrintMode::Print,
+        *backend, main_window());
+  };
+
   editor::window::MainWindowServices& services = setup.services;
   services.actions = photo_actions();
   services.show_about = [](QWidget* window) { show_about_dialog(window); };
+  services.accept_dropped_paths = &home::view::accept_dropped_paths;
+  services.open_ai_connect_settings = &settings::open_ai_connect_settings;
   services.support_address = std::string(app_info().support_address);
   services.collect_import_files = &import_files;
   services.open_import_sheet = g_parts.open_import_sheet;
@@ -207,19 +223,15 @@ commands::PhotoActionRegistry* photo_actions() {
 QMainWindow* main_window() { return g_window.data(); }
 bool main_window_opened() { return g_opened; }
 
-const std::vector<std::string>& model_uses() { return uses(); }
-
-void add_model_use(std::string id) {
-  if (std::find(uses().begin(), uses().end(), id) == uses().end()) uses().push_back(std::move(id));
-}
-
 QMainWindow* open_main_window(MainWindowInputs inputs) {
   // AI Connect has no session in this build: its switch does nothing and its
   // settings open the Settings window's page (when there is a Settings window).
   ShellActions& actions = ShellActions::instance();
   actions.set_application_handler(ShellAction::ToggleAiConnect, [](const ShellActionValue&) {});
-  add_model_use("subject");
-  add_model_use("people");
+  if (ml::ModelManager* models = ml::installed_model_manager()) {
+    models->add_on_device_model("subject");
+    models->add_on_device_model("people");
+  }
   // This build's catalogue of model files and the tidying of the shared
   // models folder, away from the window.
   if (auto models = models_dir()) {

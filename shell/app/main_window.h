@@ -62,8 +62,4 @@ photo_app::editor::commands::PhotoActionRegistry* photo_actions();
 // Whether a main window was ever opened in this process.
 bool main_window_opened();
 
-// The model ids of on-device uses that the model manager keeps ready.
-const std::vector<std::string>& model_uses();
-void add_model_use(std::string id);
-
 }  // namespace shell::app

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "photo_app/editor/main_editor.h"
+#include "photo_app/settings_tabs/tabs.h"
 #include "shell/app/home_provider.h"
 #include "shell/app/main_window.h"
 #include "shell/app/model_host.h"
@@ -22,6 +23,8 @@
 #include "shell/log.h"
 #include "shell/ml/manager.h"
 #include "shell/settings/change.h"
+#include "shell/settings/window/app_hooks.h"
+#include "shell/settings/window/settings_window.h"
 #include "shell/update/checker.h"
 #include "ui/components/status.h"
 #include "ui/components/theme.h"
@@ -69,6 +72,23 @@ settings::PreferenceEffects preference_effects() {
   return effects;
 }
 
+// The one Settings window serves the menu, the start screen's link and the
+// AI Connect items; the photo application adds its Library and Editing pages.
+void install_settings_window(PhotoAppHost& host) {
+  settings::install_app_hooks(std::make_shared<photo_app::settings_tabs::PhotoAppHooks>());
+  set_settings_window_opener([](bool ai_connect_page) {
+    if (ai_connect_page)
+      settings::open_ai_connect_settings();
+    else
+      (void)settings::open_settings_window();
+  });
+  home::view::set_settings_opener([](QWidget&) { (void)settings::open_settings_window(); });
+  host.set_page_rows([](std::string_view page_id, QWidget*) {
+    return photo_app::settings_tabs::render_app_settings_tab(settings::SettingsPage::app(page_id),
+                                                             photo_app::settings_tabs::main_window_actions());
+  });
+}
+
 QtModelHost& model_host() {
   static QtModelHost* host = new QtModelHost();
   return *host;
@@ -110,6 +130,7 @@ void run_startup(StartupInputs inputs) {
   };
   set_main_window_parts(std::move(parts));
   install_application_handlers();
+  install_settings_window(*host);
   update::install_update_checker(qt_update_host());
   ml::install_model_manager(model_host());
 

@@ -139,7 +139,7 @@ TEST_F(JobsTest, ImportThenRunsTheLastFollowUpForItsPhoto) {
     calls.push_back("second " + path.string());
   });
   ASSERT_TRUE(editor->pending_import);
-  EXPECT_EQ(editor->pending_import->path, samples / "p2.jpg");
+  EXPECT_EQ(editor->pending_import->path, (samples / "p2.jpg").string());
   ASSERT_TRUE(wait_for_finishes(2));
   EXPECT_EQ(calls, (std::vector<std::string>{"second " + (samples / "p2.jpg").string()}))
       << "the first import's end leaves the follow-up to the second";

@@ -74,14 +74,6 @@ void open_chooser(QFileDialog* chooser, ChosenPaths chosen) {
   chooser->open();
 }
 
-void choose_import_folder(QWidget* sheet, std::function<void(const fs::path& folder)> chosen) {
-  QFileDialog* chooser = folder_chooser(sheet, text(WindowText::Choose));
-  chooser->setObjectName(QStringLiteral("import-folder-chooser"));
-  open_chooser(chooser, [chosen = std::move(chosen)](std::vector<fs::path> paths) {
-    if (!paths.empty() && chosen) chosen(paths.front());
-  });
-}
-
 void choose_import_sources(MainWindow& window) {
   if (!window.host().ensure_library_open(window.editor())) return;
   auto* chooser = new ImportChooser(&window);

@@ -42,11 +42,6 @@ void choose_ai_export_folder(MainWindow& window,
                              std::function<void(Editor&, const std::filesystem::path&)> start_export,
                              std::function<void(std::string error)> answer_error);
 
-// The import sheet's folder button: one folder to copy the photos into
-// ("Choose…"); `chosen` gets it, and nothing comes when the user cancels.
-// Returns at once.
-void choose_import_folder(QWidget* sheet, std::function<void(const std::filesystem::path& folder)> chosen);
-
 // Where to save the print sheet's PDF, starting in `start_folder` with the
 // suggested name; the print job starts into the chosen file.
 void choose_pdf_destination(MainWindow& window, const std::filesystem::path& start_folder,

@@ -246,6 +246,7 @@ void MainWindow::dispatch(commands::PhotoAction action) {
 }
 
 void MainWindow::open_paths_dropped(std::vector<fs::path> paths) {
+  if (services_.accept_dropped_paths) return services_.accept_dropped_paths(paths, *this);
   update_editor(editor_.get(), [paths = std::move(paths)](Editor& e) { open_paths(e, paths); });
 }
 

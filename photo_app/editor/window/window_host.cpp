@@ -11,6 +11,9 @@
 #include "photo_app/editor/window/main_window.h"
 #include "photo_app/editor/window/open_paths.h"
 #include "photo_app/editor/window/reveal.h"
+#include "photo_app/transfer/export_job.h"
+#include "photo_app/transfer/import_job.h"
+#include "photo_app/transfer/print_job.h"
 #include "shell/settings/change.h"
 #include "ui/components/status.h"
 #include "ui/components/theme.h"
@@ -119,6 +122,30 @@ std::optional<std::uint64_t> WindowHost::start_import_job(Editor& editor, const 
 
 void WindowHost::start_export_job(Editor& editor, const std::vector<std::int64_t>& ids, const store::Options& options) {
   if (services_.start_export_job) services_.start_export_job(editor, ids, options);
+}
+
+void WindowHost::finish_import(Editor& editor, std::uint64_t job_id,
+                               const std::optional<transfer::ImportMessage>& message, std::uint64_t raw_skipped) {
+  if (services_.finish_import)
+    services_.finish_import(editor, job_id, message, raw_skipped);
+  else
+    EditorHost::finish_import(editor, job_id, message, raw_skipped);
+}
+
+void WindowHost::finish_export(Editor& editor, std::uint64_t job_id, const std::optional<transfer::ExportResult>& result,
+                               const std::filesystem::path& folder, const ExportReply& reply) {
+  if (services_.finish_export)
+    services_.finish_export(editor, job_id, result, folder, reply);
+  else
+    EditorHost::finish_export(editor, job_id, result, folder, reply);
+}
+
+void WindowHost::finish_print(Editor& editor, std::uint64_t job_id, const std::optional<transfer::PrintMessage>& message,
+                              const std::filesystem::path& pdf, int language, bool save_as_pdf) {
+  if (services_.finish_print)
+    services_.finish_print(editor, job_id, message, pdf, language, save_as_pdf);
+  else
+    EditorHost::finish_print(editor, job_id, message, pdf, language, save_as_pdf);
 }
 
 void observe_theme(Editor& editor) {

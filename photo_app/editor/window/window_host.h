@@ -42,6 +42,16 @@ struct WindowServices {
                                              const std::optional<std::filesystem::path>& copy_folder)>
       start_import_job;
   std::function<void(Editor&, const std::vector<std::int64_t>&, const store::Options&)> start_export_job;
+  // The finishing steps of those jobs (the import, export and print reports);
+  // none: only the job's row goes.
+  std::function<void(Editor&, std::uint64_t, const std::optional<transfer::ImportMessage>&, std::uint64_t)>
+      finish_import;
+  std::function<void(Editor&, std::uint64_t, const std::optional<transfer::ExportResult>&,
+                     const std::filesystem::path&, const ExportReply&)>
+      finish_export;
+  std::function<void(Editor&, std::uint64_t, const std::optional<transfer::PrintMessage>&,
+                     const std::filesystem::path&, int, bool)>
+      finish_print;
 };
 
 class WindowHost : public EditorHost, public commands::CommandHost {
@@ -84,6 +94,12 @@ class WindowHost : public EditorHost, public commands::CommandHost {
   std::optional<std::uint64_t> start_import_job(Editor& editor, const commands::Paths& paths,
                                                 const std::optional<std::filesystem::path>& copy_folder) override;
   void start_export_job(Editor& editor, const std::vector<std::int64_t>& ids, const store::Options& options) override;
+  void finish_import(Editor& editor, std::uint64_t job_id, const std::optional<transfer::ImportMessage>& message,
+                     std::uint64_t raw_skipped) override;
+  void finish_export(Editor& editor, std::uint64_t job_id, const std::optional<transfer::ExportResult>& result,
+                     const std::filesystem::path& folder, const ExportReply& reply) override;
+  void finish_print(Editor& editor, std::uint64_t job_id, const std::optional<transfer::PrintMessage>& message,
+                    const std::filesystem::path& pdf, int language, bool save_as_pdf) override;
 
  private:
   WindowServices services_;

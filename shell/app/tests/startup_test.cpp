@@ -7,6 +7,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,8 +34,11 @@
 #include "shell/json_file.h"
 #include "shell/language.h"
 #include "shell/log.h"
+#include "shell/ml/manager.h"
 #include "shell/quit.h"
 #include "shell/settings/change.h"
+#include "shell/settings/window/settings_window.h"
+#include "shell/home/view/platform.h"
 #include "shell/tests/support.h"
 #include "ui/components/paint.h"
 #include "ui/components/palette.h"
@@ -117,7 +123,8 @@ TEST_F(WindowApplication, InstallsTheLoadedStateAndOpensAtItsOwnFrame) {
     EXPECT_EQ(window->geometry().center(), screen->availableGeometry().center());
   }
   EXPECT_NE(photo_app::editor::main_editor(), nullptr) << "the window holds the main Editor";
-  EXPECT_EQ(model_uses(), (std::vector<std::string>{"subject", "people"}));
+  ASSERT_NE(ml::installed_model_manager(), nullptr);
+  EXPECT_EQ(ml::installed_model_manager()->state().on_device_ids, (std::vector<std::string>{"subject", "people"}));
   EXPECT_NE(dynamic_cast<PhotoAppHost*>(&host::app_host()), nullptr);
   EXPECT_EQ(host::app_host().settings_pages().size(), 2u);
 }
@@ -226,6 +233,61 @@ TEST_F(WindowApplication, CloseDocumentAndKeysOfTheApplication) {
   EXPECT_TRUE(window->isMaximized());
   ShellActions::instance().dispatch({ShellAction::ZoomWindow, 0});
   EXPECT_FALSE(window->isMaximized());
+}
+
+TEST_F(WindowApplication, EveryRoadToSettingsOpensTheOneWindowWithThePhotoPages) {
+  activate(window);
+  EXPECT_TRUE(ShellActions::instance().dispatch({ShellAction::OpenSettings, 0}));
+  settings::SettingsWindow* opened = settings::settings_window();
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(opened->page(), settings::SettingsPage::general());
+  const std::vector<settings::SettingsPage> pages = opened->listed_pages();
+  for (std::string_view id : {"Library", "Editing"})
+    EXPECT_NE(std::find(pages.begin(), pages.end(), settings::SettingsPage::app(id)), pages.end()) << id;
+
+  ShellActions::instance().dispatch({ShellAction::AiConnectSettings, 0});
+  EXPECT_EQ(settings::settings_window(), opened) << "one window";
+  EXPECT_EQ(opened->page(), settings::SettingsPage::ai_connect());
+
+  opened->select_page(settings::SettingsPage::about());
+  home::view::open_settings_window(*window);
+  EXPECT_EQ(settings::settings_window(), opened);
+  EXPECT_EQ(opened->page(), settings::SettingsPage::about()) << "the start screen's link raises it as it is";
+  delete opened;
+  QCoreApplication::processEvents();
+}
+
+TEST_F(WindowApplication, DroppedFilesOpenOnlyWhatThePhotoApplicationOpens) {
+  shell::testing::TempHome files;
+  const auto package = files.root() / "Dropped.lumfold";
+  std::filesystem::create_directories(package);
+  const auto text = files.root() / "notes.txt";
+  shell::testing::write_file(text, "not a photo");
+  photo_app::editor::window::MainWindow* main = photo_app::editor::window::main_window();
+  ASSERT_NE(main, nullptr);
+  // As the file manager drops: a drag enters the root, then the drop.
+  auto drop = [&](const std::vector<std::filesystem::path>& paths) {
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const auto& path : paths) urls.push_back(QUrl::fromLocalFile(QString::fromStdString(path.string())));
+    data.setUrls(urls);
+    const QPoint at = main->root()->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(main->root(), &enter);
+    QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(main->root(), &dropped);
+    QCoreApplication::processEvents();
+  };
+  drop({text});
+  EXPECT_FALSE(photo_app::editor::main_editor()->library &&
+               photo_app::editor::main_editor()->library->catalog.package == package);
+  drop({text, package});
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        auto* editor = photo_app::editor::main_editor();
+        return editor != nullptr && editor->library && editor->library->catalog.package == package;
+      },
+      5000));
 }
 
 TEST_F(WindowApplication, FilesSentLaterReachTheWindow) {

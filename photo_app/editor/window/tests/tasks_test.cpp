@@ -233,28 +233,6 @@ TEST_F(TasksTest, TheLibraryChooserHandsOverTheChosenFolder) {
   EXPECT_EQ(chosen[1].second, false);
 }
 
-TEST_F(TasksTest, TheImportSheetsFolderButtonOpensAFolderChooser) {
-  fs::create_directories(dir.path() / "Copies");
-  std::vector<fs::path> chosen;
-  for (bool cancel : {true, false}) {
-    choose_import_folder(window.get(), [&](const fs::path& folder) { chosen.push_back(folder); });
-    auto* chooser = dialog<QFileDialog>("import-folder-chooser");
-    ASSERT_NE(chooser, nullptr);
-    EXPECT_EQ(chooser->labelText(QFileDialog::Accept), "Choose…");
-    EXPECT_EQ(chooser->fileMode(), QFileDialog::Directory);
-    EXPECT_EQ(chooser->windowModality(), Qt::WindowModal);
-    if (cancel) {
-      chooser->reject();
-    } else {
-      chooser->setDirectory(QString::fromStdString(dir.path().string()));
-      chooser->selectFile(QString::fromStdString((dir.path() / "Copies").string()));
-      confirm(chooser);
-    }
-    testing::settle();
-  }
-  EXPECT_EQ(chosen, (std::vector<fs::path>{dir.path() / "Copies"})) << "cancelling answers nothing";
-}
-
 TEST_F(TasksTest, TheAssistantHearsWhenNoExportFolderWasChosen) {
   std::vector<std::string> errors;
   std::vector<fs::path> exports;
