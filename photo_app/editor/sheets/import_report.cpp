@@ -68,7 +68,7 @@ void complete_sample_import(Editor& editor, const PendingImport& pending) {
     library.anchor = *shown;
   }
   switch_workspace(editor, Workspace::Edit);
-  if (pending.follow_up) pending.follow_up(editor, pending.path);
+  if (pending.follow_up) pending.follow_up(editor);
 }
 
 }  // namespace
@@ -122,7 +122,7 @@ void finish_import(Editor& editor, std::uint64_t job_id, const std::optional<tra
     if (!report->imported.empty()) editor.host().learn_step_done("import");
     editor.host().show_status({import_status_text(*report, raw_at_start), !report->failures.empty()});
   }
-  if (editor.pending_import && editor.pending_import->job_id == job_id) {
+  if (editor.pending_import && editor.pending_import->job && editor.pending_import->job->id == job_id) {
     const PendingImport pending = std::move(*editor.pending_import);
     editor.pending_import.reset();
     complete_sample_import(editor, pending);

@@ -156,7 +156,8 @@ TEST_F(FinishImport, SamplePhotosGoIntoTheirAlbumAndOpenInEdit) {
   const fs::path lake = add_file("lake.jpg", "lake");
   add_file("city.jpg", "city");
   int follow_ups = 0;
-  editor->pending_import = PendingImport{lake, 11, [&](Editor&, const fs::path&) { ++follow_ups; }};
+  auto job = std::make_shared<doc::jobs::Job>("import", 11);
+  editor->pending_import = PendingImport{lake.string(), job, [&](Editor&) { ++follow_ups; }};
   transfer::ImportMessage message = import({lake});
   finish_import(*editor, 11, message, 0);
   EXPECT_FALSE(editor->pending_import);
@@ -171,14 +172,14 @@ TEST_F(FinishImport, SamplePhotosGoIntoTheirAlbumAndOpenInEdit) {
 
   // Opening the sample again: duplicates, the same album, the other photo too.
   import({card() / "city.jpg"});
-  editor->pending_import = PendingImport{lake, 12, {}};
+  editor->pending_import = PendingImport{lake.string(), std::make_shared<doc::jobs::Job>("import", 12), {}};
   finish_import(*editor, 12, import({lake}), 0);
   albums = lib::list_albums(lib().catalog);
   EXPECT_EQ(albums->size(), 1u) << "no second album";
   EXPECT_EQ(listed().size(), 2u);
 
   // A pending import of another job waits.
-  editor->pending_import = PendingImport{lake, 99, {}};
+  editor->pending_import = PendingImport{lake.string(), std::make_shared<doc::jobs::Job>("import", 99), {}};
   finish_import(*editor, 13, import({}), 0);
   EXPECT_TRUE(editor->pending_import);
 }
