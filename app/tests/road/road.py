@@ -21,6 +21,7 @@ import fixtures  # noqa: E402
 from driver import App, StepFailed  # noqa: E402
 
 LIBRARY_NAME = "Orvek Lumenfold.lumfold"
+READY = ["1", "1b", "8", "7", "10"]
 
 
 class Road:
@@ -105,7 +106,7 @@ class Road:
         # The workspace tabs of the title bar: the chosen one is selected.
         def chosen():
             for w in self.app.tree("main-window"):
-                if w.get("name") == name and w.get("selected"):
+                if w.get("name") == name and (w.get("lf_selected") or w.get("lf_checked")):
                     return True
             return False
         self.app.wait(f"the {name} workspace", chosen, 20)
@@ -185,6 +186,40 @@ class Road:
         app.wait("the handed-over photo in the catalog",
                  lambda: self.one("SELECT count(*) FROM photos WHERE path = ?", photo) == 1, 30)
 
+    def visible_texts(self):
+        texts = set(self.app.texts())
+        texts.update(m["bar"] for m in self.app.call("menus")["menus"] if "bar" in m)
+        return texts
+
+    def step10_map_and_german(self):
+        app = self.app
+        if self.expect:
+            app.menu("View", "photo::ShowMap")
+            self.wait_workspace("Map")
+            geotagged = len(self.expect["geotagged"])
+            pins = app.wait("the map's pins", lambda: [w for w in app.tree("main-window") if w["id"].startswith("map-pin-")], 20)
+            self.shot("10a-map")
+            # Near pins may share a cluster; every geotagged photo is under one.
+            if not 1 <= len(pins) <= geotagged:
+                raise StepFailed(f"{len(pins)} pins for {geotagged} geotagged photos")
+        app.key("Ctrl+,")
+        app.wait_shown("settings")
+        before = self.visible_texts()
+        app.click("language", window="settings")
+        app.wait_click("language-2")
+        app.wait("the window in German", lambda: "Allgemein" in self.visible_texts(), 10)
+        time.sleep(0.5)
+        self.shot("10b-settings-german")
+        after = self.visible_texts()
+        # Texts that are the same in both languages: names, numbers, the languages' own names.
+        same = {"Orvek Lumenfold", "English", "Deutsch", "Français", "Español", "Magyar", "Slovenčina", "Română",
+                "Version 1.2.1", "10"}
+        left = sorted(t for t in before & after if t not in same and any(c.isalpha() for c in t)
+                      and not os.path.sep in t and not t.lower().endswith((".jpg", ".png", ".tif", ".heic")))
+        if left:
+            raise StepFailed(f"texts still in English after the switch to German: {left}")
+        app.key("Escape", window="settings")
+
     # --- running ---------------------------------------------------------------------
     def run(self, steps):
         failures = []
@@ -223,14 +258,17 @@ def main():
     parser.add_argument("--steps", default="", help="only these steps (comma-separated), for working on one")
     args = parser.parse_args()
     road = Road(args)
+    # Every step of the road in its order; the road asserts those in READY.
     steps = [
         ("1", "first start and a new library", road.step1_first_start),
+        ("1b", "a sample from the start screen", road.step1_sample),
+        ("2", "import a folder", road.step2_import),
         ("8", "a second start hands its photo over", road.step8_handover),
         ("7", "quit and start again", road.step7_quit_and_restart),
+        ("10", "the map, and the language switched to German", road.step10_map_and_german),
     ]
-    if args.steps:
-        wanted = args.steps.split(",")
-        steps = [s for s in steps if s[0] in wanted]
+    wanted = args.steps.split(",") if args.steps else READY
+    steps = [s for s in steps if s[0] in wanted]
     failures = road.run(steps)
     for failure in failures:
         print(failure, file=sys.stderr)

@@ -65,6 +65,9 @@ QJsonObject describe(QWidget* w) {
     const QVariant v = w->property(name);
     if (v.isValid() && !o.contains(name)) o[name] = QJsonValue::fromVariant(v);
   }
+  // The program's own states ("lf_selected", …).
+  for (const QByteArray& name : w->dynamicPropertyNames())
+    if (name.startsWith("lf_")) o[QString::fromLatin1(name)] = QJsonValue::fromVariant(w->property(name));
   return o;
 }
 
@@ -88,6 +91,15 @@ QList<QWidget*> find_all(const QString& id, const QString& window = {}) {
       if (w->isVisible()) out.push_back(w);
   }
   return out;
+}
+
+// What a window manager does: the window clicked or typed into becomes the
+// active one (the offscreen platform has no window manager to do it).
+void activate(QWindow* window) {
+  if (!window || QGuiApplication::focusWindow() == window) return;
+  if (QApplication::activePopupWidget()) return;  // a popup keeps the keyboard
+  window->requestActivate();
+  QCoreApplication::processEvents();
 }
 
 struct Failure {
@@ -140,6 +152,8 @@ QWindow* key_window(const QJsonObject& req) {
   if (QWindow* focus = QGuiApplication::focusWindow()) return focus;
   const QList<QWidget*> windows = shown_windows();
   if (windows.isEmpty()) throw Failure{QStringLiteral("no window is shown")};
+  for (QWidget* w : windows)
+    if (w->objectName() == QLatin1String("main-window")) return w->windowHandle();
   return windows.back()->windowHandle();
 }
 
@@ -260,6 +274,7 @@ class Driver : public QObject {
       const bool twice = req["double"].toBool();
       then = [t, op, button, twice] {
         if (!t.window) return;
+        if (op == "click" || op == "press") activate(t.window);
         if (op == "click") {
           QTest::mouseMove(t.window, t.point);
           if (twice)
@@ -286,6 +301,7 @@ class Driver : public QObject {
       const int pause = req["pause"].toInt(15);
       then = [from, to, steps, hold, pause] {
         if (!from.window) return;
+        activate(from.window);
         QTest::mouseMove(from.window, from.point);
         QTest::mousePress(from.window, Qt::LeftButton, Qt::NoModifier, from.point);
         for (int i = 1; i <= steps; ++i) {
@@ -303,7 +319,9 @@ class Driver : public QObject {
       QPointer<QWindow> window = key_window(req);
       const QKeyCombination combo = seq[0];
       then = [window, combo] {
-        if (window) QTest::keyClick(window, combo.key(), combo.keyboardModifiers());
+        if (!window) return;
+        activate(window);
+        QTest::keyClick(window, combo.key(), combo.keyboardModifiers());
       };
       return {};
     }
@@ -311,7 +329,9 @@ class Driver : public QObject {
       QPointer<QWindow> window = key_window(req);
       const QString text = req["text"].toString();
       then = [window, text] {
-        if (window) type_text(window, text);
+        if (!window) return;
+        activate(window);
+        type_text(window, text);
       };
       return {};
     }
