@@ -23,6 +23,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/canvas/bench_view.h"
 #include "canvas/preview_plan.h"
 #include "canvas/tile_canvas.h"
 #include "canvas/view/tile_drawing.h"
@@ -35,8 +36,9 @@ namespace pe = photo_app::editor;
 namespace {
 
 constexpr uint32_t kFullWidth = 6000, kFullHeight = 4000;
-constexpr float kViewWidth = 3840, kViewHeight = 2160;
-const pc::Background kBackground{0x13, 0x11, 0x11, 0xff};
+using canvas_bench::kBackground;
+using canvas_bench::kViewHeight;
+using canvas_bench::kViewWidth;
 
 // The 24 MP photo as loaded for the first preview: 2560 px on its long side.
 const std::shared_ptr<const photo_app::imaging::FloatImage>& preview_load() {
@@ -67,64 +69,8 @@ const pe::RenderedPicture& rendered_preview() {
   return picture;
 }
 
-std::shared_ptr<const pc::PhotoTileSource> source_of(pc::SharedImage image, double w, double h) {
-  return pc::canvas_picture(std::move(image), nullptr, {w, h}, {}, kBackground).source;
-}
-
-// A host that lets the benchmark wait for tiles without a window.
-class BenchHost : public pc::CanvasHost {
- public:
-  void changed() override {}
-  void request_frame() override {}
-  pc::Instant now() const override { return pc::Clock::now(); }
-  void wake() override {
-    {
-      std::lock_guard guard(lock_);
-      woken_ = true;
-    }
-    ready_.notify_one();
-  }
-  void wait() {
-    std::unique_lock guard(lock_);
-    ready_.wait_for(guard, std::chrono::milliseconds(100), [&] { return woken_; });
-    woken_ = false;
-  }
-
- private:
-  std::mutex lock_;
-  std::condition_variable ready_;
-  bool woken_ = false;
-};
-
-// A photo area of 3840 x 2160 logical pixels at scale 1, fitted to the photo.
-struct View {
-  BenchHost host;
-  pc::TileCanvas canvas{pc::canvas_pool()};
-  View(pc::SharedImage image, double w, double h) {
-    canvas.set_host(&host);
-    canvas.set_element_bounds(pc::ElementBounds{0, 0, kViewWidth, kViewHeight});
-    canvas.sync_viewport(1.0f);
-    canvas.set_source({0, 0, w, h}, w, h, source_of(std::move(image), w, h), true, true);
-  }
-  // Frames until the level is complete (tiles drawn are all current).
-  pc::FrameTiles complete_frame() {
-    for (;;) {
-      pc::FrameTiles frame = canvas.prepare_frame(1.0f);
-      if (frame.complete) return frame;
-      host.wait();
-      canvas.take_finished_tiles();  // the photo area's queued step after a wake
-    }
-  }
-  // Frames until nothing more is in flight (ring and coarser level too).
-  void settle() {
-    for (;;) {
-      pc::FrameTiles frame = canvas.prepare_frame(1.0f);
-      if (frame.complete && canvas.pending().empty()) return;
-      host.wait();
-      canvas.take_finished_tiles();
-    }
-  }
-};
+using canvas_bench::source_of;
+using canvas_bench::View;
 
 void BM_TileRender(benchmark::State& state) {
   const std::size_t threads =
@@ -194,7 +140,7 @@ class Stalled : public pc::TileSource {
 };
 
 void BM_PrepareFrameIncomplete(benchmark::State& state) {
-  BenchHost host;
+  canvas_bench::FrameWaiter host;
   pc::CanvasPool pool(4);
   pc::TileCanvas canvas(&pool);
   canvas.set_host(&host);

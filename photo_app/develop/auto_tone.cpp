@@ -52,7 +52,7 @@ settings::Settings auto_tone(const SourceImage& source, const settings::Settings
   out.shadows = p.shadows;
   out.whites = p.whites;
   out.blacks = p.blacks;
-  out.vibrance = settings.vibrance == 0 ? 12.0f : settings.vibrance;
+  out.vibrance = settings.vibrance == 0 ? kAutoToneVibrance : settings.vibrance;
   return out;
 }
 

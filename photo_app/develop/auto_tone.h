@@ -7,6 +7,9 @@
 
 namespace photo_app::develop {
 
+// The vibrance auto tone gives a photo that has none.
+inline constexpr float kAutoToneVibrance = 12.0f;
+
 // The settings with exposure, contrast, highlights, shadows, whites, blacks
 // and (when it was 0) vibrance worked out from the photo; every other field
 // is the input's.

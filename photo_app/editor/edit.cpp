@@ -169,7 +169,7 @@ EditOutcome apply_edit(Editor& editor, EditRequest request) {
   refresh_photos(library, ids);
   if (outcome.stored()) editor.last_change_at = editor.now();
   if (sidecars && outcome.stored()) report_sidecar_failures(editor, editor.host().write_sidecars(editor, ids));
-  if (failure)
+  if (failure && request.report_failures)
     editor.host().show_status(
         StatusNote{shell::fill_placeholders(editor_text(EditorText::SaveFailed), {{"error", *failure}}), true, {}, {}});
   if (request.reload_shown && editor.shown && contains(ids, editor.shown->photo_id)) {

@@ -40,6 +40,8 @@ struct EditRequest {
   std::optional<std::string> skill;
   bool rewrite_sidecars = true;
   bool reload_shown = true;
+  // A save the catalog refused is shown in the status line (kept).
+  bool report_failures = true;
 
   using Change = std::function<void(std::int64_t id, library::PhotoMeta& meta)>;
   static EditRequest for_targets(std::string label, Change change);

@@ -18,63 +18,113 @@ template <auto Field>
 void store_local(Local& l, float v) {
   l.*Field = v;
 }
+template <auto Field>
+float read(const Settings& s) {
+  return s.*Field;
+}
+template <auto Group, auto Field>
+float read_in(const Settings& s) {
+  return (s.*Group).*Field;
+}
+
+float shown_exposure(const Settings& s) { return s.exposure * 20.0f; }
+float shown_temperature(const Settings& s) { return white_balance_temperature(s.white_balance, s.temperature); }
+float shown_tint(const Settings& s) { return white_balance_tint(s.white_balance, s.tint); }
 
 struct NamedSetter {
   std::string_view field;
   SettingsSetter setter;
+  SettingsGetter getter;
 };
 
 constexpr std::array kDevelopSetters = std::to_array<NamedSetter>({
-    {"exposure", &set_exposure},
-    {"temperature", &set_temperature},
-    {"tint", &set_tint},
-    {"contrast", &store<&Settings::contrast>},
-    {"highlights", &store<&Settings::highlights>},
-    {"shadows", &store<&Settings::shadows>},
-    {"whites", &store<&Settings::whites>},
-    {"blacks", &store<&Settings::blacks>},
-    {"texture", &store<&Settings::texture>},
-    {"clarity", &store<&Settings::clarity>},
-    {"dehaze", &store<&Settings::dehaze>},
-    {"vibrance", &store<&Settings::vibrance>},
-    {"saturation", &store<&Settings::saturation>},
-    {"curve.highlights", &store_in<&Settings::curve, &ToneCurve::highlights>},
-    {"curve.lights", &store_in<&Settings::curve, &ToneCurve::lights>},
-    {"curve.darks", &store_in<&Settings::curve, &ToneCurve::darks>},
-    {"curve.shadows", &store_in<&Settings::curve, &ToneCurve::shadows>},
-    {"grading.blending", &store_in<&Settings::grading, &Grading::blending>},
-    {"grading.balance", &store_in<&Settings::grading, &Grading::balance>},
-    {"calibration.shadow_tint", &store_in<&Settings::calibration, &Calibration::shadow_tint>},
-    {"calibration.red_hue", &store_in<&Settings::calibration, &Calibration::red_hue>},
-    {"calibration.red_saturation", &store_in<&Settings::calibration, &Calibration::red_saturation>},
-    {"calibration.green_hue", &store_in<&Settings::calibration, &Calibration::green_hue>},
-    {"calibration.green_saturation", &store_in<&Settings::calibration, &Calibration::green_saturation>},
-    {"calibration.blue_hue", &store_in<&Settings::calibration, &Calibration::blue_hue>},
-    {"calibration.blue_saturation", &store_in<&Settings::calibration, &Calibration::blue_saturation>},
-    {"detail.sharpen", &store_in<&Settings::detail, &Detail::sharpen>},
-    {"detail.radius", &store_in<&Settings::detail, &Detail::radius>},
-    {"detail.masking", &store_in<&Settings::detail, &Detail::masking>},
-    {"detail.noise", &store_in<&Settings::detail, &Detail::noise>},
-    {"detail.color_noise", &store_in<&Settings::detail, &Detail::color_noise>},
-    {"lens.purple", &store_in<&Settings::lens, &Lens::purple>},
-    {"lens.green", &store_in<&Settings::lens, &Lens::green>},
-    {"lens.distortion", &store_in<&Settings::lens, &Lens::distortion>},
-    {"lens.vignette", &store_in<&Settings::lens, &Lens::vignette>},
-    {"lens.vignette_midpoint", &store_in<&Settings::lens, &Lens::vignette_midpoint>},
-    {"transform.vertical", &store_in<&Settings::transform, &Transform::vertical>},
-    {"transform.horizontal", &store_in<&Settings::transform, &Transform::horizontal>},
-    {"transform.rotate", &store_in<&Settings::transform, &Transform::rotate>},
-    {"transform.aspect", &store_in<&Settings::transform, &Transform::aspect>},
-    {"transform.scale", &store_in<&Settings::transform, &Transform::scale>},
-    {"transform.x", &store_in<&Settings::transform, &Transform::x>},
-    {"transform.y", &store_in<&Settings::transform, &Transform::y>},
-    {"effects.vignette", &store_in<&Settings::effects, &Effects::vignette>},
-    {"effects.midpoint", &store_in<&Settings::effects, &Effects::midpoint>},
-    {"effects.roundness", &store_in<&Settings::effects, &Effects::roundness>},
-    {"effects.feather", &store_in<&Settings::effects, &Effects::feather>},
-    {"effects.grain", &store_in<&Settings::effects, &Effects::grain>},
-    {"effects.grain_size", &store_in<&Settings::effects, &Effects::grain_size>},
-    {"effects.roughness", &store_in<&Settings::effects, &Effects::roughness>},
+    {"exposure", &set_exposure, &shown_exposure},
+    {"temperature", &set_temperature, &shown_temperature},
+    {"tint", &set_tint, &shown_tint},
+    {"contrast", &store<&Settings::contrast>, &read<&Settings::contrast>},
+    {"highlights", &store<&Settings::highlights>, &read<&Settings::highlights>},
+    {"shadows", &store<&Settings::shadows>, &read<&Settings::shadows>},
+    {"whites", &store<&Settings::whites>, &read<&Settings::whites>},
+    {"blacks", &store<&Settings::blacks>, &read<&Settings::blacks>},
+    {"texture", &store<&Settings::texture>, &read<&Settings::texture>},
+    {"clarity", &store<&Settings::clarity>, &read<&Settings::clarity>},
+    {"dehaze", &store<&Settings::dehaze>, &read<&Settings::dehaze>},
+    {"vibrance", &store<&Settings::vibrance>, &read<&Settings::vibrance>},
+    {"saturation", &store<&Settings::saturation>, &read<&Settings::saturation>},
+    {"curve.highlights", &store_in<&Settings::curve, &ToneCurve::highlights>,
+     &read_in<&Settings::curve, &ToneCurve::highlights>},
+    {"curve.lights", &store_in<&Settings::curve, &ToneCurve::lights>,
+     &read_in<&Settings::curve, &ToneCurve::lights>},
+    {"curve.darks", &store_in<&Settings::curve, &ToneCurve::darks>,
+     &read_in<&Settings::curve, &ToneCurve::darks>},
+    {"curve.shadows", &store_in<&Settings::curve, &ToneCurve::shadows>,
+     &read_in<&Settings::curve, &ToneCurve::shadows>},
+    {"grading.blending", &store_in<&Settings::grading, &Grading::blending>,
+     &read_in<&Settings::grading, &Grading::blending>},
+    {"grading.balance", &store_in<&Settings::grading, &Grading::balance>,
+     &read_in<&Settings::grading, &Grading::balance>},
+    {"calibration.shadow_tint", &store_in<&Settings::calibration, &Calibration::shadow_tint>,
+     &read_in<&Settings::calibration, &Calibration::shadow_tint>},
+    {"calibration.red_hue", &store_in<&Settings::calibration, &Calibration::red_hue>,
+     &read_in<&Settings::calibration, &Calibration::red_hue>},
+    {"calibration.red_saturation", &store_in<&Settings::calibration, &Calibration::red_saturation>,
+     &read_in<&Settings::calibration, &Calibration::red_saturation>},
+    {"calibration.green_hue", &store_in<&Settings::calibration, &Calibration::green_hue>,
+     &read_in<&Settings::calibration, &Calibration::green_hue>},
+    {"calibration.green_saturation", &store_in<&Settings::calibration, &Calibration::green_saturation>,
+     &read_in<&Settings::calibration, &Calibration::green_saturation>},
+    {"calibration.blue_hue", &store_in<&Settings::calibration, &Calibration::blue_hue>,
+     &read_in<&Settings::calibration, &Calibration::blue_hue>},
+    {"calibration.blue_saturation", &store_in<&Settings::calibration, &Calibration::blue_saturation>,
+     &read_in<&Settings::calibration, &Calibration::blue_saturation>},
+    {"detail.sharpen", &store_in<&Settings::detail, &Detail::sharpen>,
+     &read_in<&Settings::detail, &Detail::sharpen>},
+    {"detail.radius", &store_in<&Settings::detail, &Detail::radius>,
+     &read_in<&Settings::detail, &Detail::radius>},
+    {"detail.masking", &store_in<&Settings::detail, &Detail::masking>,
+     &read_in<&Settings::detail, &Detail::masking>},
+    {"detail.noise", &store_in<&Settings::detail, &Detail::noise>,
+     &read_in<&Settings::detail, &Detail::noise>},
+    {"detail.color_noise", &store_in<&Settings::detail, &Detail::color_noise>,
+     &read_in<&Settings::detail, &Detail::color_noise>},
+    {"lens.purple", &store_in<&Settings::lens, &Lens::purple>,
+     &read_in<&Settings::lens, &Lens::purple>},
+    {"lens.green", &store_in<&Settings::lens, &Lens::green>,
+     &read_in<&Settings::lens, &Lens::green>},
+    {"lens.distortion", &store_in<&Settings::lens, &Lens::distortion>,
+     &read_in<&Settings::lens, &Lens::distortion>},
+    {"lens.vignette", &store_in<&Settings::lens, &Lens::vignette>,
+     &read_in<&Settings::lens, &Lens::vignette>},
+    {"lens.vignette_midpoint", &store_in<&Settings::lens, &Lens::vignette_midpoint>,
+     &read_in<&Settings::lens, &Lens::vignette_midpoint>},
+    {"transform.vertical", &store_in<&Settings::transform, &Transform::vertical>,
+     &read_in<&Settings::transform, &Transform::vertical>},
+    {"transform.horizontal", &store_in<&Settings::transform, &Transform::horizontal>,
+     &read_in<&Settings::transform, &Transform::horizontal>},
+    {"transform.rotate", &store_in<&Settings::transform, &Transform::rotate>,
+     &read_in<&Settings::transform, &Transform::rotate>},
+    {"transform.aspect", &store_in<&Settings::transform, &Transform::aspect>,
+     &read_in<&Settings::transform, &Transform::aspect>},
+    {"transform.scale", &store_in<&Settings::transform, &Transform::scale>,
+     &read_in<&Settings::transform, &Transform::scale>},
+    {"transform.x", &store_in<&Settings::transform, &Transform::x>,
+     &read_in<&Settings::transform, &Transform::x>},
+    {"transform.y", &store_in<&Settings::transform, &Transform::y>,
+     &read_in<&Settings::transform, &Transform::y>},
+    {"effects.vignette", &store_in<&Settings::effects, &Effects::vignette>,
+     &read_in<&Settings::effects, &Effects::vignette>},
+    {"effects.midpoint", &store_in<&Settings::effects, &Effects::midpoint>,
+     &read_in<&Settings::effects, &Effects::midpoint>},
+    {"effects.roundness", &store_in<&Settings::effects, &Effects::roundness>,
+     &read_in<&Settings::effects, &Effects::roundness>},
+    {"effects.feather", &store_in<&Settings::effects, &Effects::feather>,
+     &read_in<&Settings::effects, &Effects::feather>},
+    {"effects.grain", &store_in<&Settings::effects, &Effects::grain>,
+     &read_in<&Settings::effects, &Effects::grain>},
+    {"effects.grain_size", &store_in<&Settings::effects, &Effects::grain_size>,
+     &read_in<&Settings::effects, &Effects::grain_size>},
+    {"effects.roughness", &store_in<&Settings::effects, &Effects::roughness>,
+     &read_in<&Settings::effects, &Effects::roughness>},
 });
 
 struct NamedLocalSetter {
@@ -103,6 +153,12 @@ constexpr std::array kLocalSetters = std::to_array<NamedLocalSetter>({
 SettingsSetter develop_setter(std::string_view field) {
   for (const auto& entry : kDevelopSetters)
     if (entry.field == field) return entry.setter;
+  return nullptr;
+}
+
+SettingsGetter develop_getter(std::string_view field) {
+  for (const auto& entry : kDevelopSetters)
+    if (entry.field == field) return entry.getter;
   return nullptr;
 }
 
@@ -137,6 +193,27 @@ float white_balance_temperature(WhiteBalance choice, float current) {
       return -30.0f;
     case WhiteBalance::Flash:
       return 8.0f;
+    case WhiteBalance::Auto:
+    case WhiteBalance::Custom:
+      break;
+  }
+  return current;
+}
+
+float white_balance_tint(WhiteBalance choice, float current) {
+  switch (choice) {
+    case WhiteBalance::AsShot:
+    case WhiteBalance::Daylight:
+    case WhiteBalance::Flash:
+      return 0.0f;
+    case WhiteBalance::Cloudy:
+      return 3.0f;
+    case WhiteBalance::Shade:
+      return 6.0f;
+    case WhiteBalance::Tungsten:
+      return 2.0f;
+    case WhiteBalance::Fluorescent:
+      return 18.0f;
     case WhiteBalance::Auto:
     case WhiteBalance::Custom:
       break;

@@ -79,9 +79,8 @@ editor::window::MainWindowSetup window_setup(RecentList recent) {
                              const std::optional<std::filesystem::path>& copy_folder) {
     return editor::start_import_job(e, paths, copy_folder);
   };
-  host.start_export_job = [](editor::Editor& e, const std::vector<std::int64_t>& ids, const photo_app::store::Options& o) {
-    editor::start_export_job(e, ids, o);
-  };
+  host.start_export_job = [](editor::Editor& e, const std::vector<std::int64_t>& ids, const photo_app::store::Options& o,
+                             const editor::ExportReply& reply) { editor::start_export_job(e, ids, o, reply); };
 
   // The reports at the ends of the window's jobs; a print goes to the
   // system's printing when it was not saved as a file.

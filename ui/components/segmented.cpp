@@ -126,12 +126,29 @@ int SegmentedWidget::place(int width, std::vector<QRect>* out) const {
   int lines = 1;
   if (record_.equal_) {
     // Grow, never shrink: wrap onto further lines, share each line's room.
+    // The lines are as few as a greedy fill needs and hold the segments
+    // evenly (four on two lines: two and two, not three and one) when that
+    // fits.
+    auto line_end = [&](int start, int most) {
+      float used = natural[start];
+      int end = start + 1;
+      while (end < n && end - start < most && used + 2 + natural[end] <= inner) used += 2 + natural[end++];
+      return end;
+    };
+    int needed = 0;
+    for (int start = 0; start < n; start = line_end(start, n)) ++needed;
+    int per_line = (n + needed - 1) / needed;
+    for (int start = 0; start < n; start += per_line)
+      if (line_end(start, per_line) != std::min(n, start + per_line)) {
+        per_line = n;
+        break;
+      }
     int start = 0;
     float y = 2;
     while (start < n) {
-      float used = natural[start];
-      int end = start + 1;
-      while (end < n && used + 2 + natural[end] <= inner) used += 2 + natural[end++];
+      const int end = line_end(start, per_line);
+      float used = -2;
+      for (int i = start; i < end; ++i) used += 2 + natural[i];
       const float extra = std::max(0.0f, inner - used) / static_cast<float>(end - start);
       float x = 2;
       for (int i = start; i < end; ++i) {

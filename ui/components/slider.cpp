@@ -81,6 +81,10 @@ std::string value_text(const Slider& s) {
   return text;
 }
 
+// The track element: it takes presses, drags and keys and maps the pointer
+// over its whole width, as its recorded bounds say. Its slider draws it, so
+// the thumb at either end of the range, which reaches half a thumb past the
+// track, is drawn whole in the room the slider keeps beside the track.
 class SliderTrack : public QWidget {
  public:
   explicit SliderTrack(SliderWidget* owner) : QWidget(owner), owner_(owner) {
@@ -98,25 +102,22 @@ class SliderTrack : public QWidget {
                          f.default_inside != f_.default_inside || s.gradient_ != gradient_;
     f_ = f;
     gradient_ = s.gradient_;
-    if (changed) update();
+    if (changed) owner_->update(geometry().adjusted(-kThumbReach, -2, kThumbReach, 4));
   }
 
   bool dragging = false;
 
-  // The bar runs half a thumb in from each side, so the thumb at either end
-  // of the range is drawn whole inside the slider.
-  static constexpr float kInset = 8;
-  float bar_width() const { return std::max(0.0f, static_cast<float>(width()) - 2 * kInset); }
-  double value_under(float x) const { return value_at(owner_->record(), x, kInset, bar_width()); }
+  // How far the thumb reaches past either end of the track.
+  static constexpr int kThumbReach = 8;
+  double value_under(float x) const { return value_at(owner_->record(), x, 0, static_cast<float>(width())); }
 
- protected:
-  void paintEvent(QPaintEvent*) override {
+  // Bar, default mark, fill and thumb, with the track's top-left at the origin.
+  void draw(QPainter& p) const {
     const Palette& pal = current_palette();
-    QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    const float w = bar_width(), x0 = kInset;
-    const QRectF bar(x0, 7, w, 4);
+    const float w = static_cast<float>(width());
+    const QRectF bar(0, 7, w, 4);
     if (gradient_) {
       QLinearGradient g(bar.topLeft(), bar.topRight());
       const bool temp = *gradient_ == SliderGradient::Temperature;
@@ -129,14 +130,14 @@ class SliderTrack : public QWidget {
     p.drawRoundedRect(bar, 2, 2);
     if (f_.default_inside) {
       p.setBrush(to_qcolor(pal.border_strong));
-      p.drawRect(QRectF(x0 + std::round(f_.default_fraction * w), 4, 1, 10));
+      p.drawRect(QRectF(std::round(f_.default_fraction * w), 4, 1, 10));
     }
     if (!gradient_ && !std::isnan(f_.fill_hi)) {
       p.setBrush(to_qcolor(pal.text_secondary));
-      p.drawRoundedRect(QRectF(x0 + f_.fill_lo * w, 7, (f_.fill_hi - f_.fill_lo) * w, 4), 2, 2);
+      p.drawRoundedRect(QRectF(f_.fill_lo * w, 7, (f_.fill_hi - f_.fill_lo) * w, 4), 2, 2);
     }
     if (!std::isnan(f_.value_fraction)) {
-      const QRectF thumb(x0 + f_.value_fraction * w - 8, 1, 16, 16);
+      const QRectF thumb(f_.value_fraction * w - kThumbReach, 1, 16, 16);
       const std::array<BoxShadow, 2> shadows{{{pal.thumb_border, 0, 0, 0, 1}, {pal.thumb_shadow, 0, 1, 3, 0}}};
       paint_box_shadows(p, thumb, 8, shadows);
       p.setBrush(to_qcolor(pal.thumb));
@@ -144,6 +145,7 @@ class SliderTrack : public QWidget {
     }
   }
 
+ protected:
   void mousePressEvent(QMouseEvent* event) override {
     if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
     setFocus(Qt::MouseFocusReason);
@@ -213,12 +215,21 @@ SliderWidget::SliderWidget(QWidget* parent) : QWidget(parent) {
   row->addWidget(value_);
   top_row_->setFixedHeight(kTopRowHeight);
   track_ = new SliderTrack(this);
+  auto* track_row = new QHBoxLayout;
+  track_row->setContentsMargins(SliderTrack::kThumbReach, 0, SliderTrack::kThumbReach, 0);
+  track_row->addWidget(track_);
   column->addWidget(top_row_);
-  column->addWidget(track_);
-  connect(&theme(), &Theme::changed, this, [this] { restyle_children(true); track_->update(); });
+  column->addLayout(track_row);
+  connect(&theme(), &Theme::changed, this, [this] { restyle_children(true); update(); });
 }
 
 bool SliderWidget::dragging() const { return track_->dragging; }
+
+void SliderWidget::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.translate(track_->pos());
+  track_->draw(p);
+}
 
 void SliderWidget::apply(Slider record) {
   // The Reset button and the value entry's hint carry the controls' own

@@ -1,6 +1,8 @@
 #pragma once
 // The labelled numeric slider: a top row with the label, Reset and the value
-// text (or its entry), and a track with its thumb below.
+// text (or its entry), and a track with its thumb below. The pointer maps over
+// the track element's whole width; the slider keeps half a thumb of room on
+// either side of the track, so the thumb at the ends of the range is whole.
 
 #include <functional>
 #include <optional>
@@ -76,6 +78,7 @@ class SliderWidget : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void paintEvent(QPaintEvent*) override;
 
  private:
   void restyle_children(bool force);

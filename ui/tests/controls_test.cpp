@@ -517,6 +517,28 @@ TEST(FitLabel, CutsOffersTheTextAndHidesBelow) {
   EXPECT_EQ(label->minimumWidth(), 20);
 }
 
+TEST(Segmented, EqualSegmentsWrapOntoEvenLines) {
+  using segmented::Segment;
+  auto row_of = [](QWidget* c, int i) { return find<QWidget>(c, std::to_string(i).c_str())->y(); };
+  for (int count : {4, 5, 6}) {
+    std::vector<Segment> segs;
+    for (int i = 0; i < count; ++i) segs.push_back(Segment{std::string("Segment"), {}, {}});
+    auto* c = segmented::into_widget(segmented::SegmentedControl::make("range", segs).equal(true));
+    const int natural = std::max(find<QWidget>(c, "0")->sizeHint().width(),
+                                 static_cast<int>(segmented::segment_min_width(segs[0], false)));
+    // Room for three in a line, not four: the lines hold two and two, three
+    // and two, three and three.
+    c->resize(4 + 3 * natural + 2 * 2 + natural / 2, 100);
+    c->show();
+    QApplication::processEvents();
+    const int first_line = (count + 1) / 2;
+    for (int i = 0; i < count; ++i) EXPECT_EQ(row_of(c, i), row_of(c, i < first_line ? 0 : first_line)) << count << " " << i;
+    EXPECT_LT(row_of(c, 0), row_of(c, count - 1)) << count;
+    EXPECT_EQ(c->height(), c->heightForWidth(c->width()));
+    delete c;
+  }
+}
+
 TEST(Segmented, WithoutAHandlerOnlyFocuses) {
   Host host;
   using segmented::Segment;

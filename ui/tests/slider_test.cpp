@@ -53,9 +53,11 @@ struct Owner {
     slider->apply(std::move(s));
   }
   QWidget* track() { return find<QWidget>(slider, "track"); }
-  // The bar is inset by half a thumb on each side.
-  int bar_x(double f) { return static_cast<int>(std::lround(8 + f * (track()->width() - 16))); }
+  // The pointer maps over the track element's whole width.
+  int bar_x(double f) { return static_cast<int>(std::lround(f * track()->width())); }
   QPoint at_fraction(double f) { return QPoint(bar_x(f), 9); }
+  // The same place in the slider, which draws the track.
+  QPoint in_slider(double f) { return track()->mapTo(slider, at_fraction(f)); }
 };
 
 Slider develop(double value) {
@@ -205,16 +207,35 @@ TEST(SliderWidget, TrackAccessibility) {
   EXPECT_EQ(value->maximumValue().toDouble(), 30);
 }
 
+// The ends of the range lie at the track's edges; the slider's own room on
+// either side holds the half of the thumb beyond them.
 TEST(SliderWidget, ThumbAtTheEndsIsDrawnWhole) {
   ThemeGuard light(false);
   for (double value : {-100.0, 100.0}) {
     Owner o(develop(value));
-    const QImage image = grab(o.track());
-    const int centre = value < 0 ? 8 : o.track()->width() - 8;
+    EXPECT_EQ(o.track()->x(), 8);
+    EXPECT_EQ(o.slider->width() - o.track()->geometry().right() - 1, 8);
+    const QImage image = grab(o.slider);
+    const QPoint centre = o.in_slider(value < 0 ? 0 : 1);
     // The thumb's white reaches 6 px to both sides of its centre.
     for (int dx : {-6, 0, 6})
-      EXPECT_TRUE(near(pixel(image, centre + dx, 9), QColor(0xff, 0xff, 0xff), 6))
-          << value << " " << dx << " " << describe(pixel(image, centre + dx, 9));
+      EXPECT_TRUE(near(pixel(image, centre.x() + dx, centre.y()), QColor(0xff, 0xff, 0xff), 6))
+          << value << " " << dx << " " << describe(pixel(image, centre.x() + dx, centre.y()));
+  }
+}
+
+// A press reports the value under the pointer over the whole track element:
+// its left edge is the minimum, its right edge the maximum.
+TEST(SliderWidget, PressesMapOverTheWholeTrack) {
+  for (double fraction : {0.0, 0.25, 0.5, 0.9, 1.0}) {
+    Owner o(develop(33));
+    o.store = false;
+    const int w = o.track()->width();
+    const int x = static_cast<int>(std::lround(fraction * w));
+    QTest::mousePress(o.track(), Qt::LeftButton, {}, QPoint(x, 9));
+    QTest::mouseRelease(o.track(), Qt::LeftButton, {}, QPoint(x, 9));
+    ASSERT_EQ(o.reports.size(), 1u) << fraction;
+    EXPECT_EQ(o.reports[0], std::round(-100 + 200.0 * x / w)) << fraction;
   }
 }
 
@@ -258,13 +279,14 @@ TEST(SliderWidget, RingAfterTabNotAfterPress) {
 TEST(SliderWidget, ThumbSitsAtTheValue) {
   ThemeGuard light(false);
   Owner o(develop(50));
-  const QImage image = grab(o.track());
-  const int x = o.bar_x(0.75);
-  EXPECT_TRUE(near(pixel(image, x, 9), QColor(0xff, 0xff, 0xff), 3)) << describe(pixel(image, x, 9));
+  const QImage image = grab(o.slider);
+  const QPoint thumb = o.in_slider(0.75);
+  EXPECT_TRUE(near(pixel(image, thumb.x(), thumb.y()), QColor(0xff, 0xff, 0xff), 3))
+      << describe(pixel(image, thumb.x(), thumb.y()));
   // The fill runs from the default mark at the middle to the thumb.
-  const int fill_x = o.bar_x(0.6);
-  EXPECT_TRUE(near(pixel(image, fill_x, 9), over(current_palette().text_secondary, QColor(255, 255, 255)), 12))
-      << describe(pixel(image, fill_x, 9));
+  const QPoint fill = o.in_slider(0.6);
+  EXPECT_TRUE(near(pixel(image, fill.x(), fill.y()), over(current_palette().text_secondary, QColor(255, 255, 255)), 12))
+      << describe(pixel(image, fill.x(), fill.y()));
 }
 
 // The top row is as high as Reset and the value text, and grows for the

@@ -22,6 +22,14 @@ void CommandHost::open_paths(Editor& editor, const Paths& paths) {
 void CommandHost::reveal_path(const std::filesystem::path& path) { (void)path; }
 void CommandHost::open_export_sheet(Editor& editor) { (void)editor; }
 void CommandHost::close_guide(Editor& editor) { editor.host().end_task_guide(); }
+bool CommandHost::waits_for_user() const { return false; }
+void CommandHost::choose_ai_export_folder(Editor& editor,
+                                          std::function<void(Editor&, const std::filesystem::path&)> chosen,
+                                          std::function<void()> none) {
+  (void)editor;
+  (void)chosen;
+  (void)none;
+}
 
 void CommandHost::change_preferences(const std::function<void(shell::settings::Preferences&)>& change) {
   shell::settings::change_app_preferences(change);
@@ -45,10 +53,11 @@ std::optional<std::uint64_t> CommandHost::start_import_job(Editor& editor, const
 }
 
 void CommandHost::start_export_job(Editor& editor, const std::vector<std::int64_t>& ids,
-                                   const store::Options& options) {
+                                   const store::Options& options, const ExportReply& reply) {
   (void)editor;
   (void)ids;
   (void)options;
+  (void)reply;
 }
 
 void CommandHost::auto_straighten(Editor& editor) { (void)editor; }

@@ -71,6 +71,14 @@ class CommandHost {
   virtual void open_export_sheet(Editor& editor);
   // The learn guide's checklist is closed.
   virtual void close_guide(Editor& editor);
+  // Whether the window waits for the user in a window-modal dialog or sheet
+  // (a prompt, a chooser, a sheet); an assistant's change then waits too.
+  virtual bool waits_for_user() const;
+  // The assistant's export folder ("Choose…"): `chosen` runs on the Editor
+  // with the folder, `none` when the user chose nothing. When the window is
+  // gone neither runs.
+  virtual void choose_ai_export_folder(Editor& editor, std::function<void(Editor&, const std::filesystem::path&)> chosen,
+                                       std::function<void()> none);
 
   // --- The application ----------------------------------------------------------
   // Changes the application's preferences (saved and applied by the settings
@@ -88,7 +96,10 @@ class CommandHost {
   // (the starter shows why).
   virtual std::optional<std::uint64_t> start_import_job(Editor& editor, const Paths& paths,
                                                         const std::optional<std::filesystem::path>& copy_folder);
-  virtual void start_export_job(Editor& editor, const std::vector<std::int64_t>& ids, const store::Options& options);
+  // `reply` is the answer slot of an assistant's call, answered when the job
+  // ends; empty for an export the user started.
+  virtual void start_export_job(Editor& editor, const std::vector<std::int64_t>& ids, const store::Options& options,
+                                const ExportReply& reply = {});
 
   // --- The Edit workspace and the models ---------------------------------------------
   virtual void auto_straighten(Editor& editor);

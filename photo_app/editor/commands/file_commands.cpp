@@ -96,6 +96,12 @@ void export_again(Editor& editor) {
     command_host(editor).open_export_sheet(editor);
 }
 
+void start_ai_export(Editor& editor, const std::vector<std::int64_t>& ids, store::Options options,
+                     const std::filesystem::path& folder, const ExportReply& reply) {
+  options.folder = folder;
+  command_host(editor).start_export_job(editor, ids, options, reply);
+}
+
 store::Layout print_sheet_layout(store::Layout layout) {
   layout.margin_mm = std::isfinite(layout.margin_mm) ? std::clamp(layout.margin_mm, 0.0, 50.0) : 10.0;
   return layout;

@@ -5,8 +5,12 @@
 // opening libraries, importing, exporting and printing.
 
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <vector>
 
 #include "photo_app/editor/editor.h"
+#include "photo_app/store/export_options.h"
 #include "photo_app/store/print_layout.h"
 
 namespace photo_app::editor::commands {
@@ -26,6 +30,12 @@ void show_in_file_manager(Editor& editor);
 // photo::ExportAgain: with a stored destination folder, exports the target
 // photos with the stored options; else the export sheet.
 void export_again(Editor& editor);
+// The start of an assistant's export once the user chose its folder: the
+// call's options (the window's export options as they were when the call
+// came, with the assistant's file type, quality and size) get the folder and
+// the export job starts with the call's reply slot, answered when it ends.
+void start_ai_export(Editor& editor, const std::vector<std::int64_t>& ids, store::Options options,
+                     const std::filesystem::path& folder, const ExportReply& reply);
 // photo::Print: the print sheet for the target photos with the stored layout.
 void print_action(Editor& editor);
 

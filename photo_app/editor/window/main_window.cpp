@@ -153,7 +153,7 @@ MainWindow::MainWindow(MainWindowSetup setup, QWidget* parent) : QMainWindow(par
   if (setup.views.workspace) {
     workspace_body_ = setup.views.workspace(*editor_, *this, body_);
   } else {
-    workspace_body_ = new WorkspacePlaceholder(*this, body_);
+    workspace_body_ = new WorkspacePlaceholder(*this, setup.views.edit_panel, body_);
     own_workspace_body_ = true;
   }
   workspace_body_->setFocusPolicy(workspace_body_->focusPolicy() == Qt::NoFocus ? Qt::ClickFocus

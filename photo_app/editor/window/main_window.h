@@ -97,6 +97,9 @@ struct WindowViews {
   // `editor.learn_open`, places `window.learn_column()` where its right-hand
   // panel would be.
   Factory workspace;
+  // The Edit workspace's right-hand panel, which the window's own workspace
+  // body places between the photo area and the learn column.
+  Factory edit_panel;
 };
 
 struct MainWindowSetup {

@@ -4,7 +4,6 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include "photo_app/editor/window/main_window.h"
 #include "photo_app/editor/window/photo_area.h"
 
 namespace photo_app::editor::window {
@@ -16,7 +15,8 @@ QWidget* placeholder_view(const char* id, QWidget* parent) {
   return view;
 }
 
-WorkspacePlaceholder::WorkspacePlaceholder(MainWindow& window, QWidget* parent) : QWidget(parent), window_(window) {
+WorkspacePlaceholder::WorkspacePlaceholder(MainWindow& window, const WindowViews::Factory& edit_panel, QWidget* parent)
+    : QWidget(parent), window_(window) {
   setObjectName(QStringLiteral("workspace-body"));
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
@@ -29,9 +29,11 @@ WorkspacePlaceholder::WorkspacePlaceholder(MainWindow& window, QWidget* parent) 
   library->setProperty("lf_key_context", QStringLiteral("Photos"));
   QWidget* edit = placeholder_view("photos-area", pages_);
   edit->setProperty("lf_key_context", QStringLiteral("Photos"));
-  auto* edit_column = new QVBoxLayout(edit);
-  edit_column->setContentsMargins(0, 0, 0, 0);
-  edit_column->addWidget(make_photo_area(window.editor(), edit));
+  auto* edit_row = new QHBoxLayout(edit);
+  edit_row->setContentsMargins(0, 0, 0, 0);
+  edit_row->setSpacing(0);
+  edit_row->addWidget(make_photo_area(window.editor(), edit), 1);
+  if (edit_panel) edit_row->addWidget(edit_panel(window.editor(), window, edit));
   QWidget* map = placeholder_view("map-area", pages_);
   map->setProperty("lf_key_context", QStringLiteral("Photos"));
   QWidget* slideshow = placeholder_view("slideshow", pages_);

@@ -1,22 +1,23 @@
 #pragma once
 // Stand-ins for views other parts of the application provide: an empty
 // element with the view's element id, and a workspace body that shows one
-// such element per workspace (the Edit workspace's holds the photo area)
-// with the learn column at its right while that is open.
+// such element per workspace (the Edit workspace's holds the photo area and,
+// when given, the right-hand panel) with the learn column at its right while
+// that is open.
 
 #include <QWidget>
+
+#include "photo_app/editor/window/main_window.h"
 
 class QStackedWidget;
 
 namespace photo_app::editor::window {
 
-class MainWindow;
-
 QWidget* placeholder_view(const char* id, QWidget* parent);
 
 class WorkspacePlaceholder : public QWidget {
  public:
-  WorkspacePlaceholder(MainWindow& window, QWidget* parent);
+  WorkspacePlaceholder(MainWindow& window, const WindowViews::Factory& edit_panel, QWidget* parent);
   // The row the learn column goes into.
   QWidget* row() const { return const_cast<WorkspacePlaceholder*>(this); }
   void sync();

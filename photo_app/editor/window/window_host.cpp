@@ -1,5 +1,7 @@
 #include "photo_app/editor/window/window_host.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <memory>
 
 #include "photo_app/editor/dialogs/prompt_dialog.h"
@@ -120,8 +122,41 @@ std::optional<std::uint64_t> WindowHost::start_import_job(Editor& editor, const 
   return services_.start_import_job ? services_.start_import_job(editor, paths, copy_folder) : std::nullopt;
 }
 
-void WindowHost::start_export_job(Editor& editor, const std::vector<std::int64_t>& ids, const store::Options& options) {
-  if (services_.start_export_job) services_.start_export_job(editor, ids, options);
+void WindowHost::start_export_job(Editor& editor, const std::vector<std::int64_t>& ids, const store::Options& options,
+                                  const ExportReply& reply) {
+  if (services_.start_export_job) services_.start_export_job(editor, ids, options, reply);
+}
+
+bool WindowHost::waits_for_user() const {
+  if (!window_) return false;
+  // Prompts, choosers and sheets are window-modal dialogs of the main window.
+  for (const QDialog* dialog : window_->findChildren<QDialog*>())
+    if (dialog->isVisible() && dialog->windowModality() != Qt::NonModal) return true;
+  // An application-modal dialog blocks the main window as well.
+  const QWidget* modal = QApplication::activeModalWidget();
+  return modal && modal->windowModality() == Qt::ApplicationModal;
+}
+
+void WindowHost::choose_ai_export_folder(Editor& editor,
+                                         std::function<void(Editor&, const std::filesystem::path&)> chosen,
+                                         std::function<void()> none) {
+  (void)editor;
+  if (!window_) return;
+  window::choose_ai_export_folder(*window_, std::move(chosen), [none = std::move(none)](std::string) {
+    if (none) none();
+  });
+}
+
+void WindowHost::auto_straighten(Editor& editor) {
+  if (services_.edit_operations) services_.edit_operations->auto_straighten(editor);
+}
+
+void WindowHost::set_white_balance(Editor& editor, settings::WhiteBalance preset) {
+  if (services_.edit_operations) services_.edit_operations->set_white_balance(editor, preset);
+}
+
+void WindowHost::apply_look_to_photo(Editor& editor, const settings::BuiltinLook& look) {
+  if (services_.edit_operations) services_.edit_operations->apply_look_to_photo(editor, look);
 }
 
 void WindowHost::finish_import(Editor& editor, std::uint64_t job_id,

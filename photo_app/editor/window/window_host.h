@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -41,7 +42,8 @@ struct WindowServices {
   std::function<std::optional<std::uint64_t>(Editor&, const commands::Paths&,
                                              const std::optional<std::filesystem::path>& copy_folder)>
       start_import_job;
-  std::function<void(Editor&, const std::vector<std::int64_t>&, const store::Options&)> start_export_job;
+  std::function<void(Editor&, const std::vector<std::int64_t>&, const store::Options&, const ExportReply&)>
+      start_export_job;
   // The finishing steps of those jobs (the import, export and print reports);
   // none: only the job's row goes.
   std::function<void(Editor&, std::uint64_t, const std::optional<transfer::ImportMessage>&, std::uint64_t)>
@@ -52,6 +54,10 @@ struct WindowServices {
   std::function<void(Editor&, std::uint64_t, const std::optional<transfer::PrintMessage>&,
                      const std::filesystem::path&, int, bool)>
       finish_print;
+  // The Edit workspace's levelling, light source and look operations
+  // (`panels::EditCommandsHost`), which the photo actions reach through this
+  // host; without them those actions do nothing.
+  std::shared_ptr<commands::CommandHost> edit_operations;
 };
 
 class WindowHost : public EditorHost, public commands::CommandHost {
@@ -93,13 +99,20 @@ class WindowHost : public EditorHost, public commands::CommandHost {
   void import_then(Editor& editor, const std::filesystem::path& path, std::function<void(Editor&)> follow_up) override;
   std::optional<std::uint64_t> start_import_job(Editor& editor, const commands::Paths& paths,
                                                 const std::optional<std::filesystem::path>& copy_folder) override;
-  void start_export_job(Editor& editor, const std::vector<std::int64_t>& ids, const store::Options& options) override;
+  void start_export_job(Editor& editor, const std::vector<std::int64_t>& ids, const store::Options& options,
+                        const ExportReply& reply) override;
   void finish_import(Editor& editor, std::uint64_t job_id, const std::optional<transfer::ImportMessage>& message,
                      std::uint64_t raw_skipped) override;
   void finish_export(Editor& editor, std::uint64_t job_id, const std::optional<transfer::ExportResult>& result,
                      const std::filesystem::path& folder, const ExportReply& reply) override;
   void finish_print(Editor& editor, std::uint64_t job_id, const std::optional<transfer::PrintMessage>& message,
                     const std::filesystem::path& pdf, int language, bool save_as_pdf) override;
+  bool waits_for_user() const override;
+  void choose_ai_export_folder(Editor& editor, std::function<void(Editor&, const std::filesystem::path&)> chosen,
+                               std::function<void()> none) override;
+  void auto_straighten(Editor& editor) override;
+  void set_white_balance(Editor& editor, settings::WhiteBalance preset) override;
+  void apply_look_to_photo(Editor& editor, const settings::BuiltinLook& look) override;
 
  private:
   WindowServices services_;

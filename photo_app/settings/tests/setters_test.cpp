@@ -76,5 +76,36 @@ TEST(Setters, PlainSettersStoreTheValueInTheirField) {
   EXPECT_EQ(local_setter("amount"), nullptr);
 }
 
+// What a slider shows is what its setter stored, in the slider's own units;
+// the white-balance sliders show the values of the choice.
+TEST(Getters, ShowWhatTheSettersStored) {
+  for (const char* field : {"contrast", "exposure", "curve.lights", "grading.blending", "calibration.red_hue",
+                            "detail.radius", "lens.vignette", "transform.scale", "effects.grain_size"}) {
+    Settings s = default_settings();
+    develop_setter(field)(s, 1.5f);
+    ASSERT_NE(develop_getter(field), nullptr) << field;
+    EXPECT_EQ(develop_getter(field)(s), 1.5f) << field;
+  }
+  EXPECT_EQ(develop_getter("lens.remove_fringes"), nullptr);
+
+  struct Case {
+    WhiteBalance choice;
+    float temperature, tint;
+  };
+  const Case cases[] = {
+      {WhiteBalance::AsShot, 0, 0},       {WhiteBalance::Auto, 31, -7},     {WhiteBalance::Daylight, 4, 0},
+      {WhiteBalance::Cloudy, 12, 3},      {WhiteBalance::Shade, 22, 6},     {WhiteBalance::Tungsten, -45, 2},
+      {WhiteBalance::Fluorescent, -30, 18}, {WhiteBalance::Flash, 8, 0},    {WhiteBalance::Custom, 31, -7},
+  };
+  for (const auto& c : cases) {
+    Settings s = default_settings();
+    s.white_balance = c.choice;
+    s.temperature = 31;
+    s.tint = -7;
+    EXPECT_EQ(develop_getter("temperature")(s), c.temperature) << static_cast<int>(c.choice);
+    EXPECT_EQ(develop_getter("tint")(s), c.tint) << static_cast<int>(c.choice);
+  }
+}
+
 }  // namespace
 }  // namespace photo_app::settings

@@ -46,7 +46,8 @@ class CommandRecordingHost : public editor::testing::RecordingHost, public Comma
     imports.push_back({paths, copy_folder});
     return imports.size();
   }
-  void start_export_job(Editor&, const std::vector<std::int64_t>& ids, const store::Options& options) override {
+  void start_export_job(Editor&, const std::vector<std::int64_t>& ids, const store::Options& options,
+                        const ExportReply&) override {
     exports.push_back({ids, options});
   }
   void auto_straighten(Editor&) override { ++straightened; }
