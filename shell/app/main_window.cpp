@@ -14,7 +14,10 @@
 
 #include "photo_app/editor/main_editor.h"
 #include "photo_app/editor/open_library.h"
+#include "photo_app/editor/panels/develop_column.h"
+#include "photo_app/editor/panels/edit_commands_host.h"
 #include "photo_app/editor/commands/action_registry.h"
+#include "photo_app/editor/commands/import_commands.h"
 #include "photo_app/editor/commands/window_tasks.h"
 #include "photo_app/editor/default_library.h"
 #include "photo_app/editor/jobs.h"
@@ -29,7 +32,9 @@
 #include "photo_app/editor/update.h"
 #include "shell/app/about.h"
 #include "shell/app/menu_bar.h"
+#include "shell/app/model_host.h"
 #include "shell/app/shell_actions.h"
+#include "shell/app/sheet_views.h"
 #include "shell/app_info.h"
 #include "shell/home/models_cleanup.h"
 #include "shell/ml/manager.h"
@@ -82,6 +87,9 @@ editor::window::MainWindowSetup window_setup(RecentList recent) {
   host.start_export_job = [](editor::Editor& e, const std::vector<std::int64_t>& ids, const photo_app::store::Options& o,
                              const editor::ExportReply& reply) { editor::start_export_job(e, ids, o, reply); };
 
+  host.open_export_sheet = &open_export_sheet;
+  host.edit_operations = std::make_shared<photo_app::editor::panels::EditCommandsHost>();
+  host.model_window = [] { return model_window_for(main_window()); };
   // The reports at the ends of the window's jobs; a print goes to the
   // system's printing when it was not saved as a file.
   host.finish_import = &photo_app::editor::sheets::finish_import;
@@ -103,10 +111,19 @@ editor::window::MainWindowSetup window_setup(RecentList recent) {
   services.support_address = std::string(app_info().support_address);
   services.collect_import_files = &import_files;
   services.open_import_sheet = g_parts.open_import_sheet;
+  if (!services.open_import_sheet)
+    services.open_import_sheet = [](editor::Editor& e, editor::window::MainWindow&, editor::window::ImportChoice choice) {
+      commands::import_sources_chosen(e, commands::ImportSelection{std::move(choice.chosen), choice.found.files.size(),
+                                                                   choice.found.raw_skipped, false});
+    };
   services.library_folder_chosen = [](editor::Editor& e, const std::filesystem::path& folder, bool new_library) {
     editor::open_library_choice(e, folder, new_library ? editor::LibraryChoice::New : editor::LibraryChoice::Open);
   };
   setup.views = g_parts.views;
+  if (!setup.views.edit_panel)
+    setup.views.edit_panel = [](editor::Editor& e, editor::window::MainWindow&, QWidget* parent) {
+      return photo_app::editor::panels::make_develop_column(e, parent);
+    };
   return setup;
 }
 

@@ -7,8 +7,7 @@
 #include "photo_app/editor/commands/window_tasks.h"
 #include "photo_app/editor/window/open_paths.h"
 #include "photo_app/editor/update.h"
-#include "photo_app/editor/window/texts.h"
-#include "shell/app/texts.h"
+#include "photo_app/settings_tabs/tabs.h"
 
 namespace shell::app {
 namespace {
@@ -64,10 +63,10 @@ void PhotoAppHost::clear_recent() {
 }
 
 std::vector<host::SettingsPage> PhotoAppHost::settings_pages() const {
-  using photo_app::editor::window::window_text;
-  using photo_app::editor::window::WindowText;
-  return {host::SettingsPage{"Library", [] { return std::string(window_text(WindowText::Library)); }, 932},
-          host::SettingsPage{"Editing", [] { return std::string(app_text(AppText::EditingPage)); }, 1442}};
+  std::vector<host::SettingsPage> pages;
+  for (const settings::SettingsTab& tab : photo_app::settings_tabs::settings_tabs())
+    pages.push_back(host::SettingsPage{std::string(tab.id), tab.label, tab.icon});
+  return pages;
 }
 
 std::vector<QWidget*> PhotoAppHost::settings_page_content(std::string_view page_id, QWidget* window) {

@@ -14,6 +14,7 @@
 #include "shell/app/quit_paths.h"
 #include "shell/app/run.h"
 #include "shell/app/shell_actions.h"
+#include "shell/app/sheet_views.h"
 #include "shell/app/themes.h"
 #include "shell/app/update_host.h"
 #include "shell/app_info.h"
@@ -131,6 +132,7 @@ void run_startup(StartupInputs inputs) {
   set_main_window_parts(std::move(parts));
   install_application_handlers();
   install_settings_window(*host);
+  register_sheet_views();
   update::install_update_checker(qt_update_host());
   ml::install_model_manager(model_host());
 

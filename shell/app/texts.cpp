@@ -12,7 +12,7 @@ using Row = std::array<std::string_view, kLanguageCount>;
 
 // English, German, French, Spanish, Hungarian, Slovak, Romanian; in the order
 // of AppText.
-constexpr std::array<Row, 78> kTable{{
+constexpr std::array<Row, 77> kTable{{
     {"About {app}", "Über {app}", "À propos de {app}", "Acerca de {app}", "A(z) {app} névjegye", "O aplikácii {app}",
      "Despre {app}"},
     {"Settings…", "Einstellungen…", "Réglages…", "Ajustes…", "Beállítások…", "Nastavenia…", "Setări…"},
@@ -155,7 +155,6 @@ constexpr std::array<Row, 78> kTable{{
     // Elsewhere
     {"Version {version}", "Version {version}", "Version {version}", "Versión {version}", "{version}. verzió",
      "Verzia {version}", "Versiunea {version}"},
-    {"Editing", "Bearbeitung", "Retouche", "Edición", "Szerkesztés", "Úpravy", "Editare"},
 }};
 
 constexpr std::array<PluralForms, kLanguageCount> kStars{{

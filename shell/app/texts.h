@@ -95,7 +95,6 @@ enum class AppText {
   Zoom,
   // Elsewhere
   Version,  // "Version {version}"
-  EditingPage,
 };
 
 std::string_view app_text(AppText id);

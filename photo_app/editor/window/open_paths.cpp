@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <system_error>
 
 #include "photo_app/editor/commands/command_host.h"
 #include "photo_app/editor/open_library.h"
+#include "shell/home/samples/write_sample.h"
 #include "shell/recent.h"
 
 namespace photo_app::editor::window {
@@ -50,11 +52,7 @@ std::optional<fs::path> samples_dir(const Editor& editor) {
 
 bool is_sample_photo(const Editor& editor, const fs::path& path) {
   const std::optional<fs::path> samples = samples_dir(editor);
-  if (!samples) return false;
-  const fs::path folder = path.parent_path();
-  if (!folder.has_parent_path() || !shell::same_path_components(folder.parent_path(), *samples)) return false;
-  const std::string name = path.filename().string();
-  return std::find(std::begin(kSamplePhotoNames), std::end(kSamplePhotoNames), name) != std::end(kSamplePhotoNames);
+  return samples && shell::home::is_sample_copy(std::span<const fs::path>(&path, 1), *samples);
 }
 
 void open_paths(Editor& editor, const std::vector<fs::path>& paths) {

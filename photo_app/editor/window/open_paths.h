@@ -15,12 +15,6 @@
 
 namespace photo_app::editor::window {
 
-// The seven photos of the sample library, by file name.
-inline constexpr std::string_view kSamplePhotoNames[] = {
-    "Lavender field.jpg",  "Sailboat at sunset.jpg", "Old street at night.jpg",  "Horse by the stable.jpg",
-    "Chateau at dusk.jpg", "Field at sunset.jpg",    "Kayaks in the valley.jpg",
-};
-
 // An existing folder whose last component ends in ".lumfold" exactly
 // ("Trip.lumfold"; not "Trip.lumfold.bak", ".lumfold" or "Trip.LUMFOLD").
 bool is_library_package(const std::filesystem::path& path);
@@ -28,8 +22,8 @@ bool is_library_package(const std::filesystem::path& path);
 // The samples folder of the data folder, when the data folder is known.
 std::optional<std::filesystem::path> samples_dir(const Editor& editor);
 
-// A single path that is one of the sample photos, one folder below the
-// samples folder.
+// A single path that is one of the sample photos (the sample set's own file
+// names), one folder below the samples folder.
 bool is_sample_photo(const Editor& editor, const std::filesystem::path& path);
 
 // Opens the first library package of the list (nothing else is looked at);

@@ -159,6 +159,10 @@ void WindowHost::apply_look_to_photo(Editor& editor, const settings::BuiltinLook
   if (services_.edit_operations) services_.edit_operations->apply_look_to_photo(editor, look);
 }
 
+void WindowHost::open_export_sheet(Editor& editor) {
+  if (services_.open_export_sheet) services_.open_export_sheet(editor);
+}
+
 void WindowHost::finish_import(Editor& editor, std::uint64_t job_id,
                                const std::optional<transfer::ImportMessage>& message, std::uint64_t raw_skipped) {
   if (services_.finish_import)
@@ -181,6 +185,10 @@ void WindowHost::finish_print(Editor& editor, std::uint64_t job_id, const std::o
     services_.finish_print(editor, job_id, message, pdf, language, save_as_pdf);
   else
     EditorHost::finish_print(editor, job_id, message, pdf, language, save_as_pdf);
+}
+
+std::shared_ptr<shell::ml::ModelWindow> WindowHost::model_window() {
+  return services_.model_window ? services_.model_window() : nullptr;
 }
 
 void observe_theme(Editor& editor) {

@@ -44,6 +44,9 @@ struct WindowServices {
       start_import_job;
   std::function<void(Editor&, const std::vector<std::int64_t>&, const store::Options&, const ExportReply&)>
       start_export_job;
+  // The export sheet for the target photos (export_again without a folder,
+  // the Export button); none: nothing opens.
+  std::function<void(Editor&)> open_export_sheet;
   // The finishing steps of those jobs (the import, export and print reports);
   // none: only the job's row goes.
   std::function<void(Editor&, std::uint64_t, const std::optional<transfer::ImportMessage>&, std::uint64_t)>
@@ -58,6 +61,9 @@ struct WindowServices {
   // (`panels::EditCommandsHost`), which the photo actions reach through this
   // host; without them those actions do nothing.
   std::shared_ptr<commands::CommandHost> edit_operations;
+  // Where the model manager's download prompts go (the main window's);
+  // none: no prompt is shown.
+  std::function<std::shared_ptr<shell::ml::ModelWindow>()> model_window;
 };
 
 class WindowHost : public EditorHost, public commands::CommandHost {
@@ -101,6 +107,7 @@ class WindowHost : public EditorHost, public commands::CommandHost {
                                                 const std::optional<std::filesystem::path>& copy_folder) override;
   void start_export_job(Editor& editor, const std::vector<std::int64_t>& ids, const store::Options& options,
                         const ExportReply& reply) override;
+  void open_export_sheet(Editor& editor) override;
   void finish_import(Editor& editor, std::uint64_t job_id, const std::optional<transfer::ImportMessage>& message,
                      std::uint64_t raw_skipped) override;
   void finish_export(Editor& editor, std::uint64_t job_id, const std::optional<transfer::ExportResult>& result,
@@ -113,6 +120,7 @@ class WindowHost : public EditorHost, public commands::CommandHost {
   void auto_straighten(Editor& editor) override;
   void set_white_balance(Editor& editor, settings::WhiteBalance preset) override;
   void apply_look_to_photo(Editor& editor, const settings::BuiltinLook& look) override;
+  std::shared_ptr<shell::ml::ModelWindow> model_window() override;
 
  private:
   WindowServices services_;

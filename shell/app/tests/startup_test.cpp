@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QImage>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
@@ -19,7 +20,16 @@
 #include <QScreen>
 #include <QTest>
 
+#include "photo_app/editor/commands/command_host.h"
+#include "photo_app/editor/commands/file_commands.h"
+#include "photo_app/editor/commands/import_commands.h"
+#include "photo_app/editor/dialogs/sheet_dialog.h"
 #include "photo_app/editor/main_editor.h"
+#include "photo_app/editor/print/print_sheet.h"
+#include "photo_app/editor/sheets/export_sheet.h"
+#include "photo_app/editor/sheets/import_sheet.h"
+#include "photo_app/editor/update.h"
+#include "photo_app/editor/view_state.h"
 #include "photo_app/editor/switches.h"
 #include "photo_app/editor/window/main_window.h"
 #include "shell/app/about.h"
@@ -125,6 +135,8 @@ TEST_F(WindowApplication, InstallsTheLoadedStateAndOpensAtItsOwnFrame) {
   EXPECT_NE(photo_app::editor::main_editor(), nullptr) << "the window holds the main Editor";
   ASSERT_NE(ml::installed_model_manager(), nullptr);
   EXPECT_EQ(ml::installed_model_manager()->state().on_device_ids, (std::vector<std::string>{"subject", "people"}));
+  EXPECT_NE(photo_app::editor::commands::command_host(*photo_app::editor::main_editor()).model_window(), nullptr)
+      << "the commands' download prompts go to the main window";
   EXPECT_NE(dynamic_cast<PhotoAppHost*>(&host::app_host()), nullptr);
   EXPECT_EQ(host::app_host().settings_pages().size(), 2u);
 }
@@ -288,6 +300,66 @@ TEST_F(WindowApplication, DroppedFilesOpenOnlyWhatThePhotoApplicationOpens) {
         return editor != nullptr && editor->library && editor->library->catalog.package == package;
       },
       5000));
+}
+
+// The sheet over the main window and its view of the given type.
+template <class View>
+View* open_sheet_view(QMainWindow* window) {
+  QDialog* sheet = photo_app::editor::dialogs::open_sheet_of(window);
+  if (sheet == nullptr) return nullptr;
+  for (QWidget* child : sheet->findChildren<QWidget*>())
+    if (auto* view = dynamic_cast<View*>(child)) return view;
+  return nullptr;
+}
+
+TEST_F(WindowApplication, TheImportExportAndPrintSheetsOpenOverTheWindowAndStartItsJobs) {
+  namespace commands = photo_app::editor::commands;
+  shell::testing::TempHome files;
+  const auto package = files.root() / "Sheets.lumfold";
+  std::filesystem::create_directories(package);
+  const auto folder = files.root() / "card";
+  std::filesystem::create_directories(folder);
+  QImage picture(64, 48, QImage::Format_RGB32);
+  picture.fill(Qt::darkCyan);
+  ASSERT_TRUE(picture.save(QString::fromStdString((folder / "a.jpg").string()), "JPG"));
+  host::app_host().document_handler()->open_paths({package}, window);
+  photo_app::editor::Editor* main = photo_app::editor::main_editor();
+  ASSERT_TRUE(main->library && main->library->catalog.package == package);
+
+  photo_app::editor::update_or_join(main, [&](photo_app::editor::Editor& e) {
+    commands::import_sources_chosen(e, commands::ImportSelection{{folder}, 1, 0, false});
+  });
+  auto* import = open_sheet_view<photo_app::editor::sheets::ImportSheet>(window);
+  ASSERT_NE(import, nullptr);
+  EXPECT_EQ(import->state().found, 1u);
+  import->start_import();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return main->library && main->library->entries.size() == 1; }, 5000));
+  EXPECT_EQ(photo_app::editor::dialogs::open_sheet_of(window), nullptr) << "the sheet closed as the import began";
+
+  QTest::qWait(50);
+  photo_app::editor::update_or_join(main, [](photo_app::editor::Editor& e) {
+    e.library->selected = {e.library->entries.front().id};
+    e.library->current = e.library->entries.front().id;
+    commands::command_host(e).open_export_sheet(e);
+  });
+  auto* exporting = open_sheet_view<photo_app::editor::sheets::ExportSheet>(window);
+  ASSERT_NE(exporting, nullptr);
+  EXPECT_EQ(exporting->state().ids, std::vector<std::int64_t>{main->library->entries.front().id});
+  photo_app::editor::dialogs::close_sheet(window);
+
+  photo_app::editor::update_or_join(main, [](photo_app::editor::Editor& e) { commands::print_action(e); });
+  EXPECT_NE(open_sheet_view<photo_app::editor::print::PrintSheet>(window), nullptr);
+  photo_app::editor::dialogs::close_sheet(window);
+  QCoreApplication::processEvents();
+
+  // The Edit workspace holds the develop panel.
+  photo_app::editor::update_or_join(main, [](photo_app::editor::Editor& e) {
+    photo_app::editor::switch_workspace(e, photo_app::editor::Workspace::Edit);
+  });
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window->findChild<QWidget*>("develop-scroll") != nullptr; }, 3000));
+  photo_app::editor::update_or_join(main, [](photo_app::editor::Editor& e) {
+    photo_app::editor::switch_workspace(e, photo_app::editor::Workspace::Library);
+  });
 }
 
 TEST_F(WindowApplication, FilesSentLaterReachTheWindow) {
