@@ -193,6 +193,7 @@ class ToastOverlay : public QObject {
     box_->layout()->setContentsMargins(m.keep ? 12 : 14, 8, 8, 8);
     icon_->setVisible(m.keep);
     text_->set_text(QString::fromStdString(m.text));
+    text_->setAccessibleName(text_->text());  // what a screen reader reads out
     text_->set_text_style(BODY);
     QPalette text_palette = text_->palette();
     text_palette.setColor(QPalette::WindowText, to_qcolor(pal.toast_text));

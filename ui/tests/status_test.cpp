@@ -57,6 +57,10 @@ TEST(Status, TheCloseButtonFollowsALanguageSwitch) {
   show_status(StatusMessage::transient("7 photos imported."));
   QWidget* close = find<QWidget>(win.box(), "toast-close");
   EXPECT_EQ(close->accessibleName(), "Dismiss");
+  const QList<QWidget*> named = win.box()->findChildren<QWidget*>();
+  EXPECT_TRUE(std::any_of(named.begin(), named.end(),
+                          [](QWidget* w) { return w->accessibleName() == "7 photos imported."; }))
+      << "the message is readable by assistive tools";
   shell::set_language_index(1);
   shell::redraw_every_window();
   EXPECT_EQ(close->accessibleName(), "Schließen");

@@ -21,7 +21,7 @@ import fixtures  # noqa: E402
 from driver import App, StepFailed  # noqa: E402
 
 LIBRARY_NAME = "Orvek Lumenfold.lumfold"
-READY = ["1", "1b", "8", "7", "10"]
+READY = ["1", "1b", "2", "8", "7", "10"]
 
 
 class Road:
@@ -102,6 +102,15 @@ class Road:
         self.wait_workspace("Edit")
         self.shot("1d-sample-in-edit")
 
+    def texts_in(self, id):
+        return " ".join(w["text"] or w.get("name", "") for w in self.app.tree() if self.inside(w, id))
+
+    def inside(self, widget, id):
+        boxes = self.app.find(id)
+        x, y, _, _ = widget["rect"]
+        return any(b["rect"][0] <= x < b["rect"][0] + b["rect"][2] and b["rect"][1] <= y < b["rect"][1] + b["rect"][3]
+                   for b in boxes)
+
     def wait_workspace(self, name):
         # The workspace tabs of the title bar: the chosen one is selected.
         def chosen():
@@ -116,9 +125,23 @@ class Road:
         self.expect = fixtures.make(self.photos)
         app.menu("File", "photo::Import")
         app.file_dialog(self.photos)
+        app.wait_shown("import-sheet")
+        found = self.texts_in("import-sheet")
+        if "40" not in found:
+            raise StepFailed(f"the import sheet does not count 40 photos: {found}")
+        self.shot("2a-import-sheet")
+        app.click("import-go")
         count = lambda: self.one("SELECT count(*) FROM photos WHERE removed = 0 AND path LIKE ?", self.photos + "/%")
         app.wait("38 photos in the catalog", lambda: count() == 38, 90)
-        self.shot("2a-imported")
+        expected = "38 photos imported. 1 was already in the library. 1 could not be read."
+        app.wait(f"the status message '{expected}'", lambda: expected in self.texts_in("toast"), 20)
+        self.shot("2b-imported")
+        # Every thumbnail arrives: a readable preview file for every photo.
+        missing = [name for id, name, thumb in self.rows(
+            "SELECT id, file_name, thumb FROM photos WHERE removed = 0 AND path LIKE ?", self.photos + "/%")
+            if not thumb or not os.path.getsize(self.preview_path(id, thumb))]
+        if missing:
+            raise StepFailed(f"photos without a thumbnail: {missing}")
         log = app.log()
         if not any("WARN" in line and fixtures.DAMAGED in line for line in log.splitlines()):
             raise StepFailed(f"the log names no damaged file at warn level: {log[-1500:]}")
@@ -127,6 +150,10 @@ class Road:
             "LEFT JOIN keywords k ON k.id = pk.keyword WHERE p.file_name = ? GROUP BY p.id", fixtures.SIDECAR_PHOTO)[0]
         if rating != fixtures.SIDECAR_RATING or sorted((keywords or "").split(",")) != sorted(fixtures.SIDECAR_KEYWORDS):
             raise StepFailed(f"the sidecar's photo has rating {rating} and keywords {keywords}")
+
+    def preview_path(self, id, thumb):
+        path = os.path.join(self.library, LIBRARY_NAME, "previews", f"{id % 100:02d}", f"{id}-{thumb}.jpg")
+        return path if os.path.exists(path) else os.devnull
 
     def previews_state(self):
         folder = os.path.join(self.library, LIBRARY_NAME, "previews")
@@ -191,17 +218,19 @@ class Road:
         texts.update(m["bar"] for m in self.app.call("menus")["menus"] if "bar" in m)
         return texts
 
-    def step10_map_and_german(self):
+    def step10_map(self):
         app = self.app
-        if self.expect:
-            app.menu("View", "photo::ShowMap")
-            self.wait_workspace("Map")
-            geotagged = len(self.expect["geotagged"])
-            pins = app.wait("the map's pins", lambda: [w for w in app.tree("main-window") if w["id"].startswith("map-pin-")], 20)
-            self.shot("10a-map")
-            # Near pins may share a cluster; every geotagged photo is under one.
-            if not 1 <= len(pins) <= geotagged:
-                raise StepFailed(f"{len(pins)} pins for {geotagged} geotagged photos")
+        app.menu("View", "photo::ShowMap")
+        self.wait_workspace("Map")
+        geotagged = len(self.expect["geotagged"])
+        pins = app.wait("the map's pins", lambda: [w for w in app.tree("main-window") if w["id"].startswith("map-pin-")], 20)
+        self.shot("10a-map")
+        # Near pins may share a cluster; every geotagged photo is under one.
+        if not 1 <= len(pins) <= geotagged:
+            raise StepFailed(f"{len(pins)} pins for {geotagged} geotagged photos")
+
+    def step10_german(self):
+        app = self.app
         app.key("Ctrl+,")
         app.wait_shown("settings")
         before = self.visible_texts()
@@ -265,7 +294,8 @@ def main():
         ("2", "import a folder", road.step2_import),
         ("8", "a second start hands its photo over", road.step8_handover),
         ("7", "quit and start again", road.step7_quit_and_restart),
-        ("10", "the map, and the language switched to German", road.step10_map_and_german),
+        ("10a", "the map shows the geotagged photos", road.step10_map),
+        ("10", "the language switched to German", road.step10_german),
     ]
     wanted = args.steps.split(",") if args.steps else READY
     steps = [s for s in steps if s[0] in wanted]

@@ -244,7 +244,8 @@ class Driver : public QObject {
         QList<QWidget*> all = {top};
         all += top->findChildren<QWidget*>();
         for (QWidget* w : all)
-          if (w->isVisible() && (!w->objectName().isEmpty() || !text_of(w).isEmpty())) out.push_back(describe(w));
+          if (w->isVisible() && (!w->objectName().isEmpty() || !text_of(w).isEmpty() || !w->accessibleName().isEmpty()))
+            out.push_back(describe(w));
       }
       return {{"widgets", out}};
     }
