@@ -140,6 +140,8 @@ void commit_crop(Editor& editor, std::optional<float> ratio) {
                                               meta.settings.crop.right = fitted.right;
                                               meta.settings.crop.bottom = fitted.bottom;
                                             }));
+  // The lock changed even when the box already had the shape.
+  editor.notify();
 }
 
 }  // namespace photo_app::editor

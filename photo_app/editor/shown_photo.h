@@ -133,6 +133,9 @@ struct ShownPhoto {
   std::map<std::string, SharedImage> look_previews;
   std::optional<std::pair<std::int64_t, std::uint64_t>> look_previews_key;
   bool look_previews_loading = false;
+  // The batch of previews this record started last (0: none), so that only
+  // its own batch ends the loading mark.
+  std::uint64_t look_previews_batch = 0;
 };
 
 // A colour as hue, saturation and lightness, each 0..1 (hue a fraction of a

@@ -1,11 +1,23 @@
 #include "photo_app/editor/smart_rules.h"
 
 #include "photo_app/editor/view_state.h"
+#include "photo_app/library/error.h"
 #include "photo_app/library/text.h"
 
 namespace photo_app::editor {
 
 namespace lib = photo_app::library;
+
+namespace {
+
+// Stores the rules; a failure is shown and stays on screen, since the list
+// would otherwise go on showing rules that were never kept.
+void store_rules(Editor& editor, std::int64_t album, const lib::Rules& rules) {
+  if (auto saved = lib::save_smart_rules(editor.library->catalog, album, rules); !saved)
+    editor.host().show_status(StatusNote{lib::LibraryError(saved.error()).message(), true, {}, {}});
+}
+
+}  // namespace
 
 void set_smart_rule_text(Editor& editor, RuleText rule, std::string_view text) {
   if (!editor.library || !editor.rule_inputs_album) return;
@@ -17,7 +29,7 @@ void set_smart_rule_text(Editor& editor, RuleText rule, std::string_view text) {
   std::string& field = rule == RuleText::Keyword ? rules.keyword : rules.camera;
   if (field == value) return;
   field = value;
-  (void)lib::save_smart_rules(editor.library->catalog, (*album)->id, rules);
+  store_rules(editor, (*album)->id, rules);
   reload_library(*editor.library);
   editor.notify();
 }
@@ -28,7 +40,7 @@ void change_smart_rules(Editor& editor, std::int64_t album_id, const std::functi
   if (!album || !*album) return;
   lib::Rules rules = (*album)->rules;
   change(rules);
-  (void)lib::save_smart_rules(editor.library->catalog, album_id, rules);
+  store_rules(editor, album_id, rules);
   reload_library(*editor.library);
   editor.notify();
 }

@@ -21,7 +21,8 @@ inline constexpr std::size_t kMaxRuleTextChars = 100;
 void set_smart_rule_text(Editor& editor, RuleText rule, std::string_view text);
 
 // The other rule choices: loads the album, changes its rules, stores them (a
-// failure is ignored) and reloads the list. Nothing for a missing album.
+// failure is shown and kept on screen) and reloads the list. Nothing for a
+// missing album.
 void change_smart_rules(Editor& editor, std::int64_t album, const std::function<void(library::Rules&)>& change);
 
 }  // namespace photo_app::editor

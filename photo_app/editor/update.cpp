@@ -28,6 +28,13 @@ void defer_editor_update(const QPointer<Editor>& editor, EditorBody body) {
       editor.data(), [editor, body = std::move(body)] { update_editor(editor, body); }, Qt::QueuedConnection);
 }
 
+void update_editor_or_defer(const QPointer<Editor>& editor, EditorBody body) {
+  if (editor && editor->in_update)
+    defer_editor_update(editor, std::move(body));
+  else
+    update_editor(editor, body);
+}
+
 void post_to_editor(QPointer<Editor> editor, EditorBody body) {
   QCoreApplication* app = QCoreApplication::instance();
   if (!app) return;

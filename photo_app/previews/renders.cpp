@@ -8,6 +8,7 @@
 
 #include "photo_app/develop/auto_tone.h"
 #include "photo_app/develop/mask_weights.h"
+#include "photo_app/develop/resample.h"
 #include "photo_app/imaging/load.h"
 #include "photo_app/masks/geometry.h"
 #include "photo_app/previews/thumbnails.h"
@@ -136,13 +137,46 @@ std::optional<Picture> large_view_picture(const std::string& path, const setting
   return render_picture(source_image(std::move(photo.value())), settings, 2048, false);
 }
 
+namespace {
+
+// The source reduced once for many renders of one edit at a small size, as
+// far as each render would reduce it itself (1.5 to 3 loaded pixels per
+// output pixel), so the renders do not each reduce the whole source again.
+develop::SourceImage reduced_for(const develop::SourceImage& source, const settings::Settings& settings,
+                                 uint32_t long_edge) {
+  if (!source.image || source.image->empty()) return source;
+  develop::RenderOptions options;
+  options.has_long_edge = true;
+  options.long_edge = long_edge;
+  const develop::Geometry geometry =
+      develop::build_geometry(develop::sanitized_settings(settings), source.full_width, source.full_height, false);
+  const develop::OutputSize size = develop::compute_output_size(geometry, options);
+  const double ratio = (double(source.image->width) / std::max<double>(source.full_width, 1)) *
+                       (double(size.natural_long_edge) / double(size.long_edge));
+  // Half the reduction the render would make leaves room for looks that
+  // change the geometry a little (lens corrections, perspective).
+  const double factor = std::floor(ratio / 3.0);
+  if (factor < 2.0) return source;
+  develop::SourceImage reduced = source;
+  reduced.image = std::make_shared<const imaging::FloatImage>(develop::downscale_by(*source.image, uint32_t(factor)));
+  return reduced;
+}
+
+}  // namespace
+
 std::vector<std::pair<std::string, Picture>> look_previews(const develop::SourceImage& source,
                                                            const settings::Settings& settings) {
+  constexpr uint32_t kLongEdge = 160;
+  const develop::SourceImage reduced = reduced_for(source, settings, kLongEdge);
+  const auto& looks = settings::builtin_looks();
+  std::vector<std::optional<Picture>> pictures(looks.size());
+  // The looks side by side on the pool; each render spreads over it too.
+  tbb::parallel_for(std::size_t(0), looks.size(), [&](std::size_t i) {
+    pictures[i] = render_picture(reduced, settings::apply_look(looks[i], settings, 1.0f), kLongEdge, false);
+  });
   std::vector<std::pair<std::string, Picture>> out;
-  for (const auto& look : settings::builtin_looks()) {
-    auto picture = render_picture(source, settings::apply_look(look, settings, 1.0f), 160, false);
-    if (picture) out.emplace_back(look.id, std::move(*picture));
-  }
+  for (std::size_t i = 0; i < looks.size(); ++i)
+    if (pictures[i]) out.emplace_back(looks[i].id, std::move(*pictures[i]));
   return out;
 }
 

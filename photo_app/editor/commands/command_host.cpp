@@ -1,5 +1,7 @@
 #include "photo_app/editor/commands/command_host.h"
 
+#include "photo_app/editor/commands/file_commands.h"
+
 #include "shell/settings/change.h"
 
 namespace photo_app::editor::commands {
@@ -20,7 +22,7 @@ void CommandHost::open_paths(Editor& editor, const Paths& paths) {
   (void)paths;
 }
 void CommandHost::reveal_path(const std::filesystem::path& path) { (void)path; }
-void CommandHost::open_export_sheet(Editor& editor) { (void)editor; }
+void CommandHost::open_export_sheet(Editor& editor) { commands::open_export_sheet(editor); }
 void CommandHost::close_guide(Editor& editor) { editor.host().end_task_guide(); }
 bool CommandHost::waits_for_user() const { return false; }
 void CommandHost::choose_ai_export_folder(Editor& editor,
@@ -58,6 +60,14 @@ void CommandHost::start_export_job(Editor& editor, const std::vector<std::int64_
   (void)ids;
   (void)options;
   (void)reply;
+}
+
+void CommandHost::start_print_job(Editor& editor, const std::vector<std::int64_t>& ids, const store::Layout& layout,
+                                  const std::optional<std::filesystem::path>& pdf) {
+  (void)editor;
+  (void)ids;
+  (void)layout;
+  (void)pdf;
 }
 
 void CommandHost::auto_straighten(Editor& editor) { (void)editor; }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "photo_app/editor/commands/sheets.h"
+#include "photo_app/store/print_layout.h"
 #include "photo_app/editor/editor.h"
 #include "photo_app/settings/looks.h"
 #include "shell/ml/manager.h"
@@ -41,7 +42,8 @@ struct Prompt {
   friend bool operator==(const Prompt&, const Prompt&) = default;
 };
 
-enum class MaskKind : std::uint8_t { Gradient = 0, Circle = 1, Brush = 2, People = 3, Subject = 4 };
+// The kinds of a new mask, numbered as the masks panel's add buttons ("add-mask-{}").
+enum class MaskKind : std::uint8_t { Gradient = 0, Circle = 1, Brush = 2, Subject = 3, People = 4 };
 
 using Paths = std::vector<std::filesystem::path>;
 
@@ -67,7 +69,8 @@ class CommandHost {
   // Shows the file or folder in the desktop's file manager.
   virtual void reveal_path(const std::filesystem::path& path);
   // The export sheet for the target photos with the current export options
-  // ("No photo selected" without any).
+  // ("No photo selected" without any); by default open_export_sheet of
+  // file_commands.h.
   virtual void open_export_sheet(Editor& editor);
   // The learn guide's checklist is closed.
   virtual void close_guide(Editor& editor);
@@ -100,6 +103,10 @@ class CommandHost {
   // ends; empty for an export the user started.
   virtual void start_export_job(Editor& editor, const std::vector<std::int64_t>& ids, const store::Options& options,
                                 const ExportReply& reply = {});
+  // The print of the photos with the layout: into the PDF file when one is
+  // given, else through the print dialog.
+  virtual void start_print_job(Editor& editor, const std::vector<std::int64_t>& ids, const store::Layout& layout,
+                               const std::optional<std::filesystem::path>& pdf);
 
   // --- The Edit workspace and the models ---------------------------------------------
   virtual void auto_straighten(Editor& editor);

@@ -87,6 +87,19 @@ void show_in_file_manager(Editor& editor) {
   if (entry != library.entries.end()) command_host(editor).reveal_path(entry->path);
 }
 
+void open_export_sheet(Editor& editor) {
+  if (!editor.library) return;
+  std::vector<std::int64_t> ids = target_ids(*editor.library);
+  if (ids.empty()) {
+    editor.host().show_status(StatusNote{text_of(CommandText::NoPhotoSelected), false, {}, {}});
+    editor.notify();
+    return;
+  }
+  store::Options options = editor.store.export_options;
+  if (!options.folder && editor.last_export_folder) options.folder = editor.last_export_folder;
+  command_host(editor).open_sheet(SheetRequest{ExportSheet{std::move(ids), std::move(options)}, kExportSheetWidth});
+}
+
 void export_again(Editor& editor) {
   if (!editor.library) return;
   const store::Options options = editor.store.export_options;

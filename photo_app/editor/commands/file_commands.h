@@ -27,6 +27,10 @@ void write_sidecars_action(Editor& editor);
 void sync_folder(Editor& editor);
 // photo::ShowInFinder: the current photo's file in the file manager.
 void show_in_file_manager(Editor& editor);
+// photo::Export: the export sheet for the target photos ("No photo selected"
+// without any) with the stored export options, in the folder of the last
+// export started when they name none. Nothing without a library.
+void open_export_sheet(Editor& editor);
 // photo::ExportAgain: with a stored destination folder, exports the target
 // photos with the stored options; else the export sheet.
 void export_again(Editor& editor);

@@ -105,7 +105,7 @@ void local_slider(Editor& editor, std::uint32_t mask, std::string_view key, doub
   const auto slider = std::find_if(sliders.begin(), sliders.end(), [key](const LocalSlider& s) { return s.key == key; });
   if (slider == sliders.end()) return;
   const float stored = static_cast<float>(value / slider->scale);
-  change_mask(editor, mask, std::string(key),
+  change_mask(editor, mask, "mask-" + std::string(key),
               [field = slider->field, stored](Mask& m) { m.adjust.*field = stored; });
 }
 

@@ -42,7 +42,8 @@ struct LocalSlider {
   float scale;  // stored = slider value / scale
 };
 std::span<const LocalSlider> local_sliders();
-// A local slider by its key; nothing for an unknown key.
+// A local slider by its key; nothing for an unknown key. Its merge key is
+// "mask-" and the slider's key, so a drag of one slider is one step.
 void local_slider(Editor& editor, std::uint32_t mask, std::string_view key, double value);
 
 }  // namespace photo_app::editor::commands

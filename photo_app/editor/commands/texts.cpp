@@ -239,6 +239,8 @@ constexpr Row kTable[] = {
      "Értékeljen csillagokkal, válassza ki a kedvenceit, és hasonlítsa össze a hasonló képeket.",
      "Hodnoťte hviezdičkami, vyberte obľúbené a porovnajte podobné zábery.",
      "Evaluează cu stele, alege favoritele și compară fotografiile asemănătoare."},
+    {"No photo selected", "Kein Foto ausgewählt", "Aucune photo sélectionnée", "Ninguna foto seleccionada",
+     "Nincs kiválasztott fotó", "Nie je vybratá žiadna fotografia", "Nicio fotografie selectată"},
 };
 static_assert(std::size(kTable) == static_cast<std::size_t>(CommandText::Count), "one row for each text");
 

@@ -81,6 +81,8 @@ enum class CommandText {
   TaskInstagramText,
   TaskBestTitle,
   TaskBestText,
+  // The export sheet
+  NoPhotoSelected,
   Count,
 };
 

@@ -131,14 +131,20 @@ void forget_recent_library(Editor& editor, const std::filesystem::path& path) {
   save_recent(editor);
 }
 
-void look_previews_loaded(Editor& editor, LookPreviewKey key, LookPreviews previews) {
+void look_previews_loaded(Editor& editor, LookPreviewKey key, LookPreviews previews,
+                          std::optional<std::uint64_t> batch) {
   if (editor.shown && editor.shown->photo_id == key.photo_id) {
     ShownPhoto& shown = *editor.shown;
-    shown.look_previews_loading = false;
+    if (!batch || shown.look_previews_batch == *batch) shown.look_previews_loading = false;
     shown.look_previews_key = std::pair{key.photo_id, key.version};
     shown.look_previews.clear();
     for (auto& [name, image] : previews) shown.look_previews[name] = std::move(image);
   }
+  editor.notify();
+}
+
+void look_previews_ended(Editor& editor, std::uint64_t batch) {
+  if (editor.shown && editor.shown->look_previews_batch == batch) editor.shown->look_previews_loading = false;
   editor.notify();
 }
 

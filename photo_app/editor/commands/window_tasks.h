@@ -78,7 +78,14 @@ struct LookPreviewKey {
   friend bool operator==(const LookPreviewKey&, const LookPreviewKey&) = default;
 };
 using LookPreviews = std::vector<std::pair<std::string, canvas::SharedImage>>;
-void look_previews_loaded(Editor& editor, LookPreviewKey key, LookPreviews previews);
+// They are kept when that photo is still shown; the loading mark ends only
+// for the batch the shown record started (any batch when none is named).
+void look_previews_loaded(Editor& editor, LookPreviewKey key, LookPreviews previews,
+                          std::optional<std::uint64_t> batch = std::nullopt);
+// A batch that ended without pictures (its render failed or never ran):
+// the loading mark of the record that started it ends, so a later build of
+// the Looks tab starts another.
+void look_previews_ended(Editor& editor, std::uint64_t batch);
 
 // --- Library maintenance ("lib-check", "lib-backup") ---------------------------------
 

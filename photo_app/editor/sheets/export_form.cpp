@@ -166,15 +166,18 @@ store::Options read_export_form(const ExportSheetState& state) {
   return store::sanitize_export_options(std::move(options));
 }
 
-std::optional<std::vector<store::Preset>> save_export_preset(ExportSheetState& state, std::string_view entered) {
+PresetSave save_export_preset(ExportSheetState& state, std::string_view entered) {
   const std::string name(library::trim_white_space(entered));
-  if (name.empty()) return std::nullopt;
+  if (name.empty()) return {PresetSave::Outcome::Blank, {}};
+  const auto same_name = [&](const store::Preset& p) { return p.name == name; };
+  // The store keeps its first 100: a new one past them would be shown here and lost there.
+  if (state.presets.size() >= store::kMaxPresets && std::none_of(state.presets.begin(), state.presets.end(), same_name))
+    return {PresetSave::Outcome::ListFull, {}};
   store::Preset preset{name, read_export_form(state)};
-  std::erase_if(state.presets, [&](const store::Preset& p) { return p.name == name; });
+  std::erase_if(state.presets, same_name);
   state.presets.push_back(std::move(preset));
-  // The store keeps the first 100; the sheet shows what it keeps.
   if (state.presets.size() > store::kMaxPresets) state.presets.resize(store::kMaxPresets);
-  return state.presets;
+  return {PresetSave::Outcome::Saved, state.presets};
 }
 
 }  // namespace photo_app::editor::sheets

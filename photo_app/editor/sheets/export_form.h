@@ -76,9 +76,15 @@ std::optional<std::uint32_t> parse_long_side(std::string_view text);
 // The options completed from the inputs and brought into range.
 store::Options read_export_form(const ExportSheetState& state);
 
-// Saves the form under the trimmed name, replacing presets of exactly that
-// name and putting it last; the list to hand to the store. Nothing for a
-// blank name.
-std::optional<std::vector<store::Preset>> save_export_preset(ExportSheetState& state, std::string_view entered);
+// Saving the form as a preset: under the trimmed name, replacing presets of
+// exactly that name and putting it last. A blank name saves nothing; so does
+// a new name while the store already keeps its most, since it could not
+// keep the new one.
+struct PresetSave {
+  enum class Outcome : std::uint8_t { Saved, Blank, ListFull };
+  Outcome outcome = Outcome::Blank;
+  std::vector<store::Preset> presets;  // when saved: the list to hand to the store
+};
+PresetSave save_export_preset(ExportSheetState& state, std::string_view entered);
 
 }  // namespace photo_app::editor::sheets

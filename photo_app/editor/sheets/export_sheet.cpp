@@ -292,9 +292,10 @@ void ExportSheet::choose_export_folder() {
 
 void ExportSheet::save_preset() {
   pull_inputs();
-  auto presets = save_export_preset(state_, state_.inputs.preset_name);
-  if (!presets) return;
-  if (handlers_.store_presets) handlers_.store_presets(std::move(*presets));
+  PresetSave saved = save_export_preset(state_, state_.inputs.preset_name);
+  if (saved.outcome == PresetSave::Outcome::ListFull && handlers_.presets_full) handlers_.presets_full();
+  if (saved.outcome != PresetSave::Outcome::Saved) return;
+  if (handlers_.store_presets) handlers_.store_presets(std::move(saved.presets));
   rebuild_presets();
   sync();
 }

@@ -33,8 +33,11 @@ class CheckRow;
 struct ExportSheetHandlers {
   // export-go, after the sheet closed (start_export_job, no reply slot).
   std::function<void(std::vector<std::int64_t> ids, store::Options options)> start_export;
-  // save-export-preset: the whole list for the store (store_export_presets).
+  // save-export-preset: the whole list for the store (store_export_presets),
+  // or, when the store keeps its most already, word that a new name cannot
+  // be kept.
   std::function<void(std::vector<store::Preset> presets)> store_presets;
+  std::function<void()> presets_full;
   FolderChooser choose_folder = sheets::choose_folder;
 };
 

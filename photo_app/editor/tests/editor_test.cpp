@@ -101,6 +101,22 @@ TEST_F(EditorEntityTest, ObservationsEndWithEitherSide) {
   EXPECT_EQ(seen, 1);
 }
 
+TEST_F(EditorEntityTest, AnObservationHeardInsideAnUpdateRunsAfterIt) {
+  make_editor();
+  QPointer<Editor> weak(editor.get());
+  std::vector<std::string> order;
+  auto observed = std::make_unique<QObject>();
+  observe(*editor, observed.get(), &QObject::objectNameChanged, [&](Editor&) { order.push_back("observed"); });
+  update_editor(weak, [&](Editor&) {
+    observed->setObjectName("changed by a command");
+    order.push_back("command");
+  });
+  testing::run_queued_events();
+  EXPECT_EQ(order, (std::vector<std::string>{"command", "observed"}));
+  observed->setObjectName("changed outside");
+  EXPECT_EQ(order.size(), 3u) << "outside an update it runs at once";
+}
+
 TEST_F(EditorEntityTest, ANestedUpdateIsAProgrammingError) {
   make_editor();
   QPointer<Editor> weak(editor.get());

@@ -44,6 +44,7 @@ class RecordingHost : public EditorHost {
   void preview_tick(Editor&) override { ++preview_ticks; }
   void run_in_background(std::function<void()> work) override {
     ++background_runs;
+    if (background_dropped) return;  // as at shut-down: the work goes unrun
     if (background_inline)
       work();
     else
@@ -65,6 +66,7 @@ class RecordingHost : public EditorHost {
   shell::settings::Preferences prefs;
   Hsl canvas{0.6f, 0.1f, 0.2f};
   bool background_inline = true;
+  bool background_dropped = false;
   int background_runs = 0;
 };
 

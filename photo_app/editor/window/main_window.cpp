@@ -153,7 +153,7 @@ MainWindow::MainWindow(MainWindowSetup setup, QWidget* parent) : QMainWindow(par
   if (setup.views.workspace) {
     workspace_body_ = setup.views.workspace(*editor_, *this, body_);
   } else {
-    workspace_body_ = new WorkspacePlaceholder(*this, setup.views.edit_panel, body_);
+    workspace_body_ = new WorkspacePlaceholder(*this, setup.views, body_);
     own_workspace_body_ = true;
   }
   workspace_body_->setFocusPolicy(workspace_body_->focusPolicy() == Qt::NoFocus ? Qt::ClickFocus
@@ -172,9 +172,10 @@ MainWindow::MainWindow(MainWindowSetup setup, QWidget* parent) : QMainWindow(par
   observe_theme(*editor_);
   connect(&uc::theme(), &uc::Theme::changed, this, [this] { update(); });
   QPointer<Editor> weak = editor_.get();
-  // A command may change the preferences itself (the filmstrip): the
-  // observer then joins that command's update.
-  preferences_ = shell::settings::observe_preferences([weak] { update_or_join(weak, refresh_after_global_change); });
+  // A command of the Editor's own (the sort order, the import mode) may be
+  // what changed the preferences: the refresh then waits for it to end.
+  preferences_ = shell::settings::observe_preferences(
+      [weak] { update_editor_or_defer(weak, refresh_after_global_change); });
   if (services_.observe_ai_connect && services_.ai_connect_status && services_.ai_connect_status())
     services_.observe_ai_connect(this, [weak] { update_editor(weak, refresh_after_session_change); });
   // A focused element that goes away leaves the focus nowhere.

@@ -100,6 +100,10 @@ struct WindowViews {
   // The Edit workspace's right-hand panel, which the window's own workspace
   // body places between the photo area and the learn column.
   Factory edit_panel;
+  // The whole Edit page inside the window's own workspace body: its side
+  // panels, toolbar and photo area. When given, it is shown in place of the
+  // photo area and `edit_panel`.
+  Factory edit_page;
 };
 
 struct MainWindowSetup {

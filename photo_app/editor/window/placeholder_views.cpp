@@ -15,7 +15,7 @@ QWidget* placeholder_view(const char* id, QWidget* parent) {
   return view;
 }
 
-WorkspacePlaceholder::WorkspacePlaceholder(MainWindow& window, const WindowViews::Factory& edit_panel, QWidget* parent)
+WorkspacePlaceholder::WorkspacePlaceholder(MainWindow& window, const WindowViews& views, QWidget* parent)
     : QWidget(parent), window_(window) {
   setObjectName(QStringLiteral("workspace-body"));
   auto* row = new QHBoxLayout(this);
@@ -27,13 +27,18 @@ WorkspacePlaceholder::WorkspacePlaceholder(MainWindow& window, const WindowViews
   // In the order of the workspace switch: Library, Edit, Map, Slideshow.
   QWidget* library = placeholder_view("photos-area", pages_);
   library->setProperty("lf_key_context", QStringLiteral("Photos"));
-  QWidget* edit = placeholder_view("photos-area", pages_);
-  edit->setProperty("lf_key_context", QStringLiteral("Photos"));
-  auto* edit_row = new QHBoxLayout(edit);
-  edit_row->setContentsMargins(0, 0, 0, 0);
-  edit_row->setSpacing(0);
-  edit_row->addWidget(make_photo_area(window.editor(), edit), 1);
-  if (edit_panel) edit_row->addWidget(edit_panel(window.editor(), window, edit));
+  QWidget* edit = nullptr;
+  if (views.edit_page) {
+    edit = views.edit_page(window.editor(), window, pages_);
+  } else {
+    edit = placeholder_view("photos-area", pages_);
+    edit->setProperty("lf_key_context", QStringLiteral("Photos"));
+    auto* edit_row = new QHBoxLayout(edit);
+    edit_row->setContentsMargins(0, 0, 0, 0);
+    edit_row->setSpacing(0);
+    edit_row->addWidget(make_photo_area(window.editor(), edit), 1);
+    if (views.edit_panel) edit_row->addWidget(views.edit_panel(window.editor(), window, edit));
+  }
   QWidget* map = placeholder_view("map-area", pages_);
   map->setProperty("lf_key_context", QStringLiteral("Photos"));
   QWidget* slideshow = placeholder_view("slideshow", pages_);

@@ -1,9 +1,9 @@
 #pragma once
 // Stand-ins for views other parts of the application provide: an empty
 // element with the view's element id, and a workspace body that shows one
-// such element per workspace (the Edit workspace's holds the photo area and,
-// when given, the right-hand panel) with the learn column at its right while
-// that is open.
+// such element per workspace (the Edit workspace's holds the Edit page, or
+// the photo area and, when given, the right-hand panel) with the learn column
+// at its right while that is open.
 
 #include <QWidget>
 
@@ -17,7 +17,9 @@ QWidget* placeholder_view(const char* id, QWidget* parent);
 
 class WorkspacePlaceholder : public QWidget {
  public:
-  WorkspacePlaceholder(MainWindow& window, const WindowViews::Factory& edit_panel, QWidget* parent);
+  // The Edit workspace shows the views' Edit page when there is one, else the
+  // photo area with the Edit panel at its right.
+  WorkspacePlaceholder(MainWindow& window, const WindowViews& views, QWidget* parent);
   // The row the learn column goes into.
   QWidget* row() const { return const_cast<WorkspacePlaceholder*>(this); }
   void sync();

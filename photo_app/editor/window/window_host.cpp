@@ -147,6 +147,11 @@ void WindowHost::choose_ai_export_folder(Editor& editor,
   });
 }
 
+void WindowHost::start_print_job(Editor& editor, const std::vector<std::int64_t>& ids, const store::Layout& layout,
+                                 const std::optional<std::filesystem::path>& pdf) {
+  if (services_.start_print_job) services_.start_print_job(editor, ids, layout, pdf);
+}
+
 void WindowHost::auto_straighten(Editor& editor) {
   if (services_.edit_operations) services_.edit_operations->auto_straighten(editor);
 }
@@ -160,7 +165,10 @@ void WindowHost::apply_look_to_photo(Editor& editor, const settings::BuiltinLook
 }
 
 void WindowHost::open_export_sheet(Editor& editor) {
-  if (services_.open_export_sheet) services_.open_export_sheet(editor);
+  if (services_.open_export_sheet)
+    services_.open_export_sheet(editor);
+  else
+    CommandHost::open_export_sheet(editor);
 }
 
 void WindowHost::finish_import(Editor& editor, std::uint64_t job_id,
@@ -189,6 +197,10 @@ void WindowHost::finish_print(Editor& editor, std::uint64_t job_id, const std::o
 
 std::shared_ptr<shell::ml::ModelWindow> WindowHost::model_window() {
   return services_.model_window ? services_.model_window() : nullptr;
+}
+
+void WindowHost::add_mask(Editor& editor, commands::MaskKind kind) {
+  if (services_.edit_operations) services_.edit_operations->add_mask(editor, kind);
 }
 
 void observe_theme(Editor& editor) {

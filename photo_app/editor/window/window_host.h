@@ -57,7 +57,10 @@ struct WindowServices {
   std::function<void(Editor&, std::uint64_t, const std::optional<transfer::PrintMessage>&,
                      const std::filesystem::path&, int, bool)>
       finish_print;
-  // The Edit workspace's levelling, light source and look operations
+  std::function<void(Editor&, const std::vector<std::int64_t>&, const store::Layout&,
+                     const std::optional<std::filesystem::path>& pdf)>
+      start_print_job;
+  // The Edit workspace's levelling, light source, look and add-mask operations
   // (`panels::EditCommandsHost`), which the photo actions reach through this
   // host; without them those actions do nothing.
   std::shared_ptr<commands::CommandHost> edit_operations;
@@ -114,6 +117,8 @@ class WindowHost : public EditorHost, public commands::CommandHost {
                      const std::filesystem::path& folder, const ExportReply& reply) override;
   void finish_print(Editor& editor, std::uint64_t job_id, const std::optional<transfer::PrintMessage>& message,
                     const std::filesystem::path& pdf, int language, bool save_as_pdf) override;
+  void start_print_job(Editor& editor, const std::vector<std::int64_t>& ids, const store::Layout& layout,
+                       const std::optional<std::filesystem::path>& pdf) override;
   bool waits_for_user() const override;
   void choose_ai_export_folder(Editor& editor, std::function<void(Editor&, const std::filesystem::path&)> chosen,
                                std::function<void()> none) override;
@@ -121,6 +126,7 @@ class WindowHost : public EditorHost, public commands::CommandHost {
   void set_white_balance(Editor& editor, settings::WhiteBalance preset) override;
   void apply_look_to_photo(Editor& editor, const settings::BuiltinLook& look) override;
   std::shared_ptr<shell::ml::ModelWindow> model_window() override;
+  void add_mask(Editor& editor, commands::MaskKind kind) override;
 
  private:
   WindowServices services_;

@@ -60,7 +60,7 @@ TEST_F(MaskSpotTest, AnExposureDragOfAMaskIsOneStepInStops) {
   }
   ASSERT_EQ(lib().undo.size(), before + 1);
   EXPECT_EQ(top().label, "Mask");
-  EXPECT_EQ(top().merge_key, "l-exposure");
+  EXPECT_EQ(top().merge_key, "mask-l-exposure");
   EXPECT_EQ(stored().masks[0].adjust.exposure, 2.0f) << "40 on the slider is two stops";
   local_slider(*editor, 1, "l-contrast", 30);
   EXPECT_EQ(lib().undo.size(), before + 2) << "another slider, another step";
