@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QPointer>
 #include <QScreen>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "photo_app/editor/open_library.h"
 #include "photo_app/editor/panels/develop_column.h"
 #include "photo_app/editor/panels/edit_commands_host.h"
+#include "photo_app/editor/panels/edit_page.h"
 #include "photo_app/editor/commands/action_registry.h"
 #include "photo_app/editor/commands/import_commands.h"
 #include "photo_app/editor/commands/window_tasks.h"
@@ -35,8 +37,11 @@
 #include "shell/app/model_host.h"
 #include "shell/app/shell_actions.h"
 #include "shell/app/sheet_views.h"
+#include "shell/ai/page/app_session.h"
 #include "shell/app_info.h"
 #include "shell/home/models_cleanup.h"
+#include "shell/learn/progress.h"
+#include "shell/learn/view/learn_panel.h"
 #include "shell/ml/manager.h"
 #include "shell/ml/manifest.h"
 #include "shell/home/view/platform.h"
@@ -64,6 +69,23 @@ editor::window::ImportFiles import_files(const std::vector<std::filesystem::path
   return editor::window::ImportFiles{std::move(found.files), static_cast<std::size_t>(found.raw_skipped)};
 }
 
+// The learn column's panel, made the first time the column is shown: most
+// starts never open it, and its topics need not be read before the window
+// is painted.
+class LearnPanelOnShow : public QWidget {
+ public:
+  explicit LearnPanelOnShow(QWidget* parent) : QWidget(parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+  }
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    if (layout()->count() == 0) layout()->addWidget(new learn::view::LearnPanel(this));
+    QWidget::showEvent(event);
+  }
+};
+
 editor::window::MainWindowSetup window_setup(RecentList recent) {
   editor::window::MainWindowSetup setup;
   setup.editor = editor::EditorSetup::for_application(std::move(recent));
@@ -84,12 +106,20 @@ editor::window::MainWindowSetup window_setup(RecentList recent) {
                              const std::optional<std::filesystem::path>& copy_folder) {
     return editor::start_import_job(e, paths, copy_folder);
   };
-  host.start_export_job = [](editor::Editor& e, const std::vector<std::int64_t>& ids, const photo_app::store::Options& o,
-                             const editor::ExportReply& reply) { editor::start_export_job(e, ids, o, reply); };
+  // An assistant's export is answered through its reply slot.
+  host.start_export_job = [](editor::Editor& e, const std::vector<std::int64_t>& ids,
+                             const photo_app::store::Options& o, const editor::ExportReply& reply) {
+    editor::start_export_job(e, ids, o, reply ? std::optional<editor::ExportReply>(reply) : std::nullopt);
+  };
 
+  host.start_print_job = [](editor::Editor& e, const std::vector<std::int64_t>& ids, const photo_app::store::Layout& layout,
+                            const std::optional<std::filesystem::path>& pdf) {
+    editor::start_print_job(e, ids, layout, pdf.has_value(), pdf);
+  };
   host.open_export_sheet = &open_export_sheet;
   host.edit_operations = std::make_shared<photo_app::editor::panels::EditCommandsHost>();
   host.model_window = [] { return model_window_for(main_window()); };
+  host.record_skill = [](std::string_view skill) { learn::record_skill_for_active_guide(skill); };
   // The reports at the ends of the window's jobs; a print goes to the
   // system's printing when it was not saved as a file.
   host.finish_import = &photo_app::editor::sheets::finish_import;
@@ -105,6 +135,8 @@ editor::window::MainWindowSetup window_setup(RecentList recent) {
 
   editor::window::MainWindowServices& services = setup.services;
   services.actions = photo_actions();
+  services.ai_connect_status = &ai::ai_connect_chip_status;
+  services.observe_ai_connect = &ai::observe_ai_session;
   services.show_about = [](QWidget* window) { show_about_dialog(window); };
   services.accept_dropped_paths = &home::view::accept_dropped_paths;
   services.open_ai_connect_settings = &settings::open_ai_connect_settings;
@@ -120,6 +152,11 @@ editor::window::MainWindowSetup window_setup(RecentList recent) {
     editor::open_library_choice(e, folder, new_library ? editor::LibraryChoice::New : editor::LibraryChoice::Open);
   };
   setup.views = g_parts.views;
+  if (!setup.views.learn_panel)
+    setup.views.learn_panel = [](editor::Editor&, editor::window::MainWindow&, QWidget* parent) -> QWidget* {
+      return new LearnPanelOnShow(parent);
+    };
+  if (!setup.views.edit_page) setup.views.edit_page = &photo_app::editor::panels::make_edit_page;
   if (!setup.views.edit_panel)
     setup.views.edit_panel = [](editor::Editor& e, editor::window::MainWindow&, QWidget* parent) {
       return photo_app::editor::panels::make_develop_column(e, parent);
@@ -240,10 +277,14 @@ QMainWindow* main_window() { return g_window.data(); }
 bool main_window_opened() { return g_opened; }
 
 QMainWindow* open_main_window(MainWindowInputs inputs) {
-  // AI Connect has no session in this build: its switch does nothing and its
-  // settings open the Settings window's page (when there is a Settings window).
+  // AI Connect's one session, off until the user turns it on; the menu item
+  // follows it.
   ShellActions& actions = ShellActions::instance();
-  actions.set_application_handler(ShellAction::ToggleAiConnect, [](const ShellActionValue&) {});
+  (void)ai::open_application_session();
+  actions.set_application_handler(ShellAction::ToggleAiConnect,
+                                  [](const ShellActionValue&) { ai::toggle_ai_connect(); });
+  set_ai_connect_state(&ai::ai_connect_menu_state);
+  ai::observe_ai_session(QCoreApplication::instance(), [] { set_app_menus(); });
   if (ml::ModelManager* models = ml::installed_model_manager()) {
     models->add_on_device_model("subject");
     models->add_on_device_model("people");

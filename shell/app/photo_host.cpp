@@ -8,6 +8,7 @@
 #include "photo_app/editor/window/open_paths.h"
 #include "photo_app/editor/update.h"
 #include "photo_app/settings_tabs/tabs.h"
+#include "shell/ai/session/session.h"
 
 namespace shell::app {
 namespace {
@@ -51,7 +52,11 @@ void PhotoAppHost::quit() {
   AppHost::quit();
 }
 
-void PhotoAppHost::prepare_quit() { with_main_editor(photo_app::editor::commands::flush_before_quit); }
+void PhotoAppHost::prepare_quit() {
+  with_main_editor(photo_app::editor::commands::flush_before_quit);
+  // AI Connect's socket and secret go with the program.
+  ai::ai_connect_quit_hook();
+}
 
 bool PhotoAppHost::has_recent() const {
   const editor::Editor* main = editor::main_editor();

@@ -23,6 +23,7 @@
 #include "photo_app/editor/commands/command_host.h"
 #include "photo_app/editor/commands/file_commands.h"
 #include "photo_app/editor/commands/import_commands.h"
+#include "photo_app/editor/commands/slideshow_commands.h"
 #include "photo_app/editor/dialogs/sheet_dialog.h"
 #include "photo_app/editor/main_editor.h"
 #include "photo_app/editor/print/print_sheet.h"
@@ -43,6 +44,8 @@
 #include "shell/data_dir.h"
 #include "shell/json_file.h"
 #include "shell/language.h"
+#include "shell/learn/view/learn_panel.h"
+#include "shell/ai/page/app_session.h"
 #include "shell/log.h"
 #include "shell/ml/manager.h"
 #include "shell/quit.h"
@@ -135,6 +138,13 @@ TEST_F(WindowApplication, InstallsTheLoadedStateAndOpensAtItsOwnFrame) {
   EXPECT_NE(photo_app::editor::main_editor(), nullptr) << "the window holds the main Editor";
   ASSERT_NE(ml::installed_model_manager(), nullptr);
   EXPECT_EQ(ml::installed_model_manager()->state().on_device_ids, (std::vector<std::string>{"subject", "people"}));
+  EXPECT_EQ(window->findChild<learn::view::LearnPanel*>(), nullptr) << "not made before the learn column opens";
+  photo_app::editor::update_or_join(photo_app::editor::main_editor(),
+                                    [](photo_app::editor::Editor& e) { photo_app::editor::commands::toggle_learn_panel(e); });
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window->findChild<learn::view::LearnPanel*>() != nullptr; }, 3000))
+      << "the learn column holds the learn panel";
+  photo_app::editor::update_or_join(photo_app::editor::main_editor(),
+                                    [](photo_app::editor::Editor& e) { photo_app::editor::commands::toggle_learn_panel(e); });
   EXPECT_NE(photo_app::editor::commands::command_host(*photo_app::editor::main_editor()).model_window(), nullptr)
       << "the commands' download prompts go to the main window";
   EXPECT_NE(dynamic_cast<PhotoAppHost*>(&host::app_host()), nullptr);
@@ -256,6 +266,10 @@ TEST_F(WindowApplication, EveryRoadToSettingsOpensTheOneWindowWithThePhotoPages)
   const std::vector<settings::SettingsPage> pages = opened->listed_pages();
   for (std::string_view id : {"Library", "Editing"})
     EXPECT_NE(std::find(pages.begin(), pages.end(), settings::SettingsPage::app(id)), pages.end()) << id;
+  EXPECT_NE(std::find(pages.begin(), pages.end(), settings::SettingsPage::ai_connect()), pages.end())
+      << "the application's AI Connect session lists its page";
+  EXPECT_TRUE(ai::ai_connect_chip_status().has_value());
+  EXPECT_EQ(ai::ai_connect_menu_state(), std::optional<bool>(false)) << "off at every start";
 
   ShellActions::instance().dispatch({ShellAction::AiConnectSettings, 0});
   EXPECT_EQ(settings::settings_window(), opened) << "one window";
