@@ -21,7 +21,7 @@ import fixtures  # noqa: E402
 from driver import App, StepFailed  # noqa: E402
 
 LIBRARY_NAME = "Orvek Lumenfold.lumfold"
-READY = ["1", "1b", "2", "8", "7", "10"]
+READY = ["1", "1b", "2", "8", "7", "9", "10"]
 
 
 class Road:
@@ -213,6 +213,99 @@ class Road:
         app.wait("the handed-over photo in the catalog",
                  lambda: self.one("SELECT count(*) FROM photos WHERE path = ?", photo) == 1, 30)
 
+    def start_assistant(self):
+        modules = os.path.join(os.path.abspath(self.args.mcp_client), "node_modules")
+        if not os.path.isdir(os.path.join(modules, "@modelcontextprotocol", "sdk")):
+            raise StepFailed(f"the protocol client is not installed in {self.args.mcp_client} (npm install there)")
+        folder = os.path.join(self.root, "assistant")
+        os.makedirs(folder, exist_ok=True)
+        shutil.copyfile(os.path.join(os.path.dirname(os.path.abspath(__file__)), "assistant.mjs"),
+                        os.path.join(folder, "assistant.mjs"))
+        if not os.path.exists(os.path.join(folder, "node_modules")):
+            os.symlink(modules, os.path.join(folder, "node_modules"))
+        env = {k: v for k, v in self.app.env.items() if k not in ("QT_QPA_GENERIC_PLUGINS", "LF_ROAD_SOCKET")}
+        self.assistant = subprocess.Popen(["node", os.path.join(folder, "assistant.mjs"), self.args.program], env=env,
+                                          stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        hello = json.loads(self.assistant.stdout.readline() or "{}")
+        if not hello.get("connected"):
+            raise StepFailed(f"the assistant could not connect: {hello}")
+
+    def ask(self, request):
+        self.assistant.stdin.write(json.dumps(request) + "\n")
+        self.assistant.stdin.flush()
+
+    def answer(self):
+        line = self.assistant.stdout.readline()
+        if not line:
+            raise StepFailed("the assistant's client ended")
+        return json.loads(line)
+
+    def tool_text(self, result):
+        if "error" in result:
+            raise StepFailed(f"the tool call failed: {result}")
+        return "".join(c.get("text", "") for c in result.get("content", []))
+
+    def shown_settings(self):
+        photo = self.rows("SELECT id, settings FROM photos WHERE file_name = 'street-07.jpg'")[0]
+        return photo[0], json.loads(photo[1] or "{}")
+
+    def step9_ai_connect(self):
+        app = self.app
+        app.key("Ctrl+,")
+        app.wait_shown("settings")
+        app.click("settings-AiConnect", window="settings")
+        switch = app.wait_shown("ai-connect-session", window="settings")
+        if switch.get("lf_checked"):
+            raise StepFailed("AI Connect is on at the start")
+        app.click("ai-connect-session", window="settings")
+        app.wait("AI Connect on", lambda: app.find("ai-connect-session", "settings")[0].get("lf_checked"), 10)
+        self.shot("9a-ai-connect-on")
+        app.key("Escape", window="settings")
+        self.start_assistant()
+        try:
+            self.ask({"op": "list"})
+            names = sorted(t["name"] for t in self.answer().get("tools", []))
+            for wanted in ("search_photos", "adjust"):
+                if wanted not in names:
+                    raise StepFailed(f"the assistant sees no '{wanted}' tool: {names}")
+            self.ask({"op": "call", "name": "search_photos", "arguments": {"query": "street-07"}})
+            photo, before = self.shown_settings()
+            found = self.answer()
+            self.tool_text(found)
+            if str(photo) not in json.dumps(found.get("structuredContent", found)):
+                raise StepFailed(f"searching the library for street-07 found: {json.dumps(found)[:600]}")
+
+            # Asked to adjust, the window asks the user; the test approves.
+            self.ask({"op": "call", "name": "adjust", "arguments": {"ids": [photo], "mode": "set", "contrast": 30}})
+            app.wait_shown("ai-approval", 30)
+            self.shot("9b-approval")
+            app.click("ai-allow-once")
+            reply = self.answer()
+            self.tool_text(reply)
+            if reply.get("isError"):
+                raise StepFailed(f"the approved adjustment failed: {reply}")
+            app.wait("the adjustment in the catalog", lambda: self.shown_settings()[1] != before, 15)
+            app.key("Ctrl+Z", window="main-window")
+            # One undo step: a single Ctrl+Z takes all of it back.
+            app.wait("Ctrl+Z to take the adjustment back", lambda: self.shown_settings()[1] == before, 15)
+
+            # A second call, denied, changes nothing.
+            self.ask({"op": "call", "name": "adjust", "arguments": {"ids": [photo], "mode": "set", "contrast": -40}})
+            app.wait_shown("ai-approval", 30)
+            app.click("ai-deny")
+            reply = self.answer()
+            if not reply.get("isError") and "error" not in reply:
+                raise StepFailed(f"a denied call answered as done: {reply}")
+            time.sleep(0.5)
+            if self.shown_settings()[1] != before:
+                raise StepFailed("a denied adjustment changed the photo")
+        finally:
+            self.assistant.stdin.close()
+            try:
+                self.assistant.wait(10)
+            except subprocess.TimeoutExpired:
+                self.assistant.kill()
+
     def visible_texts(self):
         texts = set(self.app.texts())
         texts.update(m["bar"] for m in self.app.call("menus")["menus"] if "bar" in m)
@@ -233,6 +326,8 @@ class Road:
         app = self.app
         app.key("Ctrl+,")
         app.wait_shown("settings")
+        app.click("settings-General", window="settings")
+        app.wait_shown("language", window="settings")
         before = self.visible_texts()
         app.click("language", window="settings")
         app.wait_click("language-2")
@@ -241,7 +336,7 @@ class Road:
         self.shot("10b-settings-german")
         after = self.visible_texts()
         # Texts that are the same in both languages: names, numbers, the languages' own names.
-        same = {"Orvek Lumenfold", "English", "Deutsch", "Français", "Español", "Magyar", "Slovenčina", "Română",
+        same = {"Orvek Lumenfold", "AI Connect", "English", "Deutsch", "Français", "Español", "Magyar", "Slovenčina", "Română",
                 "Version 1.2.1", "10"}
         left = sorted(t for t in before & after if t not in same and any(c.isalpha() for c in t)
                       and not os.path.sep in t and not t.lower().endswith((".jpg", ".png", ".tif", ".heic")))
@@ -294,6 +389,7 @@ def main():
         ("2", "import a folder", road.step2_import),
         ("8", "a second start hands its photo over", road.step8_handover),
         ("7", "quit and start again", road.step7_quit_and_restart),
+        ("9", "an assistant through AI Connect", road.step9_ai_connect),
         ("10a", "the map shows the geotagged photos", road.step10_map),
         ("10", "the language switched to German", road.step10_german),
     ]
