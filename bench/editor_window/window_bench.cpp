@@ -92,7 +92,7 @@ void BM_ThumbnailHits240(benchmark::State& state) {
   for (std::size_t i = 0; i < 240; ++i) {
     const lib::PhotoEntry& entry = entries[(i * 401) % entries.size()];
     const std::string key = "0123456789ab";
-    editor.thumbnails.thumbnails[entry.id] = ed::KeyedPicture{key, picture};
+    ed::keep_loaded_thumbnail(editor, editor.library_serial(), entry.id, key, picture);
     tiles.emplace_back(entry.id, key);
   }
   for (auto _ : state) {

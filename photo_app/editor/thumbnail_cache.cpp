@@ -2,61 +2,97 @@
 
 #include <QPointer>
 #include <utility>
-#include <variant>
 
 #include "photo_app/editor/update.h"
-#include "photo_app/imaging/codecs.h"
-#include "photo_app/imaging/xmp.h"
 #include "photo_app/library/catalog.h"
 
 namespace photo_app::editor {
+
+// --- The queue of loads ----------------------------------------------------------
+
+bool ThumbnailQueue::push(ThumbnailRequest request) {
+  std::lock_guard lock(mutex_);
+  waiting_.push_back(std::move(request));
+  if (workers_ >= kWorkers) return false;
+  ++workers_;
+  return true;
+}
+
+std::optional<ThumbnailRequest> ThumbnailQueue::pop() {
+  std::lock_guard lock(mutex_);
+  if (waiting_.empty()) {
+    if (workers_ > 0) --workers_;
+    return std::nullopt;
+  }
+  ThumbnailRequest request = std::move(waiting_.front());
+  waiting_.pop_front();
+  return request;
+}
+
+std::vector<std::int64_t> ThumbnailQueue::drop_unless(const std::function<bool(std::int64_t)>& keep) {
+  std::vector<std::int64_t> dropped;
+  std::lock_guard lock(mutex_);
+  std::erase_if(waiting_, [&](const ThumbnailRequest& r) {
+    if (keep(r.id)) return false;
+    dropped.push_back(r.id);
+    return true;
+  });
+  return dropped;
+}
+
+void ThumbnailQueue::clear() {
+  std::lock_guard lock(mutex_);
+  waiting_.clear();
+}
+
+std::size_t ThumbnailQueue::waiting() const {
+  std::lock_guard lock(mutex_);
+  return waiting_.size();
+}
+
+// --- The cache ---------------------------------------------------------------------
 
 namespace {
 
 bool names_no_file(std::string_view key) { return key.empty() || key == library::kUnreadableThumb; }
 
-// 8-bit grey or RGB samples as B, G, R, A.
-canvas::SharedImage to_bgra(const imaging::PixelImage& pixels) {
-  const auto* samples = std::get_if<std::vector<std::uint8_t>>(&pixels.samples);
-  const std::size_t channels = pixels.channels();
-  if (!samples || (pixels.model != imaging::ColorModel::Gray && pixels.model != imaging::ColorModel::Rgb)) return {};
-  const std::size_t count = std::size_t(pixels.width) * pixels.height;
-  if (samples->size() < count * channels) return {};
-  auto image = std::make_shared<canvas::RgbaImage>();
-  image->width = pixels.width;
-  image->height = pixels.height;
-  image->pixels.resize(count * 4);
-  const std::uint8_t* in = samples->data();
-  std::uint8_t* out = image->pixels.data();
-  const bool grey = pixels.model == imaging::ColorModel::Gray;
-  for (std::size_t i = 0; i < count; ++i, in += channels, out += 4) {
-    out[0] = grey ? in[0] : in[2];
-    out[1] = grey ? in[0] : in[1];
-    out[2] = in[0];
-    out[3] = 255;
+// A picture decoded at `have` serves a view drawing at `want` (0: as stored).
+bool large_enough(std::uint32_t have, std::uint32_t want) { return have == 0 || (want != 0 && have >= want); }
+
+void touch(ThumbnailCache& cache, CachedThumbnail& entry) {
+  cache.use_order.splice(cache.use_order.end(), cache.use_order, entry.use);
+}
+
+void forget(ThumbnailCache& cache, std::unordered_map<std::int64_t, CachedThumbnail>::iterator at) {
+  cache.bytes -= at->second.bytes;
+  cache.use_order.erase(at->second.use);
+  cache.thumbnails.erase(at);
+}
+
+// The worker: takes loads until none wait; each result goes to the main thread.
+void run_loads(std::shared_ptr<ThumbnailQueue> queue, QPointer<Editor> weak) {
+  while (std::optional<ThumbnailRequest> request = queue->pop()) {
+    canvas::SharedImage image = load_thumbnail_file(request->file, request->edge);
+    post_to_editor(weak, [r = std::move(*request), image = std::move(image)](Editor& e) mutable {
+      keep_loaded_thumbnail(e, r.library_serial, r.id, std::move(r.key), std::move(image), r.edge);
+    });
   }
-  return image;
 }
 
 }  // namespace
 
-canvas::SharedImage load_thumbnail_file(const std::filesystem::path& file) {
-  std::optional<imaging::Bytes> bytes = imaging::read_small_file(file);
-  if (!bytes) return {};
-  auto decoded = imaging::decode_jpeg(bytes->data(), bytes->size(), imaging::LoadLimits{});
-  if (!decoded) return {};
-  return to_bgra(decoded->pixels);
-}
-
-canvas::SharedImage thumbnail_image(Editor& editor, std::int64_t id, std::string_view key) {
+canvas::SharedImage thumbnail_image(Editor& editor, std::int64_t id, std::string_view key, std::uint32_t edge) {
   ThumbnailCache& cache = editor.thumbnails;
   const auto cached = cache.thumbnails.find(id);
+  canvas::SharedImage stale;
   if (cached != cache.thumbnails.end()) {
-    if (cached->second.key == key || names_no_file(key)) return cached->second.image;
+    touch(cache, cached->second);
+    if (names_no_file(key) || (cached->second.key == key && large_enough(cached->second.edge, edge)))
+      return cached->second.image;
+    stale = cached->second.image;
   } else if (names_no_file(key)) {
     return {};
   }
-  canvas::SharedImage stale = cached != cache.thumbnails.end() ? cached->second.image : canvas::SharedImage{};
   if (cache.loading.contains(id) || !editor.library) return stale;
   if (const auto failed = cache.failed.find(id); failed != cache.failed.end() && failed->second == key) return stale;
   // Keys of any other shape (a package from elsewhere) name no file of ours.
@@ -64,18 +100,14 @@ canvas::SharedImage thumbnail_image(Editor& editor, std::int64_t id, std::string
   if (!file) return stale;
 
   cache.loading.insert(id);
-  editor.host().run_in_background([weak = QPointer<Editor>(&editor), serial = editor.library_serial(), id,
-                                   key = std::string(key), file = std::move(*file)]() mutable {
-    canvas::SharedImage image = load_thumbnail_file(file);
-    post_to_editor(std::move(weak), [serial, id, key = std::move(key), image = std::move(image)](Editor& e) mutable {
-      keep_loaded_thumbnail(e, serial, id, std::move(key), std::move(image));
-    });
-  });
+  if (cache.queue->push(ThumbnailRequest{id, std::string(key), file->string(), edge, editor.library_serial()}))
+    editor.host().run_in_background(
+        [queue = cache.queue, weak = QPointer<Editor>(&editor)] { run_loads(queue, weak); });
   return stale;
 }
 
 void keep_loaded_thumbnail(Editor& editor, std::uint64_t library_serial, std::int64_t id, std::string key,
-                           canvas::SharedImage image) {
+                           canvas::SharedImage image, std::uint32_t edge) {
   // The caches were emptied when the other library opened; the id names
   // another photo there.
   if (library_serial != editor.library_serial()) return;
@@ -86,8 +118,21 @@ void keep_loaded_thumbnail(Editor& editor, std::uint64_t library_serial, std::in
     return;
   }
   cache.failed.erase(id);
-  cache.thumbnails.insert_or_assign(id, KeyedPicture{std::move(key), std::move(image)});
+  if (auto old = cache.thumbnails.find(id); old != cache.thumbnails.end()) forget(cache, old);
+  const std::size_t bytes = image->pixels.size() + sizeof(CachedThumbnail);
+  cache.use_order.push_back(id);
+  cache.thumbnails.emplace(id, CachedThumbnail{std::move(key), std::move(image), edge, bytes, std::prev(cache.use_order.end())});
+  cache.bytes += bytes;
+  // The newest picture stays even when it alone is over the limit.
+  while (cache.bytes > cache.byte_limit && cache.use_order.size() > 1)
+    forget(cache, cache.thumbnails.find(cache.use_order.front()));
   editor.notify();
+}
+
+void drop_thumbnail_requests(Editor& editor, const std::unordered_set<std::int64_t>& wanted) {
+  ThumbnailCache& cache = editor.thumbnails;
+  for (std::int64_t id : cache.queue->drop_unless([&](std::int64_t id) { return wanted.contains(id); }))
+    cache.loading.erase(id);
 }
 
 }  // namespace photo_app::editor

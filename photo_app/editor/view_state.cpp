@@ -82,7 +82,9 @@ void repair_selection(lib::Library& library) {
 
 }  // namespace
 
-void reload_library(lib::Library& library) {
+namespace {
+
+void query_list(lib::Library& library) {
   if (auto listed = lib::query_photos(library.catalog, library.source, library.filter, library.sort)) {
     library.entries = std::move(*listed);
   } else {
@@ -90,6 +92,18 @@ void reload_library(lib::Library& library) {
   }
   for (lib::PhotoEntry& entry : library.entries) entry.missing = library.missing.contains(entry.id);
   ++library.list_revision;
+}
+
+}  // namespace
+
+void reload_photo_list(lib::Library& library) {
+  query_list(library);
+  repair_selection(library);
+  ++library.entries_revision;
+}
+
+void reload_library(lib::Library& library) {
+  query_list(library);
 
   auto folders = lib::list_folders(library.catalog);
   library.folders = folders ? std::move(*folders) : std::vector<lib::Folder>{};

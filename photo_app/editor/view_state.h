@@ -15,6 +15,10 @@ namespace photo_app::editor {
 // the sidebar lists and counts, then repairs the selection and the current
 // photo against the list; the anchor is left alone. Raises both revisions.
 void reload_library(library::Library& library);
+// Only the photo list, for a change that leaves the sidebar's lists and
+// counts as they are (the search text): the query, then the selection
+// repaired as above.
+void reload_photo_list(library::Library& library);
 
 // Moves the current photo by `offset` in the list, clamped to its ends, and
 // makes it the only selected photo and the anchor. False (nothing changed)

@@ -184,8 +184,8 @@ class LargePictureTest : public CacheTest {
     for (std::size_t i = 0; i < ids.size(); ++i) {
       const fs::path file = fs::path(entry(ids[i]).path);
       write_bytes(file, jpeg_of(96, 64, static_cast<std::uint8_t>(10 * i), 120, 200));
-      char key[13];
-      std::snprintf(key, sizeof key, "%012zx", i + 1);
+      char key[17];
+      std::snprintf(key, sizeof key, "%012zx", (i + 1) & 0xffffffffffffu);
       set_key(ids[i], key);
     }
   }
@@ -252,6 +252,76 @@ TEST_F(LargePictureTest, MissingPhotosAndPhotosWithoutKeyShowTheirThumbnail) {
   EXPECT_FALSE(editor->library_previews.pending.contains(missing));
   EXPECT_FALSE(editor->library_previews.pending.contains(ids[5]));
   EXPECT_LE(host->background_runs, runs + 1) << "at most the thumbnail of the missing photo is read";
+}
+
+TEST_F(CacheTest, TheCacheHoldsItsByteBoundDroppingTheLeastRecentlyDrawn) {
+  // Each 64 × 48 picture costs its pixels and its record.
+  editor->thumbnails.byte_limit = 3 * (64 * 48 * 4 + sizeof(CachedThumbnail));
+  std::vector<std::string> keys;
+  for (int i = 0; i < 3; ++i) keys.push_back(set_key(ids[i], "0123456789a" + std::to_string(i)));
+  for (int i = 0; i < 3; ++i) thumb(ids[i], keys[i]);
+  testing::run_queued_events();
+  ASSERT_EQ(editor->thumbnails.thumbnails.size(), 3u);
+  // Drawing the first again makes the second the oldest.
+  ASSERT_NE(thumb(ids[0], keys[0]), nullptr);
+  const std::string fourth = set_key(ids[3], "0123456789a3");
+  thumb(ids[3], fourth);
+  testing::run_queued_events();
+  EXPECT_EQ(editor->thumbnails.thumbnails.size(), 3u);
+  EXPECT_LE(editor->thumbnails.bytes, editor->thumbnails.byte_limit);
+  EXPECT_FALSE(editor->thumbnails.thumbnails.contains(ids[1]));
+  for (int i : {0, 2, 3}) EXPECT_TRUE(editor->thumbnails.thumbnails.contains(ids[i])) << i;
+  // A picture dropped by the bound loads again when drawn again.
+  EXPECT_EQ(thumb(ids[1], keys[1]), nullptr);
+  EXPECT_TRUE(editor->thumbnails.loading.contains(ids[1]));
+}
+
+TEST_F(CacheTest, LoadsOfPhotosScrolledAwayAreDroppedBeforeTheyRun) {
+  std::vector<std::string> keys;
+  for (int i = 0; i < 6; ++i) keys.push_back(set_key(ids[i], "0123456789b" + std::to_string(i)));
+  // Both workers busy elsewhere: the loads wait in the queue.
+  ThumbnailQueue& queue = *editor->thumbnails.queue;
+  for (std::size_t w = 0; w < ThumbnailQueue::kWorkers; ++w) ASSERT_TRUE(queue.push(ThumbnailRequest{}));
+  ASSERT_TRUE(queue.pop());
+  ASSERT_TRUE(queue.pop());
+  const int runs = host->background_runs;
+  for (int i = 0; i < 6; ++i) thumb(ids[i], keys[i]);
+  EXPECT_EQ(host->background_runs, runs) << "no third worker";
+  ASSERT_EQ(queue.waiting(), 6u);
+
+  drop_thumbnail_requests(*editor, {ids[4], ids[5]});
+  EXPECT_EQ(queue.waiting(), 2u);
+  for (int i = 0; i < 4; ++i) EXPECT_FALSE(editor->thumbnails.loading.contains(ids[i])) << i;
+  EXPECT_TRUE(editor->thumbnails.loading.contains(ids[4]));
+  // What a worker takes next is a photo still in view.
+  const std::optional<ThumbnailRequest> next = queue.pop();
+  ASSERT_TRUE(next);
+  EXPECT_EQ(next->id, ids[4]);
+  EXPECT_EQ(next->key, keys[4]);
+  queue.clear();
+}
+
+TEST(ThumbnailDecode, DecodesAtTheAskedSizeAndRefusesDamagedData) {
+  const imaging::Bytes bytes = jpeg_of(640, 480, 30, 140, 220);
+  const struct {
+    std::uint32_t edge, width, height;
+  } cases[] = {{0, 640, 480}, {160, 160, 120}, {200, 200, 150}, {640, 640, 480}, {1000, 640, 480}, {1, 1, 1}};
+  for (const auto& c : cases) {
+    canvas::SharedImage image = decode_thumbnail(bytes.data(), bytes.size(), c.edge);
+    ASSERT_NE(image, nullptr) << c.edge;
+    EXPECT_EQ(image->width, c.width) << c.edge;
+    EXPECT_EQ(image->height, c.height) << c.edge;
+    const std::size_t mid = (std::size_t(image->height / 2) * image->width + image->width / 2) * 4;
+    EXPECT_NEAR(image->pixels[mid], 220, 8) << c.edge;
+    EXPECT_NEAR(image->pixels[mid + 1], 140, 8) << c.edge;
+    EXPECT_NEAR(image->pixels[mid + 2], 30, 8) << c.edge;
+    EXPECT_EQ(image->pixels[mid + 3], 255);
+  }
+  // Cut short, or not a JPEG at all: no picture.
+  EXPECT_EQ(decode_thumbnail(bytes.data(), bytes.size() / 2, 160), nullptr);
+  const std::uint8_t text[] = "not a picture";
+  EXPECT_EQ(decode_thumbnail(text, sizeof text, 160), nullptr);
+  EXPECT_EQ(decode_thumbnail(nullptr, 0, 160), nullptr);
 }
 
 TEST_F(CacheTest, PrintPreviewItemsFollowTheListOrder) {

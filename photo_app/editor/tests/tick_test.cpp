@@ -51,6 +51,20 @@ class TickTest : public EditorTest {
     QObject::disconnect(connection);
     return changes;
   }
+  // Another connection holding the catalog's write lock: until it closes, a
+  // thumbnail job cannot record anything, so it is still running however
+  // fast it would otherwise be.
+  std::unique_ptr<lib::Catalog> hold_write_lock() {
+    auto writer = lib::open_catalog(package(), lib::testing::kQuickOpen);
+    EXPECT_TRUE(writer.ok());
+    if (!writer) return nullptr;
+    lib::testing::exec(writer->db(), "BEGIN IMMEDIATE");
+    return std::make_unique<lib::Catalog>(std::move(*writer));
+  }
+  std::uint64_t jobs_registered() {
+    std::lock_guard lock(editor->jobs.list->lock);
+    return editor->jobs.list->next_id;
+  }
   std::vector<std::int64_t> ids;
 };
 
@@ -224,9 +238,14 @@ TEST_F(TickTest, ThumbnailsWaitForEditsToSettle) {
   tick();
   EXPECT_FALSE(editor->thumb_job_running) << "exactly 1.2 s is not more than 1.2 s";
   clock.advance(1ms);
-  tick();
-  EXPECT_TRUE(editor->thumb_job_running);
-  tick();  // one job at a time
+  {
+    const auto writer = hold_write_lock();
+    const std::uint64_t jobs_before = jobs_registered();
+    tick();
+    EXPECT_TRUE(editor->thumb_job_running);
+    tick();  // one job at a time
+    EXPECT_EQ(jobs_registered(), jobs_before + 1);
+  }
   ASSERT_TRUE(testing::run_events_until([&] { return !editor->thumb_job_running; }));
   // None of the photo files exist: the job marks them, and the entries are read again.
   for (const auto& entry : lib().entries) EXPECT_EQ(entry.thumb, "unreadable");
@@ -246,8 +265,11 @@ TEST_F(TickTest, AJobThatFoundNothingWaitsForAnEditOrAnImport) {
   p.meta.settings = settings::default_settings();
   ASSERT_TRUE(lib::insert_photo(*job_catalog, p).ok());
   clock.advance(1s);
-  tick();  // follows the import, which wakes the thumbnails
-  EXPECT_TRUE(editor->thumb_job_running);
+  {
+    const auto writer = hold_write_lock();
+    tick();  // follows the import, which wakes the thumbnails
+    EXPECT_TRUE(editor->thumb_job_running);
+  }
   ASSERT_TRUE(testing::run_events_until([&] { return !editor->thumb_job_running; }));
   EXPECT_EQ(lib().entries.back().thumb, "unreadable");
 }

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -40,11 +41,14 @@ inline develop::SourceImage generated_source(uint32_t width, uint32_t height) {
   return source;
 }
 
-// Moves a file's modification time `seconds` into the past.
+// Moves a file's modification time `seconds` into the past, by the clock
+// the upkeep reads: time() follows the kernel's tick and can lag
+// CLOCK_REALTIME by up to a tick, across a second's turn too, so a file
+// aged from the finer clock could be a second younger than asked.
 inline void age(const fs::path& path, int seconds) {
   struct timespec times[2];
-  ::clock_gettime(CLOCK_REALTIME, &times[0]);
-  times[0].tv_sec -= seconds;
+  times[0].tv_sec = ::time(nullptr) - seconds;
+  times[0].tv_nsec = 0;
   times[1] = times[0];
   ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
 }

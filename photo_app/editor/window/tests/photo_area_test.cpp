@@ -97,8 +97,13 @@ TEST_F(PhotoAreaTest, TheFirstRenderIsFittedAndDrawn) {
   EXPECT_EQ(area->model().message, std::string(canvas::canvas_text(canvas::CanvasText::NoPhotoSelected)));
   EXPECT_EQ(area->cursor().shape(), Qt::ArrowCursor);
   loupe_view_action(*editor);
-  ASSERT_TRUE(
-      wait_until([&] { return editor->shown && editor->shown->view_placed && area->last_frame().complete; }, area));
+  // The Editor's changes reach the area one event-loop turn later: wait
+  // until it has taken the rendered photo, not only until the Editor has it.
+  ASSERT_TRUE(wait_until(
+      [&] {
+        return editor->shown && editor->shown->view_placed && area->model().photo && area->last_frame().complete;
+      },
+      area));
   EXPECT_FALSE(area->model().message);
   EXPECT_EQ(area->cursor().shape(), Qt::OpenHandCursor);
   EXPECT_DOUBLE_EQ(editor->canvas->view().zoom, std::min(736.0 / 600, 536.0 / 400));
@@ -119,7 +124,7 @@ TEST_F(PhotoAreaTest, ACropDragLeavingTheAreaEndsWithAReleaseOutsideIt) {
   ASSERT_TRUE(wait_until(
       [&] {
         return editor->shown->rendered && editor->shown->rendered->uncropped && editor->shown->view_placed &&
-               area->last_frame().complete;
+               area->model().photo && area->last_frame().complete;
       },
       area));
   EXPECT_EQ(area->cursor().shape(), Qt::CrossCursor);

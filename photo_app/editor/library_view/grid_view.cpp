@@ -1,0 +1,271 @@
+#include "photo_app/editor/library_view/grid_view.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+
+#include "photo_app/editor/commands/dispatch.h"
+#include "photo_app/editor/commands/library_panel_commands.h"
+#include "photo_app/editor/library_view/formatters.h"
+#include "photo_app/editor/library_view/panel_models.h"
+#include "photo_app/editor/thumbnail_cache.h"
+#include "photo_app/editor/update.h"
+#include "photo_app/editor/view_state.h"
+#include "photo_app/editor/window/main_window.h"
+#include "ui/components/looks.h"
+#include "ui/components/paint.h"
+#include "ui/components/theme.h"
+
+namespace photo_app::editor::library_view {
+
+namespace uc = ui::components;
+
+namespace {
+
+QRectF to_rect(const Box& b) { return QRectF(b.x, b.y, b.width, b.height); }
+
+QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+QImage to_qimage(const canvas::SharedImage& image) {
+  if (!image || image->width == 0 || image->height == 0) return {};
+  // The cache's pixels are B, G, R, A bytes: ARGB32 on a little-endian machine.
+  return QImage(image->pixels.data(), static_cast<int>(image->width), static_cast<int>(image->height),
+                static_cast<int>(image->width * 4), QImage::Format_ARGB32);
+}
+
+void draw_star(QPainter& p, const QRectF& box, bool filled, const QColor& color) {
+  QPainterPath star;
+  const QPointF c = box.center();
+  const double outer = box.width() / 2, inner = outer * 0.45;
+  for (int i = 0; i < 10; ++i) {
+    const double r = i % 2 ? inner : outer;
+    const double a = -M_PI / 2 + i * M_PI / 5;
+    const QPointF point(c.x() + r * std::cos(a), c.y() + r * std::sin(a));
+    i ? star.lineTo(point) : star.moveTo(point);
+  }
+  star.closeSubpath();
+  p.setPen(QPen(color, 1));
+  p.setBrush(filled ? QBrush(color) : Qt::NoBrush);
+  p.drawPath(star);
+}
+
+MouseDown mouse_down(const QMouseEvent* event, int click_count) {
+  MouseDown down;
+  down.button = event->button() == Qt::RightButton ? MouseDown::Button::Right : MouseDown::Button::Left;
+  down.control = event->modifiers() & Qt::ControlModifier;
+  down.command = event->modifiers() & Qt::MetaModifier;
+  down.shift = event->modifiers() & Qt::ShiftModifier;
+  down.click_count = click_count;
+  return down;
+}
+
+}  // namespace
+
+GridView::GridView(Editor& editor, window::MainWindow* window, QWidget* parent)
+    : QAbstractScrollArea(parent), editor_(editor), window_(window) {
+  setObjectName(QStringLiteral("grid-rows"));
+  setFrameShape(QFrame::NoFrame);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setFocusPolicy(Qt::ClickFocus);
+  viewport()->setMouseTracking(true);
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  connect(&editor_, &Editor::changed, this, &GridView::sync);
+  sync();
+}
+
+void GridView::relayout() {
+  const std::uint32_t thumb_size = editor_.host().preferences().thumb_size;
+  const std::optional<float> width =
+      viewport()->width() > 0 ? std::optional<float>(static_cast<float>(viewport()->width())) : std::nullopt;
+  metrics_ = grid_metrics(thumb_size, width);
+  const std::size_t photos = editor_.library ? editor_.library->entries.size() : 0;
+  const double content = grid_row_count(photos, metrics_.columns) * double(metrics_.row_height) + kGridGap;
+  QScrollBar* bar = verticalScrollBar();
+  bar->setRange(0, std::max(0, static_cast<int>(std::ceil(content)) - viewport()->height()));
+  bar->setPageStep(viewport()->height());
+  bar->setSingleStep(static_cast<int>(metrics_.row_height / 3));
+}
+
+void GridView::sync() {
+  relayout();
+  keep_current_in_view();
+  viewport()->update();
+}
+
+void GridView::keep_current_in_view() {
+  const std::optional<std::int64_t> current = editor_.library ? editor_.library->current : std::nullopt;
+  if (current == shown_current_) return;
+  shown_current_ = current;
+  if (!current) return;
+  const auto& entries = editor_.library->entries;
+  const auto at = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.id == *current; });
+  if (at == entries.end()) return;
+  const library_view::Box box = tile_box(metrics_, static_cast<std::size_t>(at - entries.begin()));
+  QScrollBar* bar = verticalScrollBar();
+  if (box.y < bar->value()) bar->setValue(static_cast<int>(box.y - kGridGap));
+  else if (box.y + box.height > bar->value() + viewport()->height())
+    bar->setValue(static_cast<int>(box.y + box.height + kGridGap) - viewport()->height());
+}
+
+QRect GridView::tile_rect(std::size_t index) const {
+  return to_rect(tile_box(metrics_, index)).translated(0, -verticalScrollBar()->value()).toAlignedRect();
+}
+
+void GridView::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  relayout();
+}
+
+void GridView::scrollContentsBy(int, int) { viewport()->update(); }
+
+std::optional<GridHit> GridView::hit(const QPoint& point) const {
+  if (!editor_.library) return std::nullopt;
+  return grid_hit(metrics_, editor_.library->entries.size(), static_cast<float>(point.x()),
+                  static_cast<float>(point.y() + verticalScrollBar()->value()));
+}
+
+void GridView::paintEvent(QPaintEvent*) {
+  QPainter p(viewport());
+  const uc::Palette& palette = uc::current_palette();
+  p.fillRect(viewport()->rect(), uc::to_qcolor(palette.window_background));
+  if (!editor_.library) return;
+  p.setRenderHint(QPainter::Antialiasing);
+  const library::Library& library = *editor_.library;
+  const double scroll = verticalScrollBar()->value();
+  const RowRange rows = visible_rows(scroll, viewport()->height(), metrics_.row_height,
+                                     grid_row_count(library.entries.size(), metrics_.columns));
+  p.translate(0, -scroll);
+  const std::set<std::int64_t> selected(library.selected.begin(), library.selected.end());
+  const auto edge = static_cast<std::uint32_t>(std::lround(metrics_.tile_size * devicePixelRatioF()));
+  std::unordered_set<std::int64_t> wanted;
+  QFont name_font = font();
+  name_font.setPixelSize(12);
+  p.setFont(name_font);
+  const QColor accent = uc::to_qcolor(palette.accent);
+  for (std::size_t row = rows.first; row < rows.end; ++row) {
+    for (std::uint32_t column = 0; column < metrics_.columns; ++column) {
+      const std::size_t index = row * metrics_.columns + column;
+      if (index >= library.entries.size()) break;
+      const library::PhotoEntry& entry = library.entries[index];
+      wanted.insert(entry.id);
+      const QRectF thumb = to_rect(thumb_box(metrics_, index));
+      const QRectF footer = to_rect(footer_box(metrics_, index));
+      const bool is_selected = selected.contains(entry.id);
+      const bool is_current = library.current == entry.id;
+      p.setPen(Qt::NoPen);
+      p.setBrush(uc::to_qcolor(palette.fill));
+      p.drawRoundedRect(thumb, 6, 6);
+      const QImage image = to_qimage(thumbnail_image(editor_, entry.id, entry.thumb, edge));
+      if (!image.isNull()) {
+        const QSizeF size = QSizeF(image.size()).scaled(thumb.size(), Qt::KeepAspectRatio);
+        const QRectF target(thumb.center() - QPointF(size.width() / 2, size.height() / 2), size);
+        p.drawImage(target, image);
+      }
+      if (is_selected) {
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(accent, is_current ? 3 : 2));
+        p.drawRoundedRect(thumb.adjusted(1, 1, -1, -1), 6, 6);
+      }
+      if (entry.flag != library::Flag::None) {
+        const QRectF mark(thumb.right() - 22, thumb.top() + 6, 16, 16);
+        p.setPen(Qt::NoPen);
+        p.setBrush(entry.flag == library::Flag::Pick ? uc::to_qcolor(palette.success) : uc::to_qcolor(palette.danger));
+        p.drawEllipse(mark);
+      }
+      if (entry.label != library::Label::None) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(uc::to_qcolor(uc::label_color(static_cast<int>(entry.label))));
+        p.drawEllipse(QRectF(thumb.left() + 6, thumb.top() + 6, 12, 12));
+      }
+      if (entry.missing) {
+        const QRectF badge(thumb.left() + 6, thumb.bottom() - 24, thumb.width() - 12, 18);
+        p.setPen(Qt::NoPen);
+        p.setBrush(uc::to_qcolor(palette.danger));
+        p.drawRoundedRect(badge, 4, 4);
+        p.setPen(uc::to_qcolor(palette.on_danger));
+        p.drawText(badge, Qt::AlignCenter, qs(text_of(LibraryText::FileMissing)));
+      }
+      // The name, then the stars at the footer's right end.
+      const QRectF name_box(footer.left(), footer.top(), footer.width() - kStarRowWidth - 6, footer.height());
+      p.setPen(uc::to_qcolor(is_current ? palette.text : palette.text_secondary));
+      const QString name = QString::fromStdString(tile_name(entry.file_name, entry.copy_name));
+      p.drawText(name_box, Qt::AlignVCenter | Qt::AlignLeft, p.fontMetrics().elidedText(name, Qt::ElideMiddle, int(name_box.width())));
+      if (entry.rating > 0 || hovered_ == index) {
+        const QColor star_color = uc::to_qcolor(entry.rating > 0 ? palette.warning : palette.text_tertiary);
+        for (int star = 1; star <= 5; ++star)
+          draw_star(p, to_rect(star_box(metrics_, index, star)), star <= entry.rating, star_color);
+      }
+    }
+  }
+  drop_thumbnail_requests(editor_, wanted);
+}
+
+void GridView::press(QMouseEvent* event, int click_count) {
+  const std::optional<GridHit> at = hit(event->position().toPoint());
+  if (!at || !editor_.library) return;
+  const library::PhotoEntry entry = editor_.library->entries[at->index];
+  if (at->star > 0 && event->button() == Qt::LeftButton) {
+    const auto stars = static_cast<std::uint8_t>(entry.rating == at->star ? 0 : at->star);
+    update_editor(&editor_, [id = entry.id, stars](Editor& e) { commands::rate_tile(e, id, stars); });
+    return;
+  }
+  const MouseDown down = mouse_down(event, click_count);
+  update_editor(&editor_, [id = entry.id, down](Editor& e) { select_on_click(e, id, down); });
+  if (event->button() == Qt::RightButton) open_menu(event->globalPosition().toPoint());
+}
+
+void GridView::mousePressEvent(QMouseEvent* event) {
+  setFocus(Qt::MouseFocusReason);
+  if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton) press(event, 1);
+}
+
+void GridView::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) press(event, 2);
+}
+
+void GridView::mouseMoveEvent(QMouseEvent* event) {
+  const std::optional<GridHit> at = hit(event->position().toPoint());
+  const std::optional<std::size_t> index = at ? std::optional(at->index) : std::nullopt;
+  if (index != hovered_) {
+    hovered_ = index;
+    viewport()->update();
+  }
+}
+
+void GridView::leaveEvent(QEvent* event) {
+  hovered_.reset();
+  viewport()->update();
+  QAbstractScrollArea::leaveEvent(event);
+}
+
+void GridView::open_menu(const QPoint& global) {
+  if (!editor_.library) return;
+  auto* menu = new QMenu(this);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  int n = 0;
+  for (const std::optional<TileMenuEntry>& entry : tile_menu_entries(shows_plain_album(*editor_.library))) {
+    if (!entry) {
+      menu->addSeparator();
+      continue;
+    }
+    QAction* action = menu->addAction(qs(text_of(entry->text)));
+    action->setObjectName(QStringLiteral("context-menu-%1").arg(n++));
+    connect(action, &QAction::triggered, this, [this, value = entry->action] {
+      if (window_ && !commands::carries_byte(value.action)) {
+        window_->dispatch(value.action);
+        return;
+      }
+      update_editor(&editor_, [value](Editor& e) { commands::run_photo_action(e, value); });
+    });
+  }
+  menu->popup(global);
+}
+
+}  // namespace photo_app::editor::library_view

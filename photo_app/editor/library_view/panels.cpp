@@ -1,0 +1,569 @@
+#include "photo_app/editor/library_view/panels.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <fmt/format.h>
+
+#include "photo_app/editor/commands/album_commands.h"
+#include "photo_app/editor/commands/develop_commands.h"
+#include "photo_app/editor/commands/library_panel_commands.h"
+#include "photo_app/editor/commands/photo_commands.h"
+#include "photo_app/editor/commands/view_commands.h"
+#include "photo_app/editor/edit_operations.h"
+#include "photo_app/editor/library_view/formatters.h"
+#include "photo_app/editor/library_view/panel_models.h"
+#include "photo_app/editor/update.h"
+#include "photo_app/editor/view_state.h"
+#include "photo_app/editor/window/choosers.h"
+#include "photo_app/editor/window/element_builders.h"
+#include "photo_app/editor/window/main_window.h"
+#include "photo_app/library/photo.h"
+#include "shell/settings/change.h"
+#include "shell/settings/setters.h"
+#include "ui/components/looks.h"
+#include "ui/components/paint.h"
+#include "ui/components/theme.h"
+
+namespace photo_app::editor::library_view {
+
+namespace uc = ui::components;
+namespace lib = photo_app::library;
+
+namespace {
+
+QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString tr_text(LibraryText id) { return qs(text_of(id)); }
+
+// Outside text (names, keywords, paths) as plain text.
+QLabel* plain_label(const QString& text, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setTextFormat(Qt::PlainText);
+  return label;
+}
+
+QLabel* heading(LibraryText id, QWidget* parent) {
+  QLabel* label = plain_label(tr_text(id), parent);
+  label->setContentsMargins(16, 12, 16, 4);
+  QFont f = label->font();
+  f.setPixelSize(12);
+  label->setFont(f);
+  label->setEnabled(false);
+  return label;
+}
+
+void run(Editor& editor, EditorBody body) { update_editor(&editor, body); }
+
+// A source row: its text and count, the current row tinted.
+QPushButton* source_button(const SourceRow& row, QWidget* parent) {
+  auto* button = new QPushButton(parent);
+  button->setObjectName(qs(row.id));
+  button->setFlat(true);
+  button->setCursor(Qt::PointingHandCursor);
+  button->setFixedHeight(32);
+  button->setCheckable(true);
+  button->setChecked(row.current);
+  auto* layout = new QHBoxLayout(button);
+  layout->setContentsMargins(static_cast<int>(row.left_padding), 0, 12, 0);
+  layout->setSpacing(8);
+  QLabel* text = plain_label(qs(row.text), button);
+  text->setObjectName(QStringLiteral("text"));
+  QLabel* count = plain_label(QString::number(row.count), button);
+  count->setObjectName(QStringLiteral("count"));
+  layout->addWidget(text, 1);
+  layout->addWidget(count);
+  if (row.tip) button->setToolTip(qs(*row.tip));
+  const uc::Palette& p = uc::current_palette();
+  button->setStyleSheet(QStringLiteral("QPushButton{border:none;border-radius:6px;margin:0 6px;text-align:left}"
+                                       "QPushButton:checked{background:%1}QPushButton:hover{background:%2}")
+                            .arg(uc::to_qcolor(p.accent_tint).name(QColor::HexArgb),
+                                 uc::to_qcolor(p.hover).name(QColor::HexArgb)));
+  return button;
+}
+
+std::string row_key(const SourceRow& r) {
+  return fmt::format("{}|{}|{}|{}|{}|{};", r.id, r.text, r.count, r.current, r.left_padding, r.folded ? int(*r.folded) : -1);
+}
+
+QToolButton* tool_button(const char* id, const QString& text, const QString& tip, QWidget* parent) {
+  auto* button = new QToolButton(parent);
+  button->setObjectName(QString::fromLatin1(id));
+  button->setText(text);
+  button->setToolTip(tip);
+  button->setAutoRaise(true);
+  button->setCursor(Qt::PointingHandCursor);
+  return button;
+}
+
+}  // namespace
+
+// --- Sources sidebar -------------------------------------------------------------------
+
+SourcesSidebar::SourcesSidebar(Editor& editor, window::MainWindow* window, QWidget* parent)
+    : QWidget(parent), editor_(editor), window_(window) {
+  setObjectName(QStringLiteral("sources"));
+  setFixedWidth(248);
+  setAutoFillBackground(true);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  auto* scroll = new QScrollArea(this);
+  scroll->setObjectName(QStringLiteral("sources-scroll"));
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->viewport()->setBackgroundRole(QPalette::Window);
+  sections_ = new QWidget(scroll);
+  new QVBoxLayout(sections_);
+  scroll->setWidget(sections_);
+  column->addWidget(scroll, 1);
+  auto* footer = new QWidget(this);
+  auto* footer_row = new QHBoxLayout(footer);
+  footer_row->setContentsMargins(12, 12, 12, 12);
+  auto* import = new QPushButton(tr_text(LibraryText::ImportPhotos), footer);
+  import->setObjectName(QStringLiteral("import"));
+  import->setToolTip(tr_text(LibraryText::ImportTip));
+  connect(import, &QPushButton::clicked, this, [this] {
+    if (window_) window::choose_import_sources(*window_);
+  });
+  footer_row->addWidget(import);
+  column->addWidget(footer);
+  connect(&editor_, &Editor::changed, this, &SourcesSidebar::sync);
+  sync();
+}
+
+void SourcesSidebar::sync() {
+  if (!editor_.library) {
+    shown_.clear();
+    return;
+  }
+  const bool advanced = editor_.host().preferences().advanced;
+  const SidebarModel model = sidebar_model(*editor_.library, editor_.folder_toggles, advanced);
+  // The rows' colours are the appearance's: a change of it builds them again.
+  std::string key = std::to_string(advanced) + std::to_string(model.show_smart_section) +
+                    std::to_string(uc::current_palette().dark);
+  for (const auto* rows : {&model.library_rows, &model.folder_rows, &model.album_rows, &model.smart_rows, &model.keyword_rows}) {
+    key += '#';
+    for (const SourceRow& r : *rows) key += row_key(r);
+  }
+  if (key == shown_) return;
+  shown_ = std::move(key);
+
+  // Rebuilt as a whole: the rows are few (keywords are cut at 200).
+  QLayout* old = sections_->layout();
+  while (QLayoutItem* item = old->takeAt(0)) {
+    delete item->widget();
+    delete item;
+  }
+  auto* layout = static_cast<QVBoxLayout*>(old);
+  layout->setContentsMargins(0, 0, 0, 16);
+  layout->setSpacing(0);
+  auto add_rows = [&](const std::vector<SourceRow>& rows) {
+    for (const SourceRow& row : rows) {
+      QPushButton* button = source_button(row, sections_);
+      connect(button, &QPushButton::clicked, this, [this, source = row.source, button] {
+        button->setChecked(true);
+        run(editor_, [source](Editor& e) { set_source(e, source); });
+      });
+      if (row.folded) {
+        auto* fold = tool_button("", *row.folded ? QStringLiteral("▸") : QStringLiteral("▾"),
+                                 tr_text(*row.folded ? LibraryText::ShowFoldersInside : LibraryText::HideFoldersInside), button);
+        fold->setObjectName(QStringLiteral("fold-%1").arg(std::get<lib::Source::Folder>(row.source.kind).id));
+        static_cast<QHBoxLayout*>(button->layout())->insertWidget(0, fold);
+        connect(fold, &QToolButton::clicked, this,
+                [this, id = std::get<lib::Source::Folder>(row.source.kind).id] { run(editor_, [id](Editor& e) { commands::toggle_folder(e, id); }); });
+      }
+      layout->addWidget(button);
+    }
+  };
+  auto add_header = [&](LibraryText title, const char* id, const QString& tip, auto&& clicked) {
+    auto* header = new QWidget(sections_);
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(0, 0, 8, 0);
+    row->addWidget(heading(title, header), 1);
+    QToolButton* button = tool_button(id, QStringLiteral("+"), tip, header);
+    connect(button, &QToolButton::clicked, this, clicked);
+    row->addWidget(button);
+    layout->addWidget(header);
+  };
+  auto add_empty = [&](LibraryText text) {
+    QLabel* label = plain_label(tr_text(text), sections_);
+    label->setWordWrap(true);
+    label->setContentsMargins(16, 4, 16, 8);
+    label->setEnabled(false);
+    layout->addWidget(label);
+  };
+
+  layout->addWidget(heading(LibraryText::SectionLibrary, sections_));
+  add_rows(model.library_rows);
+  add_header(LibraryText::Folders, "add-folder", tr_text(LibraryText::ImportPhotos), [this] {
+    if (window_) window::choose_import_sources(*window_);
+  });
+  if (model.folder_rows.empty()) add_empty(LibraryText::FoldersEmpty);
+  add_rows(model.folder_rows);
+  add_header(LibraryText::Albums, "add-album", tr_text(LibraryText::NewAlbum), [this] {
+    run(editor_, [](Editor& e) { commands::open_name_sheet(e, commands::NamePurpose::NewAlbum); });
+  });
+  if (model.album_rows.empty()) add_empty(LibraryText::AlbumsEmpty);
+  add_rows(model.album_rows);
+  if (model.show_smart_section) {
+    add_header(LibraryText::SmartAlbums, "add-smart", tr_text(LibraryText::NewSmartAlbum), [this] {
+      run(editor_, [](Editor& e) { commands::open_name_sheet(e, commands::NamePurpose::NewSmartAlbum); });
+    });
+    add_rows(model.smart_rows);
+  }
+  if (!model.keyword_rows.empty()) {
+    layout->addWidget(heading(LibraryText::Keywords, sections_));
+    add_rows(model.keyword_rows);
+  }
+  layout->addStretch(1);
+}
+
+// --- Info panel -------------------------------------------------------------------------
+
+InfoPanel::InfoPanel(Editor& editor, QWidget* parent) : QWidget(parent), editor_(editor) {
+  setObjectName(QStringLiteral("info-panel"));
+  setFixedWidth(280);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  auto* scroll = new QScrollArea(this);
+  scroll->setObjectName(QStringLiteral("info-scroll"));
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->viewport()->setBackgroundRole(QPalette::Window);
+  content_ = new QWidget(scroll);
+  new QVBoxLayout(content_);
+  scroll->setWidget(content_);
+  column->addWidget(scroll);
+  connect(&editor_, &Editor::changed, this, &InfoPanel::sync);
+  sync();
+}
+
+void InfoPanel::sync() {
+  std::string key;
+  if (editor_.library) {
+    const std::optional<std::int64_t> current = editor_.library->current;
+    key = fmt::format("{}:{}:{}:{}", current.value_or(0), editor_.library->entries_revision,
+                      editor_.library->keywords.size(), uc::current_palette().dark);
+  }
+  if (key == shown_) return;
+  shown_ = std::move(key);
+  rebuild();
+}
+
+void InfoPanel::rebuild() {
+  QLayout* old = content_->layout();
+  while (QLayoutItem* item = old->takeAt(0)) {
+    delete item->widget();
+    delete item;
+  }
+  auto* layout = static_cast<QVBoxLayout*>(old);
+  layout->setContentsMargins(16, 12, 16, 16);
+  layout->setSpacing(4);
+  if (!editor_.library || !editor_.library->current) {
+    layout->addWidget(plain_label(tr_text(LibraryText::NoPhotoSelected), content_));
+    layout->addStretch(1);
+    return;
+  }
+  const std::int64_t id = *editor_.library->current;
+  lib::Result<lib::Photo> loaded = lib::load_photo_row(editor_.library->catalog, id);
+  // A photo whose record cannot be read shows empty inputs that store only
+  // what the user then types: an empty refill never overwrites the title.
+  lib::Photo photo = loaded ? std::move(*loaded) : lib::Photo{};
+
+  auto* name = plain_label(qs(tile_name(photo.file_name, photo.copy_name)), content_);
+  name->setObjectName(QStringLiteral("info-name"));
+  QFont bold = name->font();
+  bold.setBold(true);
+  name->setFont(bold);
+  layout->addWidget(name);
+  if (loaded) {
+    auto* facts = new QWidget(content_);
+    auto* grid = new QGridLayout(facts);
+    grid->setContentsMargins(0, 6, 0, 0);
+    grid->setColumnStretch(1, 1);
+    int r = 0;
+    for (const FactRow& fact : fact_rows(photo)) {
+      QLabel* label = plain_label(tr_text(fact.label), facts);
+      label->setEnabled(false);
+      QLabel* value = plain_label(qs(fact.value), facts);
+      value->setWordWrap(true);
+      // Long paths are cut by the panel's width rather than widening it.
+      value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+      grid->addWidget(label, r, 0, Qt::AlignTop);
+      grid->addWidget(value, r++, 1);
+    }
+    layout->addWidget(facts);
+  }
+
+  // Stars and flags.
+  auto* marks = new QWidget(content_);
+  auto* marks_row = new QHBoxLayout(marks);
+  marks_row->setContentsMargins(0, 10, 0, 0);
+  marks_row->setSpacing(1);
+  const int rating = photo.meta.rating;
+  for (int n = 1; n <= 5; ++n) {
+    QToolButton* star = tool_button("", n <= rating ? QStringLiteral("★") : QStringLiteral("☆"), {}, marks);
+    star->setObjectName(QStringLiteral("info-stars-%1").arg(n));
+    connect(star, &QToolButton::clicked, this, [this, n, rating] {
+      run(editor_, [stars = std::uint8_t(rating == n ? 0 : n)](Editor& e) { set_rating(e, stars); });
+    });
+    marks_row->addWidget(star);
+  }
+  marks_row->addSpacing(10);
+  const struct {
+    int value;
+    lib::Flag flag;
+    const char* glyph;
+    LibraryText tip;
+  } flags[] = {{1, lib::Flag::Pick, "⚑", LibraryText::Pick},
+               {2, lib::Flag::Reject, "✕", LibraryText::NotUsed},
+               {0, lib::Flag::None, "–", LibraryText::ClearTheFlag}};
+  for (const auto& f : flags) {
+    QToolButton* button = tool_button("", QString::fromUtf8(f.glyph), tr_text(f.tip), marks);
+    button->setObjectName(QStringLiteral("flag-%1").arg(f.value));
+    button->setCheckable(true);
+    button->setChecked(f.value != 0 && photo.meta.flag == f.flag);
+    connect(button, &QToolButton::clicked, this, [this, flag = f.flag] {
+      run(editor_, [flag](Editor& e) { commands::flag_photos(e, flag); });
+    });
+    marks_row->addWidget(button);
+  }
+  marks_row->addStretch(1);
+  layout->addWidget(marks);
+
+  // Colour labels.
+  auto* labels = new QWidget(content_);
+  auto* labels_row = new QHBoxLayout(labels);
+  labels_row->setContentsMargins(0, 8, 0, 0);
+  labels_row->setSpacing(8);
+  const uc::Palette& p = uc::current_palette();
+  for (int n = 0; n <= 5; ++n) {
+    auto* swatch = new QToolButton(labels);
+    swatch->setObjectName(QStringLiteral("label-%1").arg(n));
+    swatch->setFixedSize(20, 20);
+    swatch->setCursor(Qt::PointingHandCursor);
+    swatch->setToolTip(qs(window::label_choice_text(n)));
+    const QColor fill = uc::to_qcolor(n == 0 ? p.surface : uc::label_color(n));
+    const bool chosen = static_cast<int>(photo.meta.label) == n;
+    swatch->setStyleSheet(QStringLiteral("QToolButton{background:%1;border-radius:10px;border:2px solid %2}")
+                              .arg(fill.name(), chosen ? uc::to_qcolor(p.text).name() : QStringLiteral("transparent")));
+    connect(swatch, &QToolButton::clicked, this,
+            [this, n] { run(editor_, [n](Editor& e) { set_label(e, static_cast<lib::Label>(n)); }); });
+    labels_row->addWidget(swatch);
+  }
+  labels_row->addStretch(1);
+  layout->addWidget(labels);
+
+  // Title and caption: stored when the input loses the focus or Enter is
+  // pressed, and only after the user changed the text.
+  auto text_input = [&](const char* id, LibraryText placeholder, const std::string& text, TextField field) {
+    auto* input = new QLineEdit(qs(text), content_);
+    input->setObjectName(QString::fromLatin1(id));
+    input->setPlaceholderText(tr_text(placeholder));
+    auto edited = std::make_shared<bool>(false);
+    connect(input, &QLineEdit::textEdited, this, [edited] { *edited = true; });
+    connect(input, &QLineEdit::editingFinished, this, [this, input, edited, id, field] {
+      if (!*edited) return;
+      *edited = false;
+      run(editor_, [id, field, text = input->text().toStdString()](Editor& e) {
+        e.meta_inputs_photo = e.library ? e.library->current : std::nullopt;
+        set_title_or_caption(e, field, text);
+      });
+    });
+    layout->addWidget(input);
+  };
+  layout->addSpacing(8);
+  text_input("title-input", LibraryText::TitlePlaceholder, photo.meta.title, TextField::Title);
+  text_input("caption-input", LibraryText::CaptionPlaceholder, photo.meta.caption, TextField::Caption);
+
+  // Keywords: chips with a remove button, the input, suggestions.
+  layout->addWidget(heading(LibraryText::Keywords, content_));
+  if (photo.meta.keywords.empty()) {
+    QLabel* none = plain_label(tr_text(LibraryText::NoKeywordsYet), content_);
+    none->setWordWrap(true);
+    none->setEnabled(false);
+    layout->addWidget(none);
+  }
+  for (std::size_t i = 0; i < photo.meta.keywords.size(); ++i) {
+    auto* chip = new QWidget(content_);
+    auto* chip_row = new QHBoxLayout(chip);
+    chip_row->setContentsMargins(0, 0, 0, 0);
+    chip_row->addWidget(plain_label(qs(photo.meta.keywords[i]), chip), 1);
+    QToolButton* remove = tool_button("", QStringLiteral("×"), tr_text(LibraryText::RemoveKeyword), chip);
+    remove->setObjectName(QStringLiteral("kw-remove-%1").arg(i));
+    connect(remove, &QToolButton::clicked, this, [this, keyword = photo.meta.keywords[i]] {
+      run(editor_, [keyword](Editor& e) { commands::remove_keyword(e, keyword); });
+    });
+    chip_row->addWidget(remove);
+    layout->addWidget(chip);
+  }
+  auto* keywords = new QLineEdit(content_);
+  keywords->setObjectName(QStringLiteral("keywords-input"));
+  keywords->setPlaceholderText(tr_text(LibraryText::AddKeywords));
+  connect(keywords, &QLineEdit::returnPressed, this, [this, keywords] {
+    const std::string text = keywords->text().toStdString();
+    if (text.empty()) return;
+    run(editor_, [text](Editor& e) { set_keywords(e, text); });
+  });
+  layout->addWidget(keywords);
+  const std::vector<std::string> suggestions = keyword_suggestions(editor_.library->keywords, photo.meta.keywords);
+  if (!suggestions.empty()) {
+    layout->addWidget(heading(LibraryText::UsedBefore, content_));
+    for (std::size_t i = 0; i < suggestions.size(); ++i) {
+      auto* button = new QPushButton(qs(suggestions[i]), content_);
+      button->setObjectName(QStringLiteral("kw-suggest-%1").arg(i));
+      button->setFlat(true);
+      connect(button, &QPushButton::clicked, this,
+              [this, keyword = suggestions[i]] { run(editor_, [keyword](Editor& e) { set_keywords(e, keyword); }); });
+      layout->addWidget(button);
+    }
+  }
+  layout->addStretch(1);
+}
+
+// --- Header bar ---------------------------------------------------------------------------
+
+HeaderBar::HeaderBar(Editor& editor, QWidget* parent) : QWidget(parent), editor_(editor) {
+  setObjectName(QStringLiteral("library-header"));
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(12, 8, 12, 8);
+  row->setSpacing(12);
+  search_ = new QLineEdit(this);
+  search_->setObjectName(QStringLiteral("search"));
+  search_->setFixedWidth(240);
+  search_->setPlaceholderText(tr_text(LibraryText::SearchPlaceholder));
+  search_->setClearButtonEnabled(true);
+  // Each change of the text runs the query again; selection and current
+  // photo stay.
+  connect(search_, &QLineEdit::textEdited, this, [this](const QString& text) {
+    run(editor_, [text = text.toStdString()](Editor& e) {
+      if (!e.library) return;
+      e.library->filter.search = text;
+      // A search changes no count of the sidebar: only the list is queried.
+      reload_photo_list(*e.library);
+      e.notify();
+    });
+  });
+  row->addWidget(search_);
+  auto* chips = new QWidget(this);
+  chips->setObjectName(QStringLiteral("filters"));
+  chips_ = new QHBoxLayout(chips);
+  chips_->setContentsMargins(0, 0, 0, 0);
+  chips_->setSpacing(6);
+  row->addWidget(chips);
+  row->addStretch(1);
+
+  // The sort menu: its entries change the list's order and the preference.
+  sort_ = new QToolButton(this);
+  sort_->setObjectName(QStringLiteral("sort-menu"));
+  sort_->setPopupMode(QToolButton::InstantPopup);
+  sort_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  auto* menu = new QMenu(sort_);
+  for (const SortEntry& entry : sort_entries()) {
+    QAction* action = menu->addAction(tr_text(entry.label));
+    action->setObjectName(qs(entry.id));
+    connect(action, &QAction::triggered, this,
+            // Not inside an update: storing the preference lets every
+            // preference observer update the Editor in turn.
+            [this, sort = entry.sort] { commands::choose_sort(editor_, sort); });
+  }
+  sort_->setMenu(menu);
+  row->addWidget(sort_);
+
+  // The view switch: grid, loupe, compare, survey.
+  auto* views = new QWidget(this);
+  views->setObjectName(QStringLiteral("library-view"));
+  auto* segments = new QHBoxLayout(views);
+  segments->setContentsMargins(0, 0, 0, 0);
+  segments->setSpacing(0);
+  const std::vector<ViewSegment> all = view_segments();
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    auto* segment = new QPushButton(tr_text(all[i].label), views);
+    segment->setObjectName(QStringLiteral("library-view-%1").arg(i));
+    segment->setCheckable(true);
+    segment->setAutoExclusive(true);
+    segment->setToolTip(tr_text(all[i].tip) + QStringLiteral(" (") + qs(all[i].key).toUpper() + QStringLiteral(")"));
+    connect(segment, &QPushButton::clicked, this, [this, i] {
+      run(editor_, [view = view_of_segment(i)](Editor& e) { commands::set_library_view(e, view); });
+    });
+    segments->addWidget(segment);
+    view_buttons_.push_back(segment);
+  }
+  row->addWidget(views);
+  connect(&editor_, &Editor::changed, this, &HeaderBar::sync);
+  sync();
+}
+
+void HeaderBar::sync() {
+  if (!editor_.library) return;
+  sort_->setText(tr_text(sort_label(editor_.library->sort)));
+  const auto view = static_cast<std::size_t>(editor_.library_view);
+  if (view < view_buttons_.size() && !view_buttons_[view]->isChecked()) view_buttons_[view]->setChecked(true);
+  const QString search = qs(editor_.library->filter.search);
+  if (search_->text() != search && !search_->hasFocus()) search_->setText(search);
+  const std::vector<FilterChip> chips = filter_chips(editor_.library->filter, editor_.host().preferences().advanced);
+  std::string key;
+  for (const FilterChip& c : chips) key += c.id + (c.active ? "1" : "0") + text_of(c.label);
+  if (key == shown_) return;
+  shown_ = std::move(key);
+  while (QLayoutItem* item = chips_->takeAt(0)) {
+    delete item->widget();
+    delete item;
+  }
+  for (const FilterChip& chip : chips) {
+    auto* button = new QPushButton(tr_text(chip.label), chips_->parentWidget());
+    button->setObjectName(qs(chip.id));
+    button->setCheckable(true);
+    button->setChecked(chip.active);
+    connect(button, &QPushButton::clicked, this,
+            [this, change = chip.change] { run(editor_, [change](Editor& e) { commands::change_filter(e, change); }); });
+    chips_->addWidget(button);
+  }
+}
+
+// --- Status bar ---------------------------------------------------------------------------
+
+StatusBar::StatusBar(Editor& editor, QWidget* parent) : QWidget(parent), editor_(editor) {
+  setObjectName(QStringLiteral("status-bar"));
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(12, 4, 12, 4);
+  status_ = plain_label({}, this);
+  status_->setObjectName(QStringLiteral("status"));
+  row->addWidget(status_, 1);
+  QLabel* hint = plain_label(tr_text(LibraryText::KeyHint), this);
+  hint->setObjectName(QStringLiteral("status-hint"));
+  hint->setEnabled(false);
+  row->addWidget(hint);
+  auto step_button = [&](const char* id, const char* text, LibraryText tip, int step) {
+    QToolButton* button = tool_button(id, QString::fromUtf8(text), tr_text(tip), this);
+    connect(button, &QToolButton::clicked, this, [this, step] {
+      shell::settings::set_thumb_size(stepped_thumb_size(editor_.host().preferences().thumb_size, step));
+      editor_.notify();
+    });
+    row->addWidget(button);
+  };
+  step_button("thumbs-smaller", "−", LibraryText::SmallerThumbnails, -20);
+  size_ = plain_label({}, this);
+  size_->setObjectName(QStringLiteral("px"));
+  row->addWidget(size_);
+  step_button("thumbs-larger", "+", LibraryText::LargerThumbnails, 20);
+  connect(&editor_, &Editor::changed, this, &StatusBar::sync);
+  sync();
+}
+
+void StatusBar::sync() {
+  if (!editor_.library) return;
+  status_->setText(qs(status_text(editor_.library->entries.size(), editor_.library->selected.size(), editor_.undo_notice)));
+  size_->setText(qs(thumb_size_text(editor_.host().preferences().thumb_size)));
+}
+
+}  // namespace photo_app::editor::library_view

@@ -1,0 +1,76 @@
+#pragma once
+// The Library workspace's side panels and bars as retained widgets: the
+// sources sidebar (left), the info panel (right), the header bar above the
+// grid and the status bar below it. Each rebuilds its rows only when what
+// they show changed, after the Editor's changed().
+
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+#include "photo_app/editor/editor.h"
+
+class QLabel;
+class QPushButton;
+class QToolButton;
+class QLineEdit;
+class QVBoxLayout;
+class QHBoxLayout;
+
+namespace photo_app::editor::window {
+class MainWindow;
+}
+
+namespace photo_app::editor::library_view {
+
+class SourcesSidebar : public QWidget {
+ public:
+  SourcesSidebar(Editor& editor, window::MainWindow* window, QWidget* parent);
+  void sync();
+
+ private:
+  Editor& editor_;
+  window::MainWindow* window_;
+  QWidget* sections_ = nullptr;
+  std::string shown_;  // what the rows were built from
+};
+
+class InfoPanel : public QWidget {
+ public:
+  InfoPanel(Editor& editor, QWidget* parent);
+  void sync();
+
+ private:
+  void rebuild();
+  Editor& editor_;
+  QWidget* content_ = nullptr;
+  std::string shown_;
+};
+
+class HeaderBar : public QWidget {
+ public:
+  HeaderBar(Editor& editor, QWidget* parent);
+  void sync();
+
+ private:
+  Editor& editor_;
+  QLineEdit* search_ = nullptr;
+  QHBoxLayout* chips_ = nullptr;
+  QToolButton* sort_ = nullptr;
+  std::vector<QPushButton*> view_buttons_;
+  std::string shown_;
+};
+
+class StatusBar : public QWidget {
+ public:
+  StatusBar(Editor& editor, QWidget* parent);
+  void sync();
+
+ private:
+  Editor& editor_;
+  QLabel* status_ = nullptr;
+  QLabel* size_ = nullptr;
+};
+
+}  // namespace photo_app::editor::library_view
