@@ -185,6 +185,9 @@ float PhotoArea::device_ratio() const {
 }
 
 void PhotoArea::store_bounds() {
+  // Several areas may show one canvas (the Library's loupe, the Edit page):
+  // only a shown one says where the picture is.
+  if (!isVisible()) return;
   const QPoint origin = window() == this ? QPoint(0, 0) : mapTo(window(), QPoint(0, 0));
   const ElementBounds bounds{float(origin.x()), float(origin.y()), float(width()), float(height())};
   // New or changed bounds: the viewport follows at once, so a fit made

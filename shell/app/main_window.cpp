@@ -17,6 +17,8 @@
 #include "photo_app/editor/open_library.h"
 #include "photo_app/editor/panels/develop_column.h"
 #include "photo_app/editor/panels/edit_commands_host.h"
+#include "photo_app/editor/library_view/workspace_body.h"
+#include "photo_app/editor/map/map_widget.h"
 #include "photo_app/editor/panels/edit_page.h"
 #include "photo_app/editor/commands/action_registry.h"
 #include "photo_app/editor/commands/import_commands.h"
@@ -161,6 +163,12 @@ editor::window::MainWindowSetup window_setup(RecentList recent) {
     setup.views.edit_panel = [](editor::Editor& e, editor::window::MainWindow&, QWidget* parent) {
       return photo_app::editor::panels::make_develop_column(e, parent);
     };
+  if (!setup.views.map)
+    setup.views.map = [](editor::Editor& e, editor::window::MainWindow&, QWidget* parent) -> QWidget* {
+      return new photo_app::editor::map::MapWorkspace(e, parent);
+    };
+  // The Library workspace's body holds the other workspaces' pages.
+  if (!setup.views.workspace) setup.views.workspace = photo_app::editor::library_view::workspace_factory_of(setup.views);
   return setup;
 }
 

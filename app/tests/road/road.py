@@ -21,7 +21,7 @@ import fixtures  # noqa: E402
 from driver import App, StepFailed  # noqa: E402
 
 LIBRARY_NAME = "Orvek Lumenfold.lumfold"
-READY = ["1", "1b", "2", "8", "7", "9", "10"]
+READY = ["1", "1b", "2", "8", "7", "9", "10a", "10"]
 
 
 class Road:

@@ -64,8 +64,8 @@ void apply_palette(QWidget* body, QWidget* sidebar, QWidget* info) {
 
 }  // namespace
 
-WorkspaceBody::WorkspaceBody(Editor& editor, window::MainWindow& window,
-                             const window::WindowViews::Factory& edit_panel, QWidget* parent)
+WorkspaceBody::WorkspaceBody(Editor& editor, window::MainWindow& window, const window::WindowViews& views,
+                             QWidget* parent)
     : QWidget(parent), editor_(editor), window_(window) {
   setObjectName(QStringLiteral("workspace-body"));
   row_ = new QHBoxLayout(this);
@@ -128,23 +128,31 @@ WorkspaceBody::WorkspaceBody(Editor& editor, window::MainWindow& window,
   library_row->addWidget(info_);
   pages_->addWidget(library);
 
-  // Edit: the photo area with the canvas, then the right-hand panel.
-  auto* edit_page = new QWidget(pages_);
-  auto* edit_row = new QHBoxLayout(edit_page);
-  edit_row->setContentsMargins(0, 0, 0, 0);
-  edit_row->setSpacing(0);
-  QWidget* edit = photos_area(edit_page);
-  auto* edit_column = new QVBoxLayout(edit);
-  edit_column->setContentsMargins(0, 0, 0, 0);
-  edit_column->addWidget(window::make_photo_area(editor_, edit));
-  edit_row->addWidget(edit, 1);
-  edit_photos_ = edit;
-  if (edit_panel) {
-    edit_panel_ = edit_panel(editor_, window_, edit_page);
-    edit_row->addWidget(edit_panel_);
+  // Edit: the whole Edit page when there is one, else the photo area with
+  // the canvas, then the right-hand panel.
+  if (views.edit_page) {
+    QWidget* edit_page = views.edit_page(editor_, window_, pages_);
+    auto* photos = edit_page->findChild<QWidget*>(QStringLiteral("photos-area"));
+    edit_photos_ = photos ? photos : edit_page;
+    pages_->addWidget(edit_page);
+  } else {
+    auto* edit_page = new QWidget(pages_);
+    auto* edit_row = new QHBoxLayout(edit_page);
+    edit_row->setContentsMargins(0, 0, 0, 0);
+    edit_row->setSpacing(0);
+    QWidget* edit = photos_area(edit_page);
+    auto* edit_column = new QVBoxLayout(edit);
+    edit_column->setContentsMargins(0, 0, 0, 0);
+    edit_column->addWidget(window::make_photo_area(editor_, edit));
+    edit_row->addWidget(edit, 1);
+    edit_photos_ = edit;
+    if (views.edit_panel) {
+      edit_panel_ = views.edit_panel(editor_, window_, edit_page);
+      edit_row->addWidget(edit_panel_);
+    }
+    pages_->addWidget(edit_page);
   }
-  pages_->addWidget(edit_page);
-  QWidget* map = window::placeholder_view("map-area", pages_);
+  QWidget* map = views.map ? views.map(editor_, window_, pages_) : window::placeholder_view("map-area", pages_);
   map->setProperty("lf_key_context", QStringLiteral("Photos"));
   pages_->addWidget(map);
   pages_->addWidget(new SlideshowView(editor_, pages_));
@@ -195,10 +203,17 @@ void WorkspaceBody::sync() {
   }
 }
 
-window::WindowViews::Factory workspace_factory(window::WindowViews::Factory edit_panel) {
-  return [edit_panel = std::move(edit_panel)](Editor& editor, window::MainWindow& window, QWidget* parent) -> QWidget* {
-    return new WorkspaceBody(editor, window, edit_panel, parent);
+window::WindowViews::Factory workspace_factory_of(window::WindowViews views) {
+  views.workspace = {};
+  return [views = std::move(views)](Editor& editor, window::MainWindow& window, QWidget* parent) -> QWidget* {
+    return new WorkspaceBody(editor, window, views, parent);
   };
+}
+
+window::WindowViews::Factory workspace_factory(window::WindowViews::Factory edit_panel) {
+  window::WindowViews views;
+  views.edit_panel = std::move(edit_panel);
+  return workspace_factory_of(std::move(views));
 }
 
 QWidget* make_workspace_body(Editor& editor, window::MainWindow& window, QWidget* parent) {

@@ -25,7 +25,7 @@ class InfoPanel;
 class WorkspaceBody : public QWidget {
  public:
   // `edit_panel` makes the Edit workspace's right-hand panel (none: no panel).
-  WorkspaceBody(Editor& editor, window::MainWindow& window, const window::WindowViews::Factory& edit_panel,
+  WorkspaceBody(Editor& editor, window::MainWindow& window, const window::WindowViews& views,
                 QWidget* parent);
   void sync();
   GridView* grid() const { return grid_; }
@@ -47,6 +47,8 @@ class WorkspaceBody : public QWidget {
 // The factory of `WindowViews::workspace`, its Edit workspace holding the
 // panel `edit_panel` makes: `views.workspace = workspace_factory(views.edit_panel)`.
 window::WindowViews::Factory workspace_factory(window::WindowViews::Factory edit_panel);
+// The same with the other views' Edit page (else `edit_panel`) and Map page.
+window::WindowViews::Factory workspace_factory_of(window::WindowViews views);
 // The same without an Edit panel.
 QWidget* make_workspace_body(Editor& editor, window::MainWindow& window, QWidget* parent);
 
