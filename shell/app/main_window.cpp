@@ -17,11 +17,11 @@
 #include "photo_app/editor/open_library.h"
 #include "photo_app/editor/panels/develop_column.h"
 #include "photo_app/editor/panels/edit_commands_host.h"
-#include "photo_app/editor/library_view/workspace_body.h"
 #include "photo_app/editor/map/map_widget.h"
 #include "photo_app/editor/panels/edit_page.h"
 #include "photo_app/editor/commands/action_registry.h"
-#include "photo_app/editor/commands/import_commands.h"
+#include "photo_app/editor/library_view/workspace_body.h"
+#include "photo_app/editor/listeners/sheet_rows.h"
 #include "photo_app/editor/commands/window_tasks.h"
 #include "photo_app/editor/default_library.h"
 #include "photo_app/editor/jobs.h"
@@ -31,14 +31,12 @@
 #include "photo_app/editor/sheets/import_report.h"
 #include "photo_app/editor/window/open_paths.h"
 #include "photo_app/imaging/sidecars.h"
-#include "photo_app/transfer/collect.h"
 #include "shell/app/keys.h"
 #include "photo_app/editor/update.h"
 #include "shell/app/about.h"
 #include "shell/app/menu_bar.h"
 #include "shell/app/model_host.h"
 #include "shell/app/shell_actions.h"
-#include "shell/app/sheet_views.h"
 #include "shell/ai/page/app_session.h"
 #include "shell/app_info.h"
 #include "shell/home/models_cleanup.h"
@@ -65,11 +63,6 @@ QPointer<QMainWindow> g_window;
 bool g_opened = false;
 
 QString from_view(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-editor::window::ImportFiles import_files(const std::vector<std::filesystem::path>& chosen) {
-  photo_app::transfer::ImportFiles found = photo_app::transfer::collect_import_files(chosen);
-  return editor::window::ImportFiles{std::move(found.files), static_cast<std::size_t>(found.raw_skipped)};
-}
 
 // The learn column's panel, made the first time the column is shown: most
 // starts never open it, and its topics need not be read before the window
@@ -114,11 +107,10 @@ editor::window::MainWindowSetup window_setup(RecentList recent) {
     editor::start_export_job(e, ids, o, reply ? std::optional<editor::ExportReply>(reply) : std::nullopt);
   };
 
-  host.start_print_job = [](editor::Editor& e, const std::vector<std::int64_t>& ids, const photo_app::store::Layout& layout,
-                            const std::optional<std::filesystem::path>& pdf) {
+  host.start_print_job = [](editor::Editor& e, const std::vector<std::int64_t>& ids,
+                            const photo_app::store::Layout& layout, const std::optional<std::filesystem::path>& pdf) {
     editor::start_print_job(e, ids, layout, pdf.has_value(), pdf);
   };
-  host.open_export_sheet = &open_export_sheet;
   host.edit_operations = std::make_shared<photo_app::editor::panels::EditCommandsHost>();
   host.model_window = [] { return model_window_for(main_window()); };
   host.record_skill = [](std::string_view skill) { learn::record_skill_for_active_guide(skill); };
@@ -143,17 +135,13 @@ editor::window::MainWindowSetup window_setup(RecentList recent) {
   services.accept_dropped_paths = &home::view::accept_dropped_paths;
   services.open_ai_connect_settings = &settings::open_ai_connect_settings;
   services.support_address = std::string(app_info().support_address);
-  services.collect_import_files = &import_files;
   services.open_import_sheet = g_parts.open_import_sheet;
-  if (!services.open_import_sheet)
-    services.open_import_sheet = [](editor::Editor& e, editor::window::MainWindow&, editor::window::ImportChoice choice) {
-      commands::import_sources_chosen(e, commands::ImportSelection{std::move(choice.chosen), choice.found.files.size(),
-                                                                   choice.found.raw_skipped, false});
-    };
   services.library_folder_chosen = [](editor::Editor& e, const std::filesystem::path& folder, bool new_library) {
     editor::open_library_choice(e, folder, new_library ? editor::LibraryChoice::New : editor::LibraryChoice::Open);
   };
   setup.views = g_parts.views;
+  // The import chooser's files and sheet.
+  photo_app::editor::listeners::lend_import_services(services);
   if (!setup.views.learn_panel)
     setup.views.learn_panel = [](editor::Editor&, editor::window::MainWindow&, QWidget* parent) -> QWidget* {
       return new LearnPanelOnShow(parent);
@@ -163,12 +151,15 @@ editor::window::MainWindowSetup window_setup(RecentList recent) {
     setup.views.edit_panel = [](editor::Editor& e, editor::window::MainWindow&, QWidget* parent) {
       return photo_app::editor::panels::make_develop_column(e, parent);
     };
+  // The Library workspace's grid and sidebar; its Edit workspace is the Edit
+  // page with its panels and toolbar.
   if (!setup.views.map)
     setup.views.map = [](editor::Editor& e, editor::window::MainWindow&, QWidget* parent) -> QWidget* {
       return new photo_app::editor::map::MapWorkspace(e, parent);
     };
-  // The Library workspace's body holds the other workspaces' pages.
-  if (!setup.views.workspace) setup.views.workspace = photo_app::editor::library_view::workspace_factory_of(setup.views);
+  if (!setup.views.workspace)
+    setup.views.workspace = photo_app::editor::library_view::workspace_factory(
+        setup.views.edit_page, setup.views.edit_panel, setup.views.map);
   return setup;
 }
 

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "photo_app/editor/listeners/sheet_rows.h"
 #include "photo_app/editor/main_editor.h"
 #include "photo_app/settings_tabs/tabs.h"
 #include "shell/app/home_provider.h"
@@ -14,7 +15,6 @@
 #include "shell/app/quit_paths.h"
 #include "shell/app/run.h"
 #include "shell/app/shell_actions.h"
-#include "shell/app/sheet_views.h"
 #include "shell/app/themes.h"
 #include "shell/app/update_host.h"
 #include "shell/app_info.h"
@@ -132,7 +132,7 @@ void run_startup(StartupInputs inputs) {
   set_main_window_parts(std::move(parts));
   install_application_handlers();
   install_settings_window(*host);
-  register_sheet_views();
+  photo_app::editor::listeners::register_sheet_views();
   update::install_update_checker(qt_update_host());
   ml::install_model_manager(model_host());
 

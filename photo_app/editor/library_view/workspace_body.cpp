@@ -45,7 +45,9 @@ void apply_palette(QWidget* body, QWidget* sidebar, QWidget* info) {
   set(QPalette::AlternateBase, p.surface);
   set(QPalette::Text, p.text);
   set(QPalette::PlaceholderText, p.text_tertiary);
-  set(QPalette::Button, p.fill);
+  // The style draws buttons from this colour and cannot blend a translucent
+  // one (the kit's fill came out black): an opaque surface.
+  set(QPalette::Button, p.surface_raised);
   set(QPalette::ButtonText, p.text);
   set(QPalette::Highlight, p.accent);
   set(QPalette::HighlightedText, p.on_accent);
@@ -64,8 +66,10 @@ void apply_palette(QWidget* body, QWidget* sidebar, QWidget* info) {
 
 }  // namespace
 
-WorkspaceBody::WorkspaceBody(Editor& editor, window::MainWindow& window, const window::WindowViews& views,
-                             QWidget* parent)
+WorkspaceBody::WorkspaceBody(Editor& editor, window::MainWindow& window,
+                             const window::WindowViews::Factory& edit_page,
+                             const window::WindowViews::Factory& map_page,
+                             const window::WindowViews::Factory& edit_panel, QWidget* parent)
     : QWidget(parent), editor_(editor), window_(window) {
   setObjectName(QStringLiteral("workspace-body"));
   row_ = new QHBoxLayout(this);
@@ -128,31 +132,32 @@ WorkspaceBody::WorkspaceBody(Editor& editor, window::MainWindow& window, const w
   library_row->addWidget(info_);
   pages_->addWidget(library);
 
-  // Edit: the whole Edit page when there is one, else the photo area with
-  // the canvas, then the right-hand panel.
-  if (views.edit_page) {
-    QWidget* edit_page = views.edit_page(editor_, window_, pages_);
-    auto* photos = edit_page->findChild<QWidget*>(QStringLiteral("photos-area"));
-    edit_photos_ = photos ? photos : edit_page;
-    pages_->addWidget(edit_page);
+  if (edit_page) {
+    // Edit: the page with its own panels, toolbar and photo area, which
+    // shows or hides its panels itself.
+    QWidget* page = edit_page(editor_, window_, pages_);
+    auto* photos = page->findChild<QWidget*>(QStringLiteral("photos-area"));
+    edit_photos_ = photos ? photos : page;
+    pages_->addWidget(page);
   } else {
-    auto* edit_page = new QWidget(pages_);
-    auto* edit_row = new QHBoxLayout(edit_page);
+    // Edit: the photo area with the canvas, then the right-hand panel.
+    auto* page = new QWidget(pages_);
+    auto* edit_row = new QHBoxLayout(page);
     edit_row->setContentsMargins(0, 0, 0, 0);
     edit_row->setSpacing(0);
-    QWidget* edit = photos_area(edit_page);
+    QWidget* edit = photos_area(page);
     auto* edit_column = new QVBoxLayout(edit);
     edit_column->setContentsMargins(0, 0, 0, 0);
     edit_column->addWidget(window::make_photo_area(editor_, edit));
     edit_row->addWidget(edit, 1);
     edit_photos_ = edit;
-    if (views.edit_panel) {
-      edit_panel_ = views.edit_panel(editor_, window_, edit_page);
+    if (edit_panel) {
+      edit_panel_ = edit_panel(editor_, window_, page);
       edit_row->addWidget(edit_panel_);
     }
-    pages_->addWidget(edit_page);
+    pages_->addWidget(page);
   }
-  QWidget* map = views.map ? views.map(editor_, window_, pages_) : window::placeholder_view("map-area", pages_);
+  QWidget* map = map_page ? map_page(editor_, window_, pages_) : window::placeholder_view("map-area", pages_);
   map->setProperty("lf_key_context", QStringLiteral("Photos"));
   pages_->addWidget(map);
   pages_->addWidget(new SlideshowView(editor_, pages_));
@@ -203,21 +208,17 @@ void WorkspaceBody::sync() {
   }
 }
 
-window::WindowViews::Factory workspace_factory_of(window::WindowViews views) {
-  views.workspace = {};
-  return [views = std::move(views)](Editor& editor, window::MainWindow& window, QWidget* parent) -> QWidget* {
-    return new WorkspaceBody(editor, window, views, parent);
+window::WindowViews::Factory workspace_factory(window::WindowViews::Factory edit_page,
+                                               window::WindowViews::Factory edit_panel,
+                                               window::WindowViews::Factory map) {
+  return [edit_page = std::move(edit_page), edit_panel = std::move(edit_panel), map = std::move(map)](
+             Editor& editor, window::MainWindow& window, QWidget* parent) -> QWidget* {
+    return new WorkspaceBody(editor, window, edit_page, map, edit_panel, parent);
   };
 }
 
-window::WindowViews::Factory workspace_factory(window::WindowViews::Factory edit_panel) {
-  window::WindowViews views;
-  views.edit_panel = std::move(edit_panel);
-  return workspace_factory_of(std::move(views));
-}
-
 QWidget* make_workspace_body(Editor& editor, window::MainWindow& window, QWidget* parent) {
-  return new WorkspaceBody(editor, window, {}, parent);
+  return new WorkspaceBody(editor, window, {}, {}, {}, parent);
 }
 
 }  // namespace photo_app::editor::library_view

@@ -24,9 +24,12 @@ class InfoPanel;
 
 class WorkspaceBody : public QWidget {
  public:
-  // `edit_panel` makes the Edit workspace's right-hand panel (none: no panel).
-  WorkspaceBody(Editor& editor, window::MainWindow& window, const window::WindowViews& views,
-                QWidget* parent);
+  // `edit_page` makes the whole Edit workspace (panels, toolbar and photo
+  // area); without one, the Edit workspace is the photo area with the panel
+  // `edit_panel` makes at its right (none: no panel).
+  WorkspaceBody(Editor& editor, window::MainWindow& window, const window::WindowViews::Factory& edit_page,
+                const window::WindowViews::Factory& map,
+                const window::WindowViews::Factory& edit_panel, QWidget* parent);
   void sync();
   GridView* grid() const { return grid_; }
 
@@ -44,11 +47,13 @@ class WorkspaceBody : public QWidget {
   QWidget* edit_photos_ = nullptr;
 };
 
-// The factory of `WindowViews::workspace`, its Edit workspace holding the
-// panel `edit_panel` makes: `views.workspace = workspace_factory(views.edit_panel)`.
-window::WindowViews::Factory workspace_factory(window::WindowViews::Factory edit_panel);
-// The same with the other views' Edit page (else `edit_panel`) and Map page.
-window::WindowViews::Factory workspace_factory_of(window::WindowViews views);
+// The factory of `WindowViews::workspace`, its Edit workspace the page
+// `edit_page` makes, or else the photo area beside the panel `edit_panel` makes:
+// `views.workspace = workspace_factory(views.edit_page, views.edit_panel)`;
+// the Map workspace is the page `map` makes, else an empty "map-area".
+window::WindowViews::Factory workspace_factory(window::WindowViews::Factory edit_page,
+                                               window::WindowViews::Factory edit_panel = {},
+                                               window::WindowViews::Factory map = {});
 // The same without an Edit panel.
 QWidget* make_workspace_body(Editor& editor, window::MainWindow& window, QWidget* parent);
 

@@ -147,30 +147,6 @@ void WindowHost::choose_ai_export_folder(Editor& editor,
   });
 }
 
-void WindowHost::start_print_job(Editor& editor, const std::vector<std::int64_t>& ids, const store::Layout& layout,
-                                 const std::optional<std::filesystem::path>& pdf) {
-  if (services_.start_print_job) services_.start_print_job(editor, ids, layout, pdf);
-}
-
-void WindowHost::auto_straighten(Editor& editor) {
-  if (services_.edit_operations) services_.edit_operations->auto_straighten(editor);
-}
-
-void WindowHost::set_white_balance(Editor& editor, settings::WhiteBalance preset) {
-  if (services_.edit_operations) services_.edit_operations->set_white_balance(editor, preset);
-}
-
-void WindowHost::apply_look_to_photo(Editor& editor, const settings::BuiltinLook& look) {
-  if (services_.edit_operations) services_.edit_operations->apply_look_to_photo(editor, look);
-}
-
-void WindowHost::open_export_sheet(Editor& editor) {
-  if (services_.open_export_sheet)
-    services_.open_export_sheet(editor);
-  else
-    CommandHost::open_export_sheet(editor);
-}
-
 void WindowHost::finish_import(Editor& editor, std::uint64_t job_id,
                                const std::optional<transfer::ImportMessage>& message, std::uint64_t raw_skipped) {
   if (services_.finish_import)
@@ -193,6 +169,23 @@ void WindowHost::finish_print(Editor& editor, std::uint64_t job_id, const std::o
     services_.finish_print(editor, job_id, message, pdf, language, save_as_pdf);
   else
     EditorHost::finish_print(editor, job_id, message, pdf, language, save_as_pdf);
+}
+
+void WindowHost::start_print_job(Editor& editor, const std::vector<std::int64_t>& ids, const store::Layout& layout,
+                                 const std::optional<std::filesystem::path>& pdf) {
+  if (services_.start_print_job) services_.start_print_job(editor, ids, layout, pdf);
+}
+
+void WindowHost::auto_straighten(Editor& editor) {
+  if (services_.edit_operations) services_.edit_operations->auto_straighten(editor);
+}
+
+void WindowHost::set_white_balance(Editor& editor, settings::WhiteBalance preset) {
+  if (services_.edit_operations) services_.edit_operations->set_white_balance(editor, preset);
+}
+
+void WindowHost::apply_look_to_photo(Editor& editor, const settings::BuiltinLook& look) {
+  if (services_.edit_operations) services_.edit_operations->apply_look_to_photo(editor, look);
 }
 
 std::shared_ptr<shell::ml::ModelWindow> WindowHost::model_window() {

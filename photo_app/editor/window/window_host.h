@@ -44,9 +44,9 @@ struct WindowServices {
       start_import_job;
   std::function<void(Editor&, const std::vector<std::int64_t>&, const store::Options&, const ExportReply&)>
       start_export_job;
-  // The export sheet for the target photos (export_again without a folder,
-  // the Export button); none: nothing opens.
-  std::function<void(Editor&)> open_export_sheet;
+  std::function<void(Editor&, const std::vector<std::int64_t>&, const store::Layout&,
+                     const std::optional<std::filesystem::path>& pdf)>
+      start_print_job;
   // The finishing steps of those jobs (the import, export and print reports);
   // none: only the job's row goes.
   std::function<void(Editor&, std::uint64_t, const std::optional<transfer::ImportMessage>&, std::uint64_t)>
@@ -57,9 +57,6 @@ struct WindowServices {
   std::function<void(Editor&, std::uint64_t, const std::optional<transfer::PrintMessage>&,
                      const std::filesystem::path&, int, bool)>
       finish_print;
-  std::function<void(Editor&, const std::vector<std::int64_t>&, const store::Layout&,
-                     const std::optional<std::filesystem::path>& pdf)>
-      start_print_job;
   // The Edit workspace's levelling, light source, look and add-mask operations
   // (`panels::EditCommandsHost`), which the photo actions reach through this
   // host; without them those actions do nothing.
@@ -110,18 +107,17 @@ class WindowHost : public EditorHost, public commands::CommandHost {
                                                 const std::optional<std::filesystem::path>& copy_folder) override;
   void start_export_job(Editor& editor, const std::vector<std::int64_t>& ids, const store::Options& options,
                         const ExportReply& reply) override;
-  void open_export_sheet(Editor& editor) override;
+  void start_print_job(Editor& editor, const std::vector<std::int64_t>& ids, const store::Layout& layout,
+                       const std::optional<std::filesystem::path>& pdf) override;
+  bool waits_for_user() const override;
+  void choose_ai_export_folder(Editor& editor, std::function<void(Editor&, const std::filesystem::path&)> chosen,
+                               std::function<void()> none) override;
   void finish_import(Editor& editor, std::uint64_t job_id, const std::optional<transfer::ImportMessage>& message,
                      std::uint64_t raw_skipped) override;
   void finish_export(Editor& editor, std::uint64_t job_id, const std::optional<transfer::ExportResult>& result,
                      const std::filesystem::path& folder, const ExportReply& reply) override;
   void finish_print(Editor& editor, std::uint64_t job_id, const std::optional<transfer::PrintMessage>& message,
                     const std::filesystem::path& pdf, int language, bool save_as_pdf) override;
-  void start_print_job(Editor& editor, const std::vector<std::int64_t>& ids, const store::Layout& layout,
-                       const std::optional<std::filesystem::path>& pdf) override;
-  bool waits_for_user() const override;
-  void choose_ai_export_folder(Editor& editor, std::function<void(Editor&, const std::filesystem::path&)> chosen,
-                               std::function<void()> none) override;
   void auto_straighten(Editor& editor) override;
   void set_white_balance(Editor& editor, settings::WhiteBalance preset) override;
   void apply_look_to_photo(Editor& editor, const settings::BuiltinLook& look) override;

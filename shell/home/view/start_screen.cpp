@@ -110,21 +110,6 @@ class PreviewBox : public QWidget {
   int inset_;
 };
 
-// A widget whose height follows its width by a ratio.
-class AspectBox : public QWidget {
- public:
-  AspectBox(float ratio, QWidget* parent = nullptr) : QWidget(parent), ratio_(ratio) {
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-  }
-  bool hasHeightForWidth() const override { return true; }
-  int heightForWidth(int width) const override { return static_cast<int>(width / ratio_); }
-
- private:
-  float ratio_;
-};
-
 QGridLayout* grid(int columns, int gap) {
   auto* layout = new QGridLayout;
   layout->setContentsMargins(0, 0, 0, 0);
@@ -882,6 +867,11 @@ const QImage* StartScreen::sample_thumbnail(const SamplePhoto& sample) {
 QWidget* StartScreen::samples_page(const Frame& frame) {
   const int columns = frame.model.sample_columns;
   auto* cards = grid(columns, kSampleGap);
+  // The preview box is 1.6 times as wide as high. Its height is set from the
+  // column width, as the recent cards do: a height-for-width child inside
+  // the scroll area's grid was laid out with no height at all.
+  const float column_width = (frame.model.content_width - kSampleGap * static_cast<float>(columns - 1)) / columns;
+  const int preview_height = static_cast<int>(column_width / 1.6f);
   for (std::size_t i = 0; i < frame.samples.size(); ++i) {
     const SamplePhoto& sample = frame.samples[i];
     CardLook look;
@@ -891,7 +881,9 @@ QWidget* StartScreen::samples_page(const Frame& frame) {
     look.hover_shadows = lifted_shadow();
     auto* card = new Card("sample-" + sample.id, look, [this, sample] { open_sample(sample, *window()); });
     card->set_accessible(sample.title, sample.description, QAccessible::Button);
-    auto* area = new AspectBox(1.6f);
+    auto* area = new QWidget;
+    area->setFixedHeight(preview_height);
+    (new QVBoxLayout(area))->setContentsMargins(0, 0, 0, 0);
     const QImage* image = sample_thumbnail(sample);
     auto* preview = new PreviewBox(image ? std::optional<QImage>(*image) : std::nullopt, sample.inset,
                                    sample.inset ? 14 : 0);

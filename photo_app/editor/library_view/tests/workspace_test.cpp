@@ -51,7 +51,7 @@ class WorkspaceTest : public window::testing::WindowTest {
     ASSERT_TRUE(album.ok());
     album_id = *album;
     window::WindowViews views;
-    views.workspace = workspace_factory([](Editor&, window::MainWindow&, QWidget* parent) {
+    views.workspace = workspace_factory({}, [](Editor&, window::MainWindow&, QWidget* parent) {
       auto* panel = new QWidget(parent);
       panel->setObjectName(QStringLiteral("edit-panel"));
       panel->setFixedWidth(320);
@@ -109,7 +109,15 @@ TEST_F(WorkspaceTest, TheGridSidebarAndInfoPanelShowTheLibraryWithItsThumbnails)
   for (bool dark : {false, true}) {
     ui::components::theme().set_dark(dark);
     settle();
-    save_picture(window->grab().toImage(), std::string("library-workspace-") + (dark ? "dark" : "light") + ".png");
+    const QImage picture = window->grab().toImage();
+    save_picture(picture, std::string("library-workspace-") + (dark ? "dark" : "light") + ".png");
+    // Plain buttons take the body's button colour: in the light palette the
+    // import button is light, not the black a translucent colour gave.
+    if (!dark) {
+      auto* import = find<QWidget>("import");
+      const QPoint corner = import->mapTo(window.get(), QPoint(4, import->height() / 2)) * picture.devicePixelRatio();
+      EXPECT_GT(picture.pixelColor(corner).lightness(), 200);
+    }
   }
 }
 

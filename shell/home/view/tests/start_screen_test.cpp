@@ -246,8 +246,10 @@ TEST_F(StartScreenTest, SelectingAPageClearsTheSearchAndScrollsOnlyForAnotherPag
   for (const char* id : {"sample-frontenac", "sample-champlain", "sample-sailboat", "sample-lavender", "sample-stable",
                          "sample-kayaks", "sample-field"})
     EXPECT_NE(find(id), nullptr) << id;
-  EXPECT_NE(find("sample-preview"), nullptr);
+  ASSERT_NE(find("sample-preview"), nullptr);
   EXPECT_EQ(find("sample-placeholder"), nullptr) << "every thumbnail decodes";
+  const QWidget* preview = find("sample-preview");
+  EXPECT_NEAR(preview->width() / static_cast<double>(preview->height()), 1.6, 0.1) << "the thumbnail is seen";
   EXPECT_EQ(screen->model().sample_columns, 3);
   screen->search_input()->setText("x");
   click(find("nav-Samples"));
