@@ -21,7 +21,7 @@ import fixtures  # noqa: E402
 from driver import App, StepFailed  # noqa: E402
 
 LIBRARY_NAME = "Orvek Lumenfold.lumfold"
-READY = ["1", "1b", "2", "8", "7", "9", "10a", "10"]
+READY = ["1", "1b", "2", "3", "4", "8", "7", "7b", "9", "10a", "10"]
 
 
 class Road:
@@ -151,6 +151,144 @@ class Road:
         if rating != fixtures.SIDECAR_RATING or sorted((keywords or "").split(",")) != sorted(fixtures.SIDECAR_KEYWORDS):
             raise StepFailed(f"the sidecar's photo has rating {rating} and keywords {keywords}")
 
+    def current_name(self):
+        return self.app.wait_shown("info-name")["text"]
+
+    def step3_browse_and_rate(self):
+        app = self.app
+        app.key("Ctrl+Alt+1")
+        self.wait_workspace("Library")
+        app.wait_shown("grid-rows")
+        app.click("grid-rows", at=[100, 100])  # the first tile
+        name = self.current_name()
+        for key in ("3", "p", "6"):  # three stars, picked, the red label
+            app.key(key)
+        app.wait(f"{name} rated, picked and labelled", lambda: self.rows(
+            "SELECT rating, flag, label FROM photos WHERE file_name = ?", name) == [(3, 1, 1)], 10)
+        app.key("Right")
+        app.wait("the next photo", lambda: self.current_name() != name, 10)
+        second = self.current_name()
+        app.key("x")  # rejected
+        app.wait(f"{second} rejected", lambda: self.one("SELECT flag FROM photos WHERE file_name = ?", second) == -1, 10)
+        app.click("keywords-input")
+        app.type("Trip")
+        app.key("Return")
+        app.wait(f"the keyword on {second}", lambda: self.rows(
+            "SELECT 1 FROM photo_keywords pk JOIN photos p ON p.id = pk.photo JOIN keywords k ON k.id = pk.keyword "
+            "WHERE p.file_name = ? AND k.name = 'Trip'", second), 10)
+        self.shot("3a-rated")
+
+        # An album of every photo, a smart album, and their counts in the sidebar.
+        app.click("grid-rows", at=[100, 100])
+        app.key("Ctrl+A")
+        app.key("Ctrl+N")
+        app.wait_shown("name-input")
+        app.set_text("name-input", "Road trip")
+        app.click("name-ok")
+        album = app.wait("the album", lambda: self.one("SELECT id FROM collections WHERE name = 'Road trip' AND smart = 0"), 10)
+        app.wait("the album's count", lambda: "38" in self.texts_in(f"album-{album}").split(), 10)
+        app.key("Ctrl+Alt+N")
+        app.wait_shown("name-input")
+        app.set_text("name-input", "Good ones")
+        app.click("name-ok")
+        smart = app.wait("the smart album", lambda: self.one("SELECT id FROM collections WHERE name = 'Good ones' AND smart = 1"), 10)
+        app.wait_shown(f"album-{smart}")
+        self.shot("3b-albums")
+
+        # Searching by a keyword.
+        app.click("search")
+        app.type("Harbour")
+        app.wait("the search's one photo", lambda: "Photos: 1" in self.texts_in("status"), 10)
+        app.wait("the searched photo current", lambda: app.find("grid-rows"), 5)
+        self.shot("3c-search")
+        app.set_text("search", "")  # selects the text
+        app.key("Backspace")
+        app.wait("the search cleared", lambda: "Photos: 1," not in self.texts_in("status"), 10)
+
+    def track_of(self, slider):
+        """The index among the shown slider tracks of `slider`'s track."""
+        box = self.app.wait_shown(slider)["rect"]
+        for index, track in enumerate(self.app.find("track")):
+            x, y, _, _ = track["rect"]
+            if box[0] <= x < box[0] + box[2] and box[1] <= y < box[1] + box[3]:
+                return index, track
+        raise StepFailed(f"the slider '{slider}' has no track")
+
+    def drag_slider(self, slider, pixels, hold=False):
+        index, track = self.track_of(slider)
+        w, h = track["rect"][2], track["rect"][3]
+        start = [w // 2, h // 2]
+        self.app.drag("track", start, [w // 2 + pixels, h // 2], steps=12, pause=20, hold=hold, index=index)
+
+    def edited(self, name):
+        return json.loads(self.one("SELECT settings FROM photos WHERE file_name = ?", name) or "{}")
+
+    def canvas_picture(self, name):
+        path = os.path.join(self.out, f"{name}.png")
+        self.app.screenshot(path, id="photo-canvas")
+        return path
+
+    def pictures_differ(self, a, b):
+        result = subprocess.run(["compare", "-metric", "AE", a, b, os.devnull], capture_output=True, text=True)
+        return float((result.stderr.split() or ["0"])[0]) > 1000
+
+    def step4_edit(self):
+        app = self.app
+        app.key("Ctrl+Alt+1")
+        app.wait_shown("grid-rows")
+        app.click("grid-rows", at=[100, 100])
+        name = self.edit_name = self.current_name()
+        app.key("d")
+        self.wait_workspace("Edit")
+        app.wait_shown("photo-canvas")
+        time.sleep(1.0)
+        before = self.canvas_picture("4a-canvas-before")
+        start = self.edited(name)
+
+        # Two drags with real pointer moves: two undo steps, the canvas follows.
+        self.drag_slider("exposure", 50)
+        app.wait("Brightness raised", lambda: self.edited(name).get("exposure", 0) > 0, 10)
+        self.drag_slider("contrast", 40)
+        app.wait("Contrast raised", lambda: self.edited(name).get("contrast", 0) > 0, 10)
+        time.sleep(1.0)
+        after = self.canvas_picture("4b-canvas-after")
+        if not self.pictures_differ(before, after):
+            raise StepFailed("the canvas did not change after the drags")
+        exposure, contrast = self.edited(name)["exposure"], self.edited(name)["contrast"]
+
+        app.key("Ctrl+Z")
+        app.wait("the contrast drag undone in one step",
+                 lambda: self.edited(name).get("contrast") == start.get("contrast") and
+                 self.edited(name).get("exposure") == exposure, 10)
+        app.menu("Edit", "photo::Undo")
+        app.wait("the brightness drag undone from the menu", lambda: self.edited(name).get("exposure") == start.get("exposure"), 10)
+        app.key("Ctrl+Shift+Z")
+        app.wait("the brightness drag redone", lambda: self.edited(name).get("exposure") == exposure, 10)
+        app.menu("Edit", "photo::Redo")
+        app.wait("the contrast drag redone from the menu", lambda: self.edited(name).get("contrast") == contrast, 10)
+
+        # A look.
+        redone = self.edited(name)
+        app.click("look-vivid")
+        app.wait("the look applied", lambda: self.edited(name) != redone, 10)
+        self.shot("4c-look")
+
+        # The history's rows, and a snapshot from the Versions tab.
+        labels = app.wait("the history rows", lambda: [r[0] for r in self.rows(
+            "SELECT h.label FROM history h JOIN photos p ON p.id = h.photo WHERE p.file_name = ? ORDER BY h.id", name)]
+            if len(self.rows("SELECT 1 FROM history h JOIN photos p ON p.id = h.photo WHERE p.file_name = ?", name)) >= 3
+            else None, 10)
+        if not any("Look" in l for l in labels):
+            raise StepFailed(f"the history has no row for the look: {labels}")
+        versions = [i for i, w in enumerate(app.find("2")) if w.get("name") == "Versions"]
+        if not versions:
+            raise StepFailed("no Versions tab in the Edit workspace")
+        app.click("2", index=versions[0])
+        app.wait_click("no-snapshots-action")
+        app.wait("a snapshot in the catalog", lambda: self.rows(
+            "SELECT 1 FROM snapshots s JOIN photos p ON p.id = s.photo WHERE p.file_name = ?", name), 10)
+        self.shot("4d-snapshot")
+
     def preview_path(self, id, thumb):
         path = os.path.join(self.library, LIBRARY_NAME, "previews", f"{id % 100:02d}", f"{id}-{thumb}.jpg")
         return path if os.path.exists(path) else os.devnull
@@ -197,6 +335,42 @@ class Road:
         redone = [name for name, stamp in previews.items() if now.get(name) != stamp]
         if redone:
             raise StepFailed(f"previews made again after the restart: {redone[:5]}")
+
+    def step7_kill_mid_drag(self):
+        app = self.app
+        app.key("Ctrl+Alt+1")
+        app.wait_shown("grid-rows")
+        app.click("grid-rows", at=[100, 100])
+        name = self.current_name()
+        app.key("d")
+        self.wait_workspace("Edit")
+        self.drag_slider("shadows", 40)
+        app.wait("the committed shadows drag", lambda: self.edited(name).get("shadows", 0) > 0, 10)
+        committed = self.rows("SELECT id, settings, rating, flag, label FROM photos ORDER BY id")
+        history = self.rows("SELECT id, photo, label, settings FROM history ORDER BY id")
+        # The next drag is held: the program is killed in the middle of it.
+        self.drag_slider("highlights", 60, hold=True)
+        time.sleep(0.3)
+        app.kill()
+        app.close()
+        app = self.start()
+        app.wait_shown("title-bar")
+        time.sleep(0.5)
+        log = app.log().split("the main window is painted")[-2:]
+        if any(word in "".join(log).lower() for word in ("recover", "damaged", "integrity")):
+            raise StepFailed(f"the catalog needed recovery after the kill: {''.join(log)[-800:]}")
+        if self.rows("PRAGMA quick_check") != [("ok",)]:
+            raise StepFailed("the catalog is damaged after the kill")
+        now = self.rows("SELECT id, settings, rating, flag, label FROM photos ORDER BY id")
+        # The held drag may have been written as it went; everything before it stays.
+        lost = [row[0] for row, after in zip(committed, now) if row != after and
+                {k: v for k, v in json.loads(row[1]).items() if k != "highlights"} !=
+                {k: v for k, v in json.loads(after[1]).items() if k != "highlights"}]
+        if len(now) != len(committed) or lost:
+            raise StepFailed(f"edits committed before the kill are gone (photos {lost})")
+        kept = self.rows("SELECT id, photo, label, settings FROM history ORDER BY id")
+        if kept[:len(history)] != history:
+            raise StepFailed("history rows written before the kill are gone")
 
     def step8_handover(self):
         app = self.app
@@ -387,8 +561,11 @@ def main():
         ("1", "first start and a new library", road.step1_first_start),
         ("1b", "a sample from the start screen", road.step1_sample),
         ("2", "import a folder", road.step2_import),
+        ("3", "rate, flag, label, keyword, albums and search", road.step3_browse_and_rate),
+        ("4", "edit: drags, undo and redo, a look", road.step4_edit),
         ("8", "a second start hands its photo over", road.step8_handover),
         ("7", "quit and start again", road.step7_quit_and_restart),
+        ("7b", "killed in the middle of a drag", road.step7_kill_mid_drag),
         ("9", "an assistant through AI Connect", road.step9_ai_connect),
         ("10a", "the map shows the geotagged photos", road.step10_map),
         ("10", "the language switched to German", road.step10_german),
