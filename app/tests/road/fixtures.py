@@ -61,7 +61,8 @@ def make(folder):
     jobs.append((os.path.join(folder, SIDECAR_PHOTO), 1400, 933, 40, 8))
     jobs.append((os.path.join(folder, ROTATED_PHOTO), 1200, 800, 41, 8))
     for i in range(3):
-        jobs.append((os.path.join(folder, f"scan-{i}.png"), 1000 + 100 * i, 750, 50 + i, 8))
+        # Large enough for a print's cell at 300 ppi.
+        jobs.append((os.path.join(folder, f"scan-{i}.png"), 1800 + 100 * i, 1350, 50 + i, 8))
         jobs.append((os.path.join(folder, f"print-{i}.tif"), 900, 1200 - 100 * i, 60 + i, 16))
     heic_sources = []
     for i in range(3):

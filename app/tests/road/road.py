@@ -21,7 +21,7 @@ import fixtures  # noqa: E402
 from driver import App, StepFailed  # noqa: E402
 
 LIBRARY_NAME = "Orvek Lumenfold.lumfold"
-READY = ["1", "1b", "2", "3", "4", "8", "7", "7b", "9", "10a", "10"]
+READY = ["1", "1b", "2", "3", "4", "5", "6", "8", "7", "7b", "9", "10a", "10"]
 
 
 class Road:
@@ -288,6 +288,125 @@ class Road:
         app.wait("a snapshot in the catalog", lambda: self.rows(
             "SELECT 1 FROM snapshots s JOIN photos p ON p.id = s.photo WHERE p.file_name = ?", name), 10)
         self.shot("4d-snapshot")
+
+    def click_named(self, id, name, window="sheet"):
+        found = [i for i, w in enumerate(self.app.find(id)) if w["window"] == window and w.get("name") == name]
+        if not found:
+            raise StepFailed(f"no '{name}' to click in {window}")
+        self.app.click(id, index=found[0])
+
+    def export_found(self, query, kind, folder, named=False, watermark=False):
+        """Searches, selects what it finds and exports it through the sheet."""
+        app = self.app
+        app.click("search")
+        app.set_text("search", query)
+        app.wait(f"the search for {query}", lambda: "Photos: 1," in self.texts_in("status"), 10)
+        app.click("grid-rows", at=[100, 100])
+        app.click("export")
+        app.wait_shown("export-sheet")
+        self.click_named("0" if kind == "JPEG" else "3", kind)
+        if named:
+            self.click_named("1", "Name and number")
+        if watermark:
+            app.click("watermark")
+            app.wait_shown("mark-text")
+            app.set_text("mark-text", "Orvek Road")
+        app.click("export-folder")
+        app.file_dialog(folder)
+        app.wait("the chosen folder", lambda: folder in self.texts_in("export-folder-path"), 10)
+        self.shot(f"5-export-{query}-{kind}")
+        before = set(os.listdir(folder))
+        app.click("export-go")
+        made = app.wait("the exported file", lambda: sorted(set(os.listdir(folder)) - before), 60)
+        if len(made) != 1:
+            raise StepFailed(f"exporting {query} made {made}")
+        path = os.path.join(folder, made[0])
+        app.wait("the export finished", lambda: os.path.getsize(path) > 0 and not app.find("export-sheet"), 30)
+        time.sleep(0.3)
+        return path
+
+    def tool(self, *args):
+        return subprocess.run(args, check=True, capture_output=True, text=True).stdout.strip()
+
+    def step5_export(self):
+        app = self.app
+        app.key("Ctrl+Alt+1")
+        app.wait_shown("grid-rows")
+        out = os.path.join(self.home, "Exported")
+        os.makedirs(out, exist_ok=True)
+        # A file of the name the template gives first: it stays as it is.
+        clash = os.path.join(out, "photo-001.jpg")
+        with open(clash, "wb") as f:
+            f.write(b"not to be overwritten")
+        jpeg = self.export_found("harbour", "JPEG", out, named=True, watermark=True)
+        if open(clash, "rb").read() != b"not to be overwritten":
+            raise StepFailed("the export overwrote a file of the same name")
+        rating = self.tool("exiftool", "-s3", "-XMP:Rating", jpeg)
+        keywords = self.tool("exiftool", "-s3", "-sep", ",", "-XMP:Subject", jpeg)
+        if rating != str(fixtures.SIDECAR_RATING) or sorted(keywords.split(",")) != sorted(fixtures.SIDECAR_KEYWORDS):
+            raise StepFailed(f"the exported JPEG says rating {rating!r}, keywords {keywords!r}")
+        size = self.tool("identify", "-format", "%w %h %z", jpeg)
+        if size != "1400 933 8":
+            raise StepFailed(f"the exported JPEG is {size}, not 1400 933 8-bit")
+        if not self.tool("exiftool", "-s3", "-ICC_Profile:ProfileDescription", jpeg):
+            raise StepFailed("the exported JPEG has no ICC profile")
+
+        turned = self.export_found("portrait-rotated", "JPEG", out)
+        orientation = self.tool("exiftool", "-s3", "-n", "-Orientation", turned)
+        size = self.tool("identify", "-format", "%w %h", turned)
+        if orientation not in ("", "1") or size != "800 1200":
+            raise StepFailed(f"the photo whose EXIF said 6 exported as {size} with orientation {orientation!r}")
+
+        tiff = self.export_found("harbour", "TIFF (16-bit)", out)
+        depth = self.tool("identify", "-format", "%z", tiff)
+        xmp = self.tool("exiftool", "-s3", "-XMP:all", tiff)
+        if depth != "16" or xmp:
+            raise StepFailed(f"the TIFF is {depth}-bit with XMP {xmp!r}")
+
+        # The library's sidecars, read back.
+        app.set_text("search", "")
+        app.key("Backspace")
+        app.wait("the search cleared", lambda: "Photos: 1," not in self.texts_in("status"), 10)
+        app.click("grid-rows", at=[100, 100])
+        app.key("Ctrl+A")
+        app.menu("File", "photo::WriteSidecars")
+        rated = self.rows("SELECT path, rating FROM photos WHERE rating > 0 AND path LIKE ?", self.photos + "/%")
+        for path, stars in rated:
+            side = path + ".xmp"
+            app.wait(f"the sidecar of {os.path.basename(path)}", lambda: os.path.exists(side), 20)
+            read = app.wait("the sidecar written", lambda: self.tool("exiftool", "-s3", "-XMP:Rating", side), 10)
+            if read != str(stars):
+                raise StepFailed(f"the sidecar of {os.path.basename(path)} says rating {read}, the library {stars}")
+
+    def step6_print(self):
+        app = self.app
+        app.key("Ctrl+Alt+1")
+        app.wait_shown("grid-rows")
+        app.click("search")
+        app.set_text("search", "scan")
+        app.wait("the three scans", lambda: "Photos: 3," in self.texts_in("status"), 10)
+        app.click("grid-rows", at=[100, 100])
+        app.key("Ctrl+A")
+        app.menu("File", "photo::Print")
+        app.wait_shown("print-sheet")
+        summary = self.texts_in("print-summary")
+        if "3" not in summary:
+            raise StepFailed(f"the print sheet says {summary!r}")
+        # A4, one photo a page, 10 mm margins, each place filled.
+        app.click("print-fill")
+        self.shot("6a-print-sheet")
+        app.click("print-pdf")
+        pdf = os.path.join(self.home, "Three scans.pdf")
+        app.file_dialog(pdf)
+        app.wait("the PDF", lambda: os.path.exists(pdf) and os.path.getsize(pdf) > 0 and
+                 subprocess.run(["qpdf", "--check", pdf], capture_output=True).returncode == 0, 60)
+        listed = self.tool("pdfimages", "-list", pdf).splitlines()[2:]
+        sides = [max(int(line.split()[3]), int(line.split()[4])) for line in listed]
+        cell_long = (841.89 - 2 * 10 / 25.4 * 72) / 72 * 300
+        if len(sides) != 3 or any(abs(side - cell_long) > 1.5 for side in sides):
+            raise StepFailed(f"the PDF's images have longer sides {sides}, not three of {cell_long:.0f}")
+        app.set_text("search", "")
+        app.key("Backspace")
 
     def preview_path(self, id, thumb):
         path = os.path.join(self.library, LIBRARY_NAME, "previews", f"{id % 100:02d}", f"{id}-{thumb}.jpg")
@@ -563,6 +682,8 @@ def main():
         ("2", "import a folder", road.step2_import),
         ("3", "rate, flag, label, keyword, albums and search", road.step3_browse_and_rate),
         ("4", "edit: drags, undo and redo, a look", road.step4_edit),
+        ("5", "export, and the library's sidecars", road.step5_export),
+        ("6", "print three photos to a PDF", road.step6_print),
         ("8", "a second start hands its photo over", road.step8_handover),
         ("7", "quit and start again", road.step7_quit_and_restart),
         ("7b", "killed in the middle of a drag", road.step7_kill_mid_drag),

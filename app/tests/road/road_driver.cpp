@@ -26,6 +26,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScrollArea>
 #include <QTextEdit>
 #include <QTest>
 #include <QTimer>
@@ -120,7 +121,17 @@ struct Target {
   QPoint point;
 };
 
+// What a user does before clicking something scrolled out of sight: the
+// scroll areas around it bring it into view.
+void scroll_into_view(QWidget* w) {
+  for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+    if (auto* area = qobject_cast<QScrollArea*>(p); area && area->widget() && area->widget()->isAncestorOf(w))
+      area->ensureWidgetVisible(w, 8, 8);
+  QCoreApplication::processEvents();
+}
+
 Target target_of(QWidget* w, QPoint local) {
+  scroll_into_view(w);
   QWidget* top = w->window();
   if (!top->windowHandle()) throw Failure{QStringLiteral("the window of '%1' has no handle").arg(w->objectName())};
   return {top->windowHandle(), w->mapTo(top, local)};
