@@ -1,5 +1,6 @@
 #include "photo_app/editor/library_view/panels.h"
 
+#include <QDesktopServices>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -8,6 +9,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <fmt/format.h>
@@ -16,16 +18,23 @@
 #include "photo_app/editor/commands/develop_commands.h"
 #include "photo_app/editor/commands/library_panel_commands.h"
 #include "photo_app/editor/commands/photo_commands.h"
+#include "photo_app/editor/commands/texts.h"
 #include "photo_app/editor/commands/view_commands.h"
 #include "photo_app/editor/edit_operations.h"
+#include "photo_app/editor/panels/develop_rows.h"
+#include "photo_app/editor/smart_rules.h"
 #include "photo_app/editor/library_view/formatters.h"
 #include "photo_app/editor/library_view/panel_models.h"
+#include "photo_app/editor/listeners/menus.h"
+#include "photo_app/editor/listeners/sidebar_rows.h"
 #include "photo_app/editor/update.h"
 #include "photo_app/editor/view_state.h"
 #include "photo_app/editor/window/choosers.h"
 #include "photo_app/editor/window/element_builders.h"
 #include "photo_app/editor/window/main_window.h"
+#include "photo_app/library/albums.h"
 #include "photo_app/library/photo.h"
+#include "photo_app/settings/looks.h"
 #include "shell/settings/change.h"
 #include "shell/settings/setters.h"
 #include "ui/components/looks.h"
@@ -60,6 +69,27 @@ QLabel* heading(LibraryText id, QWidget* parent) {
 }
 
 void run(Editor& editor, EditorBody body) { update_editor(&editor, body); }
+
+// A rule chip: a pill 26 px high, which its row also measures it by.
+class RuleChipButton : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+  QSize sizeHint() const override { return {QPushButton::sizeHint().width(), 26}; }
+};
+
+// Empties a rebuilt column. The rows go later, not at once: the change that
+// rebuilds it may come from one of them (Return in an input, a click) while
+// that control is still inside its own event.
+void clear_rows(QLayout* layout) {
+  while (QLayoutItem* item = layout->takeAt(0)) {
+    if (QWidget* row = item->widget()) {
+      row->hide();
+      row->setParent(nullptr);
+      row->deleteLater();
+    }
+    delete item;
+  }
+}
 
 // A source row: its text and count, the current row tinted.
 QPushButton* source_button(const SourceRow& row, QWidget* parent) {
@@ -100,6 +130,17 @@ QToolButton* tool_button(const char* id, const QString& text, const QString& tip
   button->setAutoRaise(true);
   button->setCursor(Qt::PointingHandCursor);
   return button;
+}
+
+// The looks menu's entries: (key, name) of the built-in looks, then of the
+// saved ones as "user:{position}".
+std::vector<std::pair<std::string, std::string>> look_choices(const Editor& editor) {
+  std::vector<std::pair<std::string, std::string>> choices;
+  for (const settings::BuiltinLook& look : settings::builtin_looks())
+    choices.emplace_back(look.id, look.id.empty() ? text_of(LibraryText::Look) : std::string(uc::look_display_name(look.id)));
+  for (std::size_t i = 0; i < editor.store.looks.size(); ++i)
+    choices.emplace_back("user:" + std::to_string(i), editor.store.looks[i].name);
+  return choices;
 }
 
 }  // namespace
@@ -158,10 +199,7 @@ void SourcesSidebar::sync() {
 
   // Rebuilt as a whole: the rows are few (keywords are cut at 200).
   QLayout* old = sections_->layout();
-  while (QLayoutItem* item = old->takeAt(0)) {
-    delete item->widget();
-    delete item;
-  }
+  clear_rows(old);
   auto* layout = static_cast<QVBoxLayout*>(old);
   layout->setContentsMargins(0, 0, 0, 16);
   layout->setSpacing(0);
@@ -180,6 +218,15 @@ void SourcesSidebar::sync() {
         connect(fold, &QToolButton::clicked, this,
                 [this, id = std::get<lib::Source::Folder>(row.source.kind).id] { run(editor_, [id](Editor& e) { commands::toggle_folder(e, id); }); });
       }
+      // Folder and album rows carry their right-click menus.
+      if (row.menu_path)
+        listeners::install_context_menu(button, [this, id = row.id, path = *row.menu_path](QWidget* parent) {
+          return listeners::folder_menu(parent, id, listeners::EditorRef(&editor_), path);
+        });
+      else if (row.album)
+        listeners::install_context_menu(button, [this, id = row.id, album = *row.album, name = row.album_name](QWidget* parent) {
+          return listeners::album_menu(parent, id, listeners::EditorRef(&editor_), album, name);
+        });
       layout->addWidget(button);
     }
   };
@@ -251,8 +298,10 @@ void InfoPanel::sync() {
   std::string key;
   if (editor_.library) {
     const std::optional<std::int64_t> current = editor_.library->current;
-    key = fmt::format("{}:{}:{}:{}", current.value_or(0), editor_.library->entries_revision,
-                      editor_.library->keywords.size(), uc::current_palette().dark);
+    const lib::Album* smart = shown_smart_album(*editor_.library);
+    key = fmt::format("{}:{}:{}:{}:{}:{}", current.value_or(0), editor_.library->entries_revision,
+                      editor_.library->keywords.size(), uc::current_palette().dark, !editor_.library->selected.empty(),
+                      smart ? std::to_string(smart->id) + lib::rules_to_json(smart->rules) : std::string());
   }
   if (key == shown_) return;
   shown_ = std::move(key);
@@ -261,15 +310,20 @@ void InfoPanel::sync() {
 
 void InfoPanel::rebuild() {
   QLayout* old = content_->layout();
-  while (QLayoutItem* item = old->takeAt(0)) {
-    delete item->widget();
-    delete item;
-  }
+  clear_rows(old);
   auto* layout = static_cast<QVBoxLayout*>(old);
   layout->setContentsMargins(16, 12, 16, 16);
   layout->setSpacing(4);
-  if (!editor_.library || !editor_.library->current) {
+  if (!editor_.library) {
+    layout->addStretch(1);
+    return;
+  }
+  const lib::Album* smart = shown_smart_album(*editor_.library);
+  editor_.rule_inputs_album = smart ? std::optional(smart->id) : std::nullopt;
+  if (!editor_.library->current) {
     layout->addWidget(plain_label(tr_text(LibraryText::NoPhotoSelected), content_));
+    if (!editor_.library->selected.empty()) add_quick_fixes(layout);
+    if (smart) add_smart_rules(layout, *smart);
     layout->addStretch(1);
     return;
   }
@@ -302,6 +356,18 @@ void InfoPanel::rebuild() {
       grid->addWidget(value, r++, 1);
     }
     layout->addWidget(facts);
+    if (photo.position) {
+      auto* map = new QPushButton(tr_text(LibraryText::ShowOnMap), content_);
+      map->setObjectName(QStringLiteral("open-map"));
+      map->setToolTip(tr_text(LibraryText::ShowOnMapTip));
+      map->setCursor(Qt::PointingHandCursor);
+      // Handed to the desktop's browser without waiting for it.
+      connect(map, &QPushButton::clicked, this, [address = map_address(photo.position->lat, photo.position->lon)] {
+        QDesktopServices::openUrl(QUrl(qs(address)));
+      });
+      layout->addSpacing(4);
+      layout->addWidget(map, 0, Qt::AlignLeft);
+    }
   }
 
   // Stars and flags.
@@ -427,7 +493,112 @@ void InfoPanel::rebuild() {
       layout->addWidget(button);
     }
   }
+  add_quick_fixes(layout);
+  if (smart) add_smart_rules(layout, *smart);
   layout->addStretch(1);
+}
+
+void InfoPanel::add_quick_fixes(QVBoxLayout* layout) {
+  layout->addWidget(heading(LibraryText::QuickFixes, content_));
+  auto* fixes = new panels::FlowRow(6, content_);
+  for (const commands::QuickFixButton& fix : commands::quick_fix_buttons()) {
+    auto* button = new QPushButton(qs(commands::text_of(fix.label)), fixes);
+    button->setObjectName(qs(fix.id));
+    button->setCursor(Qt::PointingHandCursor);
+    connect(button, &QPushButton::clicked, this,
+            [this, fix = fix.fix] { listeners::quick_fix_clicked(listeners::EditorRef(&editor_), fix); });
+    fixes->add(button);
+  }
+  layout->addWidget(fixes);
+
+  // The looks menu lists the built-in looks, then the saved ones, each time
+  // it opens.
+  auto* looks = new QToolButton(content_);
+  looks->setObjectName(QStringLiteral("qf-looks"));
+  looks->setText(tr_text(LibraryText::ApplyALook) + QStringLiteral("  ▾"));
+  looks->setCursor(Qt::PointingHandCursor);
+  looks->setPopupMode(QToolButton::InstantPopup);
+  looks->setFixedHeight(28);
+  looks->setStyleSheet(QStringLiteral("QToolButton::menu-indicator{image:none}"));
+  looks->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  looks->setMenu(listeners::look_menu(looks, listeners::EditorRef(&editor_), [this] { return look_choices(editor_); }));
+  layout->addSpacing(4);
+  layout->addWidget(looks);
+  QLabel* note = plain_label(tr_text(LibraryText::AppliesToSelected), content_);
+  note->setWordWrap(true);
+  note->setEnabled(false);
+  layout->addWidget(note);
+}
+
+void InfoPanel::add_smart_rules(QVBoxLayout* layout, const lib::Album& album) {
+  auto* section = new QWidget(content_);
+  section->setObjectName(QStringLiteral("smart-rules"));
+  auto* column = new QVBoxLayout(section);
+  column->setContentsMargins(0, 16, 0, 0);
+  column->setSpacing(12);
+  column->addWidget(plain_label(tr_text(LibraryText::SmartAlbumRules), section));
+  QLabel* about = plain_label(tr_text(LibraryText::SmartAlbumRulesText), section);
+  about->setWordWrap(true);
+  about->setEnabled(false);
+  column->addWidget(about);
+  const uc::Palette& p = uc::current_palette();
+  const QString chip_style =
+      QStringLiteral("QPushButton{border:none;border-radius:13px;padding:0 10px;background:%1;color:%2}"
+                     "QPushButton:hover{color:%3}QPushButton:checked{background:%4;color:%3}")
+          .arg(uc::to_qcolor(p.surface).name(QColor::HexArgb), uc::to_qcolor(p.text_secondary).name(QColor::HexArgb),
+               uc::to_qcolor(p.text).name(QColor::HexArgb), uc::to_qcolor(p.accent_tint).name(QColor::HexArgb));
+  auto rule_row = [&](LibraryText label) {
+    auto* row = new QWidget(section);
+    auto* rows = new QVBoxLayout(row);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(6);
+    QLabel* title = plain_label(tr_text(label), row);
+    title->setEnabled(false);
+    rows->addWidget(title);
+    column->addWidget(row);
+    return rows;
+  };
+  for (const RuleRow& row : rule_rows(album.rules)) {
+    auto* chips = new panels::FlowRow(6, section);
+    for (const RuleChip& chip : row.chips) {
+      auto* button = new RuleChipButton(qs(chip.label), chips);
+      button->setObjectName(qs(chip.id));
+      button->setCheckable(true);
+      button->setChecked(chip.selected);
+      button->setFixedHeight(26);
+      button->setCursor(Qt::PointingHandCursor);
+      button->setStyleSheet(chip_style);
+      connect(button, &QPushButton::clicked, this, [this, button, id = album.id, change = chip.change] {
+        button->setChecked(true);
+        run(editor_, [id, change](Editor& e) { change_smart_rules(e, id, change); });
+      });
+      chips->add(button);
+    }
+    rule_row(row.label)->addWidget(chips);
+  }
+  // The two text rules: stored on Return or when the input is left, and only
+  // after the user changed the text.
+  auto text_rule = [&](LibraryText label, const char* id, LibraryText placeholder, const std::string& text, RuleText rule) {
+    auto* input = new QLineEdit(qs(text), section);
+    input->setObjectName(QString::fromLatin1(id));
+    input->setPlaceholderText(tr_text(placeholder));
+    auto edited = std::make_shared<bool>(false);
+    connect(input, &QLineEdit::textEdited, this, [edited] { *edited = true; });
+    connect(input, &QLineEdit::editingFinished, this, [this, input, edited, rule, album = album.id] {
+      if (!*edited) return;
+      *edited = false;
+      run(editor_, [rule, album, text = input->text().toStdString()](Editor& e) {
+        e.rule_inputs_album = album;
+        set_smart_rule_text(e, rule, text);
+      });
+    });
+    rule_row(label)->addWidget(input);
+  };
+  text_rule(LibraryText::RuleKeyword, "rule-keyword-input", LibraryText::RuleKeywordPlaceholder, album.rules.keyword,
+            RuleText::Keyword);
+  text_rule(LibraryText::RuleCamera, "rule-camera-input", LibraryText::RuleCameraPlaceholder, album.rules.camera,
+            RuleText::Camera);
+  layout->addWidget(section);
 }
 
 // --- Header bar ---------------------------------------------------------------------------
@@ -460,6 +631,26 @@ HeaderBar::HeaderBar(Editor& editor, QWidget* parent) : QWidget(parent), editor_
   chips_->setContentsMargins(0, 0, 0, 0);
   chips_->setSpacing(6);
   row->addWidget(chips);
+
+  // The colour-label swatches: only that label, or every photo again.
+  auto* swatches = new QWidget(this);
+  swatches->setObjectName(QStringLiteral("label-filters"));
+  auto* swatch_row = new QHBoxLayout(swatches);
+  swatch_row->setContentsMargins(0, 0, 0, 0);
+  swatch_row->setSpacing(4);
+  for (std::uint8_t n = 0; n <= 5; ++n) {
+    auto* swatch = new QToolButton(swatches);
+    swatch->setObjectName(qs(label_swatch_id(n)));
+    swatch->setFixedSize(18, 18);
+    swatch->setCheckable(true);
+    swatch->setCursor(Qt::PointingHandCursor);
+    swatch->setToolTip(qs(window::label_choice_text(n)) + QStringLiteral("\n") + tr_text(LibraryText::SwatchDetail));
+    connect(swatch, &QToolButton::clicked, this,
+            [this, n] { run(editor_, [n](Editor& e) { commands::label_filter(e, n); }); });
+    swatch_row->addWidget(swatch);
+    swatches_.push_back(swatch);
+  }
+  row->addWidget(swatches);
   row->addStretch(1);
 
   // The sort menu: its entries change the list's order and the preference.
@@ -510,15 +701,21 @@ void HeaderBar::sync() {
   if (view < view_buttons_.size() && !view_buttons_[view]->isChecked()) view_buttons_[view]->setChecked(true);
   const QString search = qs(editor_.library->filter.search);
   if (search_->text() != search && !search_->hasFocus()) search_->setText(search);
+  const uc::Palette& p = uc::current_palette();
+  const std::optional<std::uint8_t> shown_label = editor_.library->filter.label;
+  for (std::size_t n = 0; n < swatches_.size(); ++n) {
+    const bool active = shown_label == n;
+    swatches_[n]->setChecked(active);
+    swatches_[n]->setStyleSheet(QStringLiteral("QToolButton{background:%1;border-radius:9px;border:2px solid %2}")
+                                    .arg(uc::to_qcolor(uc::label_color(static_cast<int>(n))).name(),
+                                         active ? uc::to_qcolor(p.text).name() : QStringLiteral("transparent")));
+  }
   const std::vector<FilterChip> chips = filter_chips(editor_.library->filter, editor_.host().preferences().advanced);
   std::string key;
   for (const FilterChip& c : chips) key += c.id + (c.active ? "1" : "0") + text_of(c.label);
   if (key == shown_) return;
   shown_ = std::move(key);
-  while (QLayoutItem* item = chips_->takeAt(0)) {
-    delete item->widget();
-    delete item;
-  }
+  clear_rows(chips_);
   for (const FilterChip& chip : chips) {
     auto* button = new QPushButton(tr_text(chip.label), chips_->parentWidget());
     button->setObjectName(qs(chip.id));

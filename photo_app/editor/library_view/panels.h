@@ -43,6 +43,8 @@ class InfoPanel : public QWidget {
 
  private:
   void rebuild();
+  void add_quick_fixes(QVBoxLayout* layout);
+  void add_smart_rules(QVBoxLayout* layout, const library::Album& album);
   Editor& editor_;
   QWidget* content_ = nullptr;
   std::string shown_;
@@ -59,6 +61,7 @@ class HeaderBar : public QWidget {
   QHBoxLayout* chips_ = nullptr;
   QToolButton* sort_ = nullptr;
   std::vector<QPushButton*> view_buttons_;
+  std::vector<QToolButton*> swatches_;
   std::string shown_;
 };
 

@@ -1,11 +1,13 @@
 #include "photo_app/editor/library_view/photo_cells.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -43,6 +45,8 @@ class PhotoCell : public QWidget {
       connect(remove, &QToolButton::clicked, this,
               [this] { update_editor(&editor_, [id = id_](Editor& e) { commands::take_out_of_view(e, id); }); });
     }
+    if (editor_.library_view == LibraryView::Compare)
+      setToolTip(qs(text_of(LibraryText::ZoomBoth)) + QStringLiteral("\n") + qs(text_of(LibraryText::ZoomBothText)));
   }
 
  protected:
@@ -51,11 +55,10 @@ class PhotoCell : public QWidget {
     const uc::Palette& palette = uc::current_palette();
     const bool current = editor_.library && editor_.library->current == id_;
     p.fillRect(rect(), uc::to_qcolor(palette.canvas_background));
-    QRect area = rect().adjusted(8, 8, -8, -8);
+    const QRect area = frame();
     if (!caption_.isEmpty()) {
       p.setPen(uc::to_qcolor(palette.text_secondary));
-      p.drawText(area.adjusted(0, 0, 0, -area.height() + 18), Qt::AlignHCenter | Qt::AlignTop, caption_);
-      area.setTop(area.top() + 22);
+      p.drawText(QRect(area.left(), 8, area.width(), 18), Qt::AlignHCenter | Qt::AlignTop, caption_);
     }
     const library::PhotoEntry* entry = find_entry();
     if (!entry) return;
@@ -63,21 +66,59 @@ class PhotoCell : public QWidget {
     if (image && image->width > 0) {
       const QImage picture(image->pixels.data(), int(image->width), int(image->height), int(image->width * 4),
                            QImage::Format_ARGB32);
-      const QSize size = picture.size().scaled(area.size(), Qt::KeepAspectRatio);
-      p.drawImage(QRect(area.center() - QPoint(size.width() / 2, size.height() / 2), size), picture);
+      // Zoomed, the picture's box is three frames wide and high, placed about
+      // the shared centre; the frame clips it.
+      QRectF box = area;
+      if (zoomed()) {
+        const ZoomAxis x = zoom_axis(float(area.width()), editor_.cell_zoom_focus[0]);
+        const ZoomAxis y = zoom_axis(float(area.height()), editor_.cell_zoom_focus[1]);
+        box = QRectF(area.left() + x.offset, area.top() + y.offset, x.size, y.size);
+      }
+      const QSizeF size = QSizeF(picture.size()).scaled(box.size(), Qt::KeepAspectRatio);
+      p.save();
+      p.setClipRect(area);
+      p.drawImage(QRectF(box.center() - QPointF(size.width() / 2, size.height() / 2), size), picture);
+      p.restore();
     }
     if (current) {
       p.setPen(QPen(uc::to_qcolor(palette.accent), 2));
       p.drawRect(rect().adjusted(1, 1, -2, -2));
     }
   }
-  void mousePressEvent(QMouseEvent* event) override {
-    if (event->button() != Qt::LeftButton) return;
-    const commands::CellPoint at{double(width()), double(height()), event->position().x(), event->position().y()};
-    update_editor(&editor_, [id = id_, at](Editor& e) { commands::large_cell_click(e, id, false, 1, at); });
+  void mousePressEvent(QMouseEvent* event) override { press(event, 1); }
+  void mouseDoubleClickEvent(QMouseEvent* event) override { press(event, 2); }
+  // Over a zoomed compare cell the wheel moves the shared centre; a distance
+  // in wheel steps counts 20 px per line.
+  void wheelEvent(QWheelEvent* event) override {
+    if (editor_.library_view != LibraryView::Compare) return QWidget::wheelEvent(event);
+    QPointF delta = event->pixelDelta();
+    if (delta.isNull()) delta = QPointF(event->angleDelta()) / 120.0 * QApplication::wheelScrollLines() * 20.0;
+    const QRect area = frame();
+    update_editor(&editor_, [delta, w = double(area.width()), h = double(area.height())](Editor& e) {
+      commands::large_cell_scroll(e, delta.x(), delta.y(), w, h);
+    });
+    event->accept();
   }
 
  private:
+  // The picture's frame: the cell less its padding and caption.
+  QRect frame() const {
+    QRect area = rect().adjusted(8, 8, -8, -8);
+    if (!caption_.isEmpty()) area.setTop(area.top() + 22);
+    return area;
+  }
+  bool zoomed() const { return editor_.cell_zoomed && editor_.library_view == LibraryView::Compare; }
+  void press(QMouseEvent* event, int clicks) {
+    if (event->button() != Qt::LeftButton) return;
+    const QRect area = frame();
+    const commands::CellPoint at{double(area.width()), double(area.height()), event->position().x() - area.left(),
+                                 event->position().y() - area.top()};
+    // Only the compare view zooms, both photos together.
+    update_editor(&editor_, [id = id_, at, clicks, zoom = editor_.library_view == LibraryView::Compare](Editor& e) {
+      commands::large_cell_click(e, id, zoom, clicks, at);
+    });
+  }
+
   const library::PhotoEntry* find_entry() const {
     if (!editor_.library) return nullptr;
     const auto& entries = editor_.library->entries;

@@ -6,12 +6,16 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "photo_app/editor/library_view/filmstrip.h"
 #include "photo_app/editor/library_view/grid_view.h"
+#include "photo_app/editor/library_view/panel_models.h"
 #include "photo_app/editor/library_view/panels.h"
 #include "photo_app/editor/library_view/photo_cells.h"
 #include "photo_app/editor/library_view/slideshow_view.h"
 #include "photo_app/editor/library_view/texts.h"
 #include "photo_app/editor/library_view/view_rules.h"
+#include "photo_app/editor/map/map_widget.h"
+#include "photo_app/editor/panels/edit_toolbar.h"
 #include "photo_app/editor/window/choosers.h"
 #include "photo_app/editor/window/main_window.h"
 #include "photo_app/editor/window/photo_area.h"
@@ -65,6 +69,33 @@ void apply_palette(QWidget* body, QWidget* sidebar, QWidget* info) {
 }
 
 }  // namespace
+
+QWidget* WorkspaceBody::edit_bar(QWidget* parent) {
+  namespace uc = ui::components;
+  auto* bar = new QWidget(parent);
+  bar->setObjectName(QStringLiteral("edit-bar"));
+  bar->setFixedHeight(44);
+  auto* row = new QHBoxLayout(bar);
+  row->setContentsMargins(12, 0, 12, 1);
+  row->setSpacing(8);
+  row->addWidget(new panels::EditToolbar(editor_, bar));
+  row->addWidget(edit_hint_label(bar), 1);
+  return bar;
+}
+
+// The tool's hint stays on one line, cut with "…" when the bar is short.
+QWidget* WorkspaceBody::edit_hint_label(QWidget* parent) {
+  hint_ = new map::ElidedLabel(parent);
+  hint_->setObjectName(QStringLiteral("edit-hint"));
+  hint_->setMinimumWidth(80);
+  hint_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  hint_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  QFont small = hint_->font();
+  small.setPixelSize(12);
+  hint_->setFont(small);
+  hint_->setEnabled(false);
+  return hint_;
+}
 
 WorkspaceBody::WorkspaceBody(Editor& editor, window::MainWindow& window,
                              const window::WindowViews::Factory& edit_page,
@@ -134,22 +165,38 @@ WorkspaceBody::WorkspaceBody(Editor& editor, window::MainWindow& window,
 
   if (edit_page) {
     // Edit: the page with its own panels, toolbar and photo area, which
-    // shows or hides its panels itself.
+    // shows or hides its panels itself. The tool's hint joins its edit bar
+    // and the filmstrip goes below its photo.
     QWidget* page = edit_page(editor_, window_, pages_);
     auto* photos = page->findChild<QWidget*>(QStringLiteral("photos-area"));
     edit_photos_ = photos ? photos : page;
+    auto* bar = page->findChild<QWidget*>(QStringLiteral("edit-bar"));
+    if (auto* row = bar ? qobject_cast<QBoxLayout*>(bar->layout()) : nullptr) row->addWidget(edit_hint_label(bar), 1);
+    if (auto* column = photos ? qobject_cast<QBoxLayout*>(photos->layout()) : nullptr) {
+      filmstrip_ = new Filmstrip(editor_, photos);
+      column->addWidget(filmstrip_);
+    }
     pages_->addWidget(page);
   } else {
-    // Edit: the photo area with the canvas, then the right-hand panel.
+    // Edit: the centre column (the edit bar, the photo, the filmstrip), then
+    // the right-hand panel.
     auto* page = new QWidget(pages_);
     auto* edit_row = new QHBoxLayout(page);
     edit_row->setContentsMargins(0, 0, 0, 0);
     edit_row->setSpacing(0);
-    QWidget* edit = photos_area(page);
+    auto* centre = new QWidget(page);
+    auto* centre_column = new QVBoxLayout(centre);
+    centre_column->setContentsMargins(0, 0, 0, 0);
+    centre_column->setSpacing(0);
+    centre_column->addWidget(edit_bar(centre));
+    QWidget* edit = photos_area(centre);
     auto* edit_column = new QVBoxLayout(edit);
     edit_column->setContentsMargins(0, 0, 0, 0);
     edit_column->addWidget(window::make_photo_area(editor_, edit));
-    edit_row->addWidget(edit, 1);
+    centre_column->addWidget(edit, 1);
+    filmstrip_ = new Filmstrip(editor_, centre);
+    centre_column->addWidget(filmstrip_);
+    edit_row->addWidget(centre, 1);
     edit_photos_ = edit;
     if (edit_panel) {
       edit_panel_ = edit_panel(editor_, window_, page);
@@ -179,6 +226,10 @@ void WorkspaceBody::sync() {
   QWidget* learn = window_.learn_column();
   if (learn && editor_.library && editor_.learn_open && learn->parentWidget() != this) row_->addWidget(learn);
   if (learn && learn->parentWidget() == this) learn->setVisible(editor_.learn_open);
+
+  const QString hint = qs(text_of(edit_hint(editor_.tool, editor_.shown)));
+  if (hint_ && hint_->full_text() != hint) hint_->set_full_text(hint);
+  if (filmstrip_) filmstrip_->setVisible(editor_.host().preferences().filmstrip);
 
   const library::Library* library = editor_.library ? &*editor_.library : nullptr;
   QWidget* view = grid_;

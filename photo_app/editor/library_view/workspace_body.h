@@ -15,9 +15,13 @@ class QHBoxLayout;
 namespace photo_app::editor::window {
 class MainWindow;
 }
+namespace photo_app::editor::map {
+class ElidedLabel;
+}
 
 namespace photo_app::editor::library_view {
 
+class Filmstrip;
 class GridView;
 class SourcesSidebar;
 class InfoPanel;
@@ -34,6 +38,8 @@ class WorkspaceBody : public QWidget {
   GridView* grid() const { return grid_; }
 
  private:
+  QWidget* edit_bar(QWidget* parent);
+  QWidget* edit_hint_label(QWidget* parent);
   Editor& editor_;
   window::MainWindow& window_;
   QHBoxLayout* row_ = nullptr;
@@ -45,6 +51,8 @@ class WorkspaceBody : public QWidget {
   QWidget* empty_ = nullptr;
   QWidget* edit_panel_ = nullptr;
   QWidget* edit_photos_ = nullptr;
+  map::ElidedLabel* hint_ = nullptr;
+  Filmstrip* filmstrip_ = nullptr;
 };
 
 // The factory of `WindowViews::workspace`, its Edit workspace the page

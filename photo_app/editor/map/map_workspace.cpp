@@ -41,7 +41,10 @@ void prepare_map_view(Editor& editor) {
     if (core::pins_outdated(view, library.list_revision, library.entries.size()))
       core::store_pins(view, query_map_points(library), library.list_revision, library.entries.size());
   }
-  if (!view.pins->empty() && !view.view_set && view.bounds_known) core::fit_map(view);
+  // A hidden map area reports a size of nothing: a fit into it would set the
+  // smallest world and keep it once the area is shown, so only a real size counts.
+  const bool measured = view.bounds_known && view.bounds_size.x > 0 && view.bounds_size.y > 0;
+  if (!view.pins->empty() && !view.view_set && measured) core::fit_map(view);
 }
 
 bool request_base_map(Editor& editor, float scale, bool dark, core::Rgb backdrop) {

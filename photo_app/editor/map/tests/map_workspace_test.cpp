@@ -29,6 +29,11 @@ TEST_F(MapTest, PinsComeFromTheListedPhotosWithUsablePositions) {
   EXPECT_EQ(editor->map.pins_revision, lib().list_revision);
   EXPECT_FALSE(editor->map.view_set);  // not measured yet: nothing to fit
 
+  // A hidden area measures nothing: no fit into it.
+  record_map_bounds(*editor, {0, 40}, {0, 0});
+  prepare_map_view(*editor);
+  EXPECT_FALSE(editor->map.view_set);
+
   const auto pins_before = editor->map.pins;
   record_map_bounds(*editor, {0, 40}, {1000, 700});
   prepare_map_view(*editor);
