@@ -276,8 +276,11 @@ class Road:
         # The history's rows, and a snapshot from the Versions tab.
         labels = app.wait("the history rows", lambda: [r[0] for r in self.rows(
             "SELECT h.label FROM history h JOIN photos p ON p.id = h.photo WHERE p.file_name = ? ORDER BY h.id", name)]
-            if len(self.rows("SELECT 1 FROM history h JOIN photos p ON p.id = h.photo WHERE p.file_name = ?", name)) >= 3
+            if len(self.rows("SELECT 1 FROM history h JOIN photos p ON p.id = h.photo WHERE p.file_name = ?", name)) >= 2
             else None, 10)
+        # Edits close together may share a history row; the sliders' and the look's are there.
+        if not any(l in ("Brightness", "Contrast") for l in labels):
+            raise StepFailed(f"the history has no row for the slider drags: {labels}")
         if not any("Look" in l for l in labels):
             raise StepFailed(f"the history has no row for the look: {labels}")
         versions = [i for i, w in enumerate(app.find("2")) if w.get("name") == "Versions"]
@@ -470,14 +473,15 @@ class Road:
         # The next drag is held: the program is killed in the middle of it.
         self.drag_slider("highlights", 60, hold=True)
         time.sleep(0.3)
+        logged = len(app.log())
         app.kill()
         app.close()
         app = self.start()
         app.wait_shown("title-bar")
         time.sleep(0.5)
-        log = app.log().split("the main window is painted")[-2:]
-        if any(word in "".join(log).lower() for word in ("recover", "damaged", "integrity")):
-            raise StepFailed(f"the catalog needed recovery after the kill: {''.join(log)[-800:]}")
+        log = app.log()[logged:]
+        if any(word in log.lower() for word in ("recover", "damaged", "integrity", "[error")):
+            raise StepFailed(f"the catalog needed recovery after the kill: {log[-800:]}")
         if self.rows("PRAGMA quick_check") != [("ok",)]:
             raise StepFailed("the catalog is damaged after the kill")
         now = self.rows("SELECT id, settings, rating, flag, label FROM photos ORDER BY id")
