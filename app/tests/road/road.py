@@ -273,16 +273,7 @@ class Road:
         app.wait("the look applied", lambda: self.edited(name) != redone, 10)
         self.shot("4c-look")
 
-        # The history's rows, and a snapshot from the Versions tab.
-        labels = app.wait("the history rows", lambda: [r[0] for r in self.rows(
-            "SELECT h.label FROM history h JOIN photos p ON p.id = h.photo WHERE p.file_name = ? ORDER BY h.id", name)]
-            if len(self.rows("SELECT 1 FROM history h JOIN photos p ON p.id = h.photo WHERE p.file_name = ?", name)) >= 2
-            else None, 10)
-        # Edits close together may share a history row; the sliders' and the look's are there.
-        if not any(l in ("Brightness", "Contrast") for l in labels):
-            raise StepFailed(f"the history has no row for the slider drags: {labels}")
-        if not any("Look" in l for l in labels):
-            raise StepFailed(f"the history has no row for the look: {labels}")
+        # A snapshot from the Versions tab, and the history's rows.
         versions = [i for i, w in enumerate(app.find("2")) if w.get("name") == "Versions"]
         if not versions:
             raise StepFailed("no Versions tab in the Edit workspace")
@@ -291,6 +282,13 @@ class Road:
         app.wait("a snapshot in the catalog", lambda: self.rows(
             "SELECT 1 FROM snapshots s JOIN photos p ON p.id = s.photo WHERE p.file_name = ?", name), 10)
         self.shot("4d-snapshot")
+        history = lambda: [r[0] for r in self.rows(
+            "SELECT h.label FROM history h JOIN photos p ON p.id = h.photo WHERE p.file_name = ? ORDER BY h.id", name)]
+        # Leaving the photo writes its last step; edits close together may
+        # share a row; the sliders' and the look's are there.
+        app.key("Ctrl+Alt+1")
+        app.wait("the history rows of the drags and the look", lambda: any("Look" in l for l in history()) and
+                 any(l in ("Brightness", "Contrast") for l in history()), 15)
 
     def click_named(self, id, name, window="sheet"):
         found = [i for i, w in enumerate(self.app.find(id)) if w["window"] == window and w.get("name") == name]
