@@ -27,9 +27,9 @@ namespace ed = photo_app::editor;
 // A host with the preferences a fresh user has, sorted by name for the edits.
 class BenchHost : public ed::EditorHost {
  public:
-  shell::Preferences preferences() const override { return prefs; }
+  shell::settings::Preferences preferences() const override { return prefs; }
   void run_in_background(std::function<void()> work) override { work(); }
-  shell::Preferences prefs;
+  shell::settings::Preferences prefs;
 };
 
 struct Session {

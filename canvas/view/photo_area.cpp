@@ -185,9 +185,10 @@ float PhotoArea::device_ratio() const {
 }
 
 void PhotoArea::store_bounds() {
-  // Several areas may show one canvas (the Library's loupe, the Edit page):
-  // only a shown one says where the picture is.
-  if (!isVisible()) return;
+  // Areas on pages not shown share the canvas with the shown one: were they
+  // to store their bounds too, each sync would undo the other's and ask for
+  // another, every turn of the event loop.
+  if (!isWindow() && !isVisibleTo(window())) return;
   const QPoint origin = window() == this ? QPoint(0, 0) : mapTo(window(), QPoint(0, 0));
   const ElementBounds bounds{float(origin.x()), float(origin.y()), float(width()), float(height())};
   // New or changed bounds: the viewport follows at once, so a fit made

@@ -6,7 +6,6 @@
 #include "photo_app/editor/texts.h"
 #include "photo_app/library/history.h"
 #include "photo_app/library/save.h"
-#include "photo_app/library/settings_text.h"
 #include "shell/log.h"
 #include "shell/placeholders.h"
 
@@ -72,6 +71,7 @@ void refresh_photos(lib::Library& library, const std::vector<std::int64_t>& ids)
     index.reserve(library.entries.size());
     for (std::size_t i = 0; i < library.entries.size(); ++i) index.emplace(library.entries[i].id, i);
   }
+  lib::sqlite::ReadScope reading(library.catalog.db());
   for (std::int64_t id : ids) {
     lib::PhotoEntry* entry = nullptr;
     if (indexed) {
@@ -82,15 +82,23 @@ void refresh_photos(lib::Library& library, const std::vector<std::int64_t>& ids)
       if (found != library.entries.end()) entry = &*found;
     }
     if (!entry) continue;
-    auto row = lib::load_photo_row(library.catalog, id);
-    if (!row) continue;
-    entry->rating = row->meta.rating;
-    entry->flag = row->meta.flag;
-    entry->label = row->meta.label;
-    entry->edited = !lib::settings_unedited(row->meta.settings);
-    entry->thumb = row->thumb;
+    auto stored = lib::load_photo_entry(library.catalog, id);
+    if (!stored || !*stored) continue;
+    entry->rating = (*stored)->rating;
+    entry->flag = (*stored)->flag;
+    entry->label = (*stored)->label;
+    entry->edited = (*stored)->edited;
+    entry->thumb = std::move((*stored)->thumb);
   }
   ++library.entries_revision;
+}
+
+std::vector<lib::Status> save_records(lib::Library& library, const std::vector<lib::PhotoChange>& changes,
+                                      std::int64_t edited_at, bool before) {
+  std::vector<lib::MetaWrite> writes;
+  writes.reserve(changes.size());
+  for (const lib::PhotoChange& change : changes) writes.push_back({change.id, before ? &change.before : &change.after});
+  return lib::save_photo_metas(library.catalog, writes, edited_at);
 }
 
 void commit_history(Editor& editor) {
@@ -120,15 +128,21 @@ EditOutcome apply_edit(Editor& editor, EditRequest request) {
   const bool sidecars = request.rewrite_sidecars && editor.host().preferences().sidecars;
   const bool pending = editor.workspace == Workspace::Edit;
 
+  // Every record read under one lock, before any change runs.
+  std::vector<std::pair<std::int64_t, lib::PhotoMeta>> records;
+  {
+    lib::sqlite::ReadScope reading(library.catalog.db());
+    records.reserve(ids.size());
+    for (std::int64_t id : ids)
+      if (auto meta = lib::load_photo_meta(library.catalog, id)) records.emplace_back(id, std::move(*meta));
+  }
   std::vector<lib::PhotoChange> changes;
-  for (std::int64_t id : ids) {
-    auto before = lib::load_photo_meta(library.catalog, id);
-    if (!before) continue;
-    lib::PhotoMeta after = lib::clone_photo_meta(*before);
+  for (auto& [id, before] : records) {
+    lib::PhotoMeta after = lib::clone_photo_meta(before);
     request.change(id, after);
     settings::sanitize_settings(after.settings);
-    if (same_meta(after, *before)) continue;
-    changes.push_back(lib::PhotoChange{id, std::move(*before), std::move(after)});
+    if (same_meta(after, before)) continue;
+    changes.push_back(lib::PhotoChange{id, std::move(before), std::move(after)});
   }
   if (changes.empty()) return outcome;
   outcome.changed = changes.size();
@@ -137,14 +151,14 @@ EditOutcome apply_edit(Editor& editor, EditRequest request) {
   // never reached it would write a record the user never had.
   std::vector<lib::PhotoChange> saved;
   std::optional<std::string> failure;
-  const std::int64_t edited_at = editor.unix_now();
-  for (lib::PhotoChange& change : changes) {
-    if (auto stored = lib::save_photo_meta(library.catalog, change.id, change.after, edited_at); !stored) {
-      shell::log::error(kLibraryLog, "could not save a change: " + stored.error().message());
-      if (!failure) failure = stored.error().message();
+  std::vector<lib::Status> stored = save_records(library, changes, editor.unix_now(), /*before=*/false);
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    if (!stored[i]) {
+      shell::log::error(kLibraryLog, "could not save a change: " + stored[i].error().message());
+      if (!failure) failure = stored[i].error().message();
       continue;
     }
-    saved.push_back(std::move(change));
+    saved.push_back(std::move(changes[i]));
   }
   outcome.saved = saved.size();
 

@@ -4,7 +4,7 @@
 // apply_edit: the command supplies which photos, a label, an optional merge
 // key and the change of one photo's record; apply_edit loads each record,
 // changes a copy, brings its settings into range, passes over unchanged
-// photos, saves each changed photo in its own transaction, records one undo
+// photos, saves the changed photos in one transaction, records one undo
 // step (or extends the top step with a quick repeat of the same change),
 // refreshes the list, rewrites sidecars when the user wants them and reloads
 // the shown photo's working settings.
@@ -69,6 +69,11 @@ settings::Settings load_settings(library::Library& library, std::int64_t id);
 // Reads the photos again and updates their list entries (rating, flag,
 // label, edited mark, preview token); raises `entries_revision` once.
 void refresh_photos(library::Library& library, const std::vector<std::int64_t>& ids);
+
+// Writes the records of the changes from before or after them in one batch;
+// one status per change, in order (a refused photo fails alone).
+std::vector<library::Status> save_records(library::Library& library, const std::vector<library::PhotoChange>& changes,
+                                          std::int64_t edited_at, bool before);
 
 // Shows "XMP files that could not be written: {n}. …" (kept on screen) when
 // some sidecars failed.

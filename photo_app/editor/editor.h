@@ -219,6 +219,10 @@ class Editor : public QObject {
 
  signals:
   void changed();
+  // A thumbnail of photo `id` came into the cache: the views drawing that
+  // photo small redraw it. No changed() comes with it, so an arriving
+  // picture costs no view a re-sync.
+  void thumbnail_arrived(std::int64_t id);
   // The open library was replaced or closed: per-library caches empty themselves.
   void library_changed();
 

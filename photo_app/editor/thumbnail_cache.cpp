@@ -126,7 +126,7 @@ void keep_loaded_thumbnail(Editor& editor, std::uint64_t library_serial, std::in
   // The newest picture stays even when it alone is over the limit.
   while (cache.bytes > cache.byte_limit && cache.use_order.size() > 1)
     forget(cache, cache.thumbnails.find(cache.use_order.front()));
-  editor.notify();
+  emit editor.thumbnail_arrived(id);
 }
 
 void drop_thumbnail_requests(Editor& editor, const std::unordered_set<std::int64_t>& wanted) {

@@ -29,8 +29,8 @@ namespace photo_app::editor {
 canvas::SharedImage thumbnail_image(Editor& editor, std::int64_t id, std::string_view key, std::uint32_t edge = 0);
 
 // The end of a load, on the main thread: a picture is kept under the key it
-// was read for and the window redrawn; a failed load is remembered for that
-// key and redraws nothing. Dropped when another library was opened since the
+// was read for and `Editor::thumbnail_arrived` raised; a failed load is
+// remembered for that key and redraws nothing. Dropped when another library was opened since the
 // load started (`library_serial`).
 void keep_loaded_thumbnail(Editor& editor, std::uint64_t library_serial, std::int64_t id, std::string key,
                            canvas::SharedImage image, std::uint32_t edge = 0);

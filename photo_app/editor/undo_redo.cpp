@@ -61,16 +61,15 @@ void undo_redo(Editor& editor, UndoDirection direction) {
   } else {
     auto& changes = std::get<lib::UndoStep::Edits>(step.kind).changes;
     std::optional<std::string> failure;
-    const std::int64_t edited_at = editor.unix_now();
+    std::vector<lib::Status> saved = save_records(library, changes, editor.unix_now(), undo);
     std::vector<lib::PhotoChange> written;
-    for (lib::PhotoChange& change : changes) {
-      affected.push_back(change.id);
-      if (auto saved = lib::save_photo_meta(library.catalog, change.id, undo ? change.before : change.after, edited_at);
-          !saved) {
-        if (!failure) failure = saved.error().message();
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+      affected.push_back(changes[i].id);
+      if (!saved[i]) {
+        if (!failure) failure = saved[i].error().message();
         continue;
       }
-      written.push_back(std::move(change));
+      written.push_back(std::move(changes[i]));
     }
     if (failure) {
       show_kept_error(editor, failed_text, *failure);

@@ -75,7 +75,7 @@ PhotoMeta clone_photo_meta(const PhotoMeta& meta) {
 Result<Photo> load_photo_row(Catalog& catalog, std::int64_t id) {
   Photo photo;
   {
-    auto stmt = catalog.db().prepare(kPhotoRow);
+    auto stmt = catalog.db().cached(kPhotoRow);
     if (!stmt) return base::fail(stmt.error());
     if (auto b = stmt->bind(1, id); !b) return base::fail(b.error());
     auto row = stmt->step();
@@ -85,13 +85,17 @@ Result<Photo> load_photo_row(Catalog& catalog, std::int64_t id) {
     if (!read) return base::fail(read.error());
     photo = std::move(*read);
   }
-  auto stmt = catalog.db().cached(kPhotoKeywords);
-  if (!stmt) return base::fail(stmt.error());
-  if (auto b = stmt->bind(1, id); !b) return base::fail(b.error());
-  auto keywords = sqlite::collect_rows<std::string>(*stmt, [](const sqlite::Row& row) { return row.text(0); });
+  auto keywords = load_photo_keywords(catalog, id);
   if (!keywords) return base::fail(keywords.error());
   photo.meta.keywords = std::move(*keywords);
   return photo;
+}
+
+sqlite::Result<std::vector<std::string>> load_photo_keywords(Catalog& catalog, std::int64_t id) {
+  auto stmt = catalog.db().cached(kPhotoKeywords);
+  if (!stmt) return base::fail(stmt.error());
+  if (auto b = stmt->bind(1, id); !b) return base::fail(b.error());
+  return sqlite::collect_rows<std::string>(*stmt, [](const sqlite::Row& row) { return row.text(0); });
 }
 
 Result<PhotoMeta> load_photo_meta(Catalog& catalog, std::int64_t id) {

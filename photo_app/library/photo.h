@@ -83,6 +83,8 @@ inline constexpr std::string_view kThumbJobRows =
 
 Result<Photo> load_photo_row(Catalog& catalog, std::int64_t id);
 Result<PhotoMeta> load_photo_meta(Catalog& catalog, std::int64_t id);
+// The photo's keyword names in the order records carry them.
+sqlite::Result<std::vector<std::string>> load_photo_keywords(Catalog& catalog, std::int64_t id);
 sqlite::Result<SettingsEntry> read_settings_entry(const sqlite::Row& row);
 sqlite::Result<ThumbJobRow> read_thumb_job_row(const sqlite::Row& row);
 

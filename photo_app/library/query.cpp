@@ -235,6 +235,19 @@ sqlite::Result<PhotoEntry> read_photo_entry(const sqlite::Row& row) {
   return e;
 }
 
+Result<std::optional<PhotoEntry>> load_photo_entry(Catalog& catalog, std::int64_t id) {
+  static const std::string sql = std::string(kSelectEntries) + "p.id = ?1";
+  auto stmt = catalog.db().cached(sql);
+  if (!stmt) return base::fail(stmt.error());
+  if (auto b = stmt->bind(1, id); !b) return base::fail(b.error());
+  auto row = stmt->step();
+  if (!row) return base::fail(row.error());
+  if (!*row) return std::optional<PhotoEntry>{};
+  auto entry = read_photo_entry(**row);
+  if (!entry) return base::fail(entry.error());
+  return std::optional<PhotoEntry>(std::move(*entry));
+}
+
 Result<std::vector<PhotoEntry>> run_photo_query(Catalog& catalog, const std::vector<std::string>& conditions,
                                                 const std::vector<ParamValue>& params, std::string_view order) {
   std::string sql(kSelectEntries);

@@ -86,6 +86,8 @@ Result<PhotoQuery> build_photo_query(Catalog& catalog, const Source& source, con
 Result<std::vector<PhotoEntry>> run_photo_query(Catalog& catalog, const std::vector<std::string>& conditions,
                                                 const std::vector<ParamValue>& params, std::string_view order);
 sqlite::Result<PhotoEntry> read_photo_entry(const sqlite::Row& row);
+// One photo's list entry as the list reads it; none when there is no such photo.
+Result<std::optional<PhotoEntry>> load_photo_entry(Catalog& catalog, std::int64_t id);
 // Only the ids of a query's photos, in its order: how the window follows a
 // running import without reading whole rows.
 Result<std::vector<std::int64_t>> query_photo_ids(Catalog& catalog, const PhotoQuery& query);

@@ -97,59 +97,169 @@ Status save_photo_meta(Catalog& catalog, std::int64_t id, const PhotoMeta& meta)
 }
 
 Status save_photo_meta(Catalog& catalog, std::int64_t id, const PhotoMeta& meta, std::int64_t edited_at) {
-  auto& db = catalog.db();
-  std::string stored_settings, stored_thumb;
+  const MetaWrite write{id, &meta};
+  return std::move(save_photo_metas(catalog, std::span(&write, 1), edited_at).front());
+}
+
+namespace {
+
+// The statements of a batch, taken from the connection's cache once.
+struct SaveStatements {
+  sqlite::Statement read, fields, settings, savepoint, release, rollback;
+
+  static sqlite::Result<SaveStatements> prepare(sqlite::Connection& db) {
+    SaveStatements s;
+    const std::pair<sqlite::Statement*, std::string_view> texts[] = {
+        {&s.read, "SELECT settings, thumb FROM photos WHERE id = ?1"},
+        {&s.fields, "UPDATE photos SET rating = ?2, flag = ?3, label = ?4, title = ?5, caption = ?6 WHERE id = ?1"},
+        {&s.settings, "UPDATE photos SET settings = ?2, edited = ?3, edited_at = ?4, thumb = '' WHERE id = ?1"},
+        {&s.savepoint, "SAVEPOINT photo_save"},
+        {&s.release, "RELEASE photo_save"},
+        {&s.rollback, "ROLLBACK TO photo_save"},
+    };
+    for (auto& [stmt, sql] : texts) {
+      auto cached = db.cached(sql);
+      if (!cached) return base::fail(cached.error());
+      *stmt = std::move(*cached);
+    }
+    return s;
+  }
+};
+
+// What one photo's save left behind: the preview to delete once committed.
+struct SavedPhoto {
+  bool settings_changed = false;
+  std::string stored_thumb;
+};
+
+Result<SavedPhoto> save_one(Catalog& catalog, SaveStatements& s, std::int64_t id, const PhotoMeta& meta,
+                            std::int64_t edited_at) {
+  SavedPhoto saved;
+  std::string stored_settings;
   {
-    auto stmt = db.cached("SELECT settings, thumb FROM photos WHERE id = ?1");
-    if (!stmt) return base::fail(stmt.error());
-    if (auto b = stmt->bind(1, id); !b) return base::fail(b.error());
-    auto row = stmt->step();
-    if (!row) return base::fail(row.error());
-    if (!*row) return base::fail(LibraryError::no_such_photo());
-    auto s = (*row)->text(0);
-    if (!s) return base::fail(s.error());
-    auto t = (*row)->text(1);
-    if (!t) return base::fail(t.error());
-    stored_settings = std::move(*s);
-    stored_thumb = std::move(*t);
+    if (auto b = s.read.bind(1, id); !b) return base::fail(b.error());
+    auto row = s.read.step();
+    if (!row) {
+      s.read.reset();
+      return base::fail(row.error());
+    }
+    if (!*row) {
+      s.read.reset();
+      return base::fail(LibraryError::no_such_photo());
+    }
+    auto settings = (*row)->text(0);
+    auto thumb = (*row)->text(1);
+    s.read.reset();
+    if (!settings) return base::fail(settings.error());
+    if (!thumb) return base::fail(thumb.error());
+    stored_settings = std::move(*settings);
+    saved.stored_thumb = std::move(*thumb);
   }
   const std::string new_settings = settings_text(meta.settings);
+  saved.settings_changed = new_settings != stored_settings;
+
   const std::string title = storable_text(meta.title);
   const std::string caption = storable_text(meta.caption);
-  const bool settings_changed = new_settings != stored_settings;
-
-  auto saved = sqlite::in_transaction(db, [&]() -> sqlite::Status {
-    {
-      auto stmt = db.cached("UPDATE photos SET rating = ?2, flag = ?3, label = ?4, title = ?5, caption = ?6 WHERE id = ?1");
-      if (!stmt) return base::fail(stmt.error());
-      if (auto b = stmt->bind(1, id); !b) return b;
-      if (auto b = stmt->bind(2, std::int64_t{rating_from_stored(meta.rating)}); !b) return b;
-      if (auto b = stmt->bind(3, flag_to_stored(meta.flag)); !b) return b;
-      if (auto b = stmt->bind(4, label_to_stored(meta.label)); !b) return b;
-      if (auto b = stmt->bind(5, first_chars(title, kMaxTextChars)); !b) return b;
-      if (auto b = stmt->bind(6, first_chars(caption, kMaxTextChars)); !b) return b;
-      if (auto r = stmt->run(); !r) return r;
+  auto written = [&]() -> sqlite::Status {
+    if (auto b = s.fields.bind(1, id); !b) return b;
+    if (auto b = s.fields.bind(2, std::int64_t{rating_from_stored(meta.rating)}); !b) return b;
+    if (auto b = s.fields.bind(3, flag_to_stored(meta.flag)); !b) return b;
+    if (auto b = s.fields.bind(4, label_to_stored(meta.label)); !b) return b;
+    if (auto b = s.fields.bind(5, first_chars(title, kMaxTextChars)); !b) return b;
+    if (auto b = s.fields.bind(6, first_chars(caption, kMaxTextChars)); !b) return b;
+    if (auto r = s.fields.run(); !r) return r;
+    if (saved.settings_changed) {
+      if (auto b = s.settings.bind(1, id); !b) return b;
+      if (auto b = s.settings.bind(2, new_settings); !b) return b;
+      if (auto b = s.settings.bind(3, std::int64_t{settings_unedited(meta.settings) ? 0 : 1}); !b) return b;
+      if (auto b = s.settings.bind(4, edited_at < 0 ? std::int64_t{0} : edited_at); !b) return b;
+      if (auto r = s.settings.run(); !r) return r;
     }
-    if (settings_changed) {
-      auto stmt = db.cached("UPDATE photos SET settings = ?2, edited = ?3, edited_at = ?4, thumb = '' WHERE id = ?1");
-      if (!stmt) return base::fail(stmt.error());
-      if (auto b = stmt->bind(1, id); !b) return b;
-      if (auto b = stmt->bind(2, new_settings); !b) return b;
-      if (auto b = stmt->bind(3, std::int64_t{settings_unedited(meta.settings) ? 0 : 1}); !b) return b;
-      if (auto b = stmt->bind(4, edited_at < 0 ? std::int64_t{0} : edited_at); !b) return b;
-      if (auto r = stmt->run(); !r) return r;
-    }
+    // Most edits leave the keywords alone: rewriting their links would only churn the table.
+    auto stored_keywords = load_photo_keywords(catalog, id);
+    if (!stored_keywords) return base::fail(stored_keywords.error());
+    if (*stored_keywords == meta.keywords) return {};
     return save_keywords(catalog, id, meta.keywords);
-  });
-  if (!saved) return base::fail(saved.error());
+  }();
+  if (!written) return base::fail(written.error());
+  return saved;
+}
 
-  if (settings_changed) {
-    if (auto old = preview_path(catalog.package, id, stored_thumb)) {
+// A failure that says nothing about the one photo but about the catalog or
+// its transaction: the rest of the batch would fail the same way.
+bool fails_the_batch(const LibraryError& error, const sqlite::Connection& db) {
+  if (!db.in_transaction()) return true;
+  if (error.kind != LibraryError::Kind::Read) return false;
+  switch (error.sqlite.primary()) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_NOMEM:
+    case SQLITE_READONLY:
+    case SQLITE_INTERRUPT:
+    case SQLITE_IOERR:
+    case SQLITE_CORRUPT:
+    case SQLITE_FULL:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PROTOCOL:
+    case SQLITE_NOTADB:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+std::vector<Status> save_photo_metas(Catalog& catalog, std::span<const MetaWrite> writes, std::int64_t edited_at) {
+  std::vector<Status> statuses;
+  statuses.reserve(writes.size());
+  if (writes.empty()) return statuses;
+  auto& db = catalog.db();
+  auto fail_all = [&](const LibraryError& error) {
+    statuses.clear();
+    for (std::size_t i = 0; i < writes.size(); ++i) statuses.emplace_back(base::fail(error));
+    return std::move(statuses);
+  };
+
+  auto stmts = SaveStatements::prepare(db);
+  if (!stmts) return fail_all(stmts.error());
+  // The write lock first: a writer elsewhere makes the batch wait at its start
+  // instead of failing it halfway, and what it reads stays what it writes over.
+  if (auto begun = db.exec("BEGIN IMMEDIATE"); !begun) return fail_all(begun.error());
+  auto abandon = [&](const LibraryError& error) {
+    if (db.in_transaction()) (void)db.exec("ROLLBACK");
+    return fail_all(error);
+  };
+
+  std::vector<SavedPhoto> previews;
+  std::vector<std::int64_t> preview_ids;
+  for (const MetaWrite& write : writes) {
+    if (auto opened = stmts->savepoint.run(); !opened) return abandon(opened.error());
+    auto saved = save_one(catalog, *stmts, write.id, *write.meta, edited_at);
+    if (!saved) {
+      if (fails_the_batch(saved.error(), db)) return abandon(saved.error());
+      if (auto undone = stmts->rollback.run(); !undone) return abandon(undone.error());
+      if (auto closed = stmts->release.run(); !closed) return abandon(closed.error());
+      statuses.emplace_back(base::fail(saved.error()));
+      continue;
+    }
+    if (auto closed = stmts->release.run(); !closed) return abandon(closed.error());
+    if (saved->settings_changed) {
+      preview_ids.push_back(write.id);
+      previews.push_back(std::move(*saved));
+    }
+    statuses.emplace_back();
+  }
+  if (auto committed = db.exec("COMMIT"); !committed) return abandon(committed.error());
+
+  // The previews of changed settings are stale now; their files go only after the commit.
+  for (std::size_t i = 0; i < previews.size(); ++i) {
+    if (auto old = preview_path(catalog.package, preview_ids[i], previews[i].stored_thumb)) {
       std::error_code ignored;
       std::filesystem::remove(*old, ignored);
     }
   }
-  return {};
+  return statuses;
 }
 
 }  // namespace photo_app::library

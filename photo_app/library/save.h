@@ -5,6 +5,7 @@
 #include "photo_app/library/photo.h"
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,19 @@ inline constexpr std::size_t kMaxKeywords = 1000;
 Status save_photo_meta(Catalog& catalog, std::int64_t id, const PhotoMeta& meta, std::int64_t edited_at);
 // The same at the current time.
 Status save_photo_meta(Catalog& catalog, std::int64_t id, const PhotoMeta& meta);
+
+struct MetaWrite {
+  std::int64_t id = 0;
+  const PhotoMeta* meta = nullptr;
+};
+
+// Many records written as save_photo_meta writes one, in one transaction with
+// the statements prepared once; keywords are rewritten only for photos whose
+// keywords differ from the stored ones. A photo the catalog refuses (missing,
+// a trigger or constraint) is rolled back alone and the others are kept; a
+// failure of the catalog itself (a lock held elsewhere, a full disk, the
+// commit) stores none of them. One status per write, in order.
+std::vector<Status> save_photo_metas(Catalog& catalog, std::span<const MetaWrite> writes, std::int64_t edited_at);
 // Replaces the photo's keyword links. Opens no transaction: callers run it in theirs.
 sqlite::Status save_keywords(Catalog& catalog, std::int64_t id, const std::vector<std::string>& keywords);
 std::optional<std::string> clean_keyword(std::string_view text);

@@ -158,6 +158,23 @@ auto in_transaction(Connection& conn, Body&& body) -> decltype(body()) {
   return result;
 }
 
+// One read transaction over a run of reads, so that each read does not take
+// and drop the file lock on its own; does nothing when a transaction is
+// already open. Ends when dropped.
+class ReadScope {
+ public:
+  explicit ReadScope(Connection& conn) : conn_(conn), began_(!conn.in_transaction() && conn.exec("BEGIN DEFERRED")) {}
+  ~ReadScope() {
+    if (began_ && conn_.in_transaction()) (void)conn_.exec("COMMIT");
+  }
+  ReadScope(const ReadScope&) = delete;
+  ReadScope& operator=(const ReadScope&) = delete;
+
+ private:
+  Connection& conn_;
+  bool began_;
+};
+
 // Steps through every row, reading each with `read` (Row -> Result<T>); the
 // first failing row fails the whole list.
 template <class T, class Read>

@@ -32,6 +32,7 @@
 #include "photo_app/editor/window/open_paths.h"
 #include "photo_app/imaging/sidecars.h"
 #include "shell/app/keys.h"
+#include "shell/app/learn_host.h"
 #include "photo_app/editor/update.h"
 #include "shell/app/about.h"
 #include "shell/app/menu_bar.h"
@@ -41,7 +42,6 @@
 #include "shell/app_info.h"
 #include "shell/home/models_cleanup.h"
 #include "shell/learn/progress.h"
-#include "shell/learn/view/learn_panel.h"
 #include "shell/ml/manager.h"
 #include "shell/ml/manifest.h"
 #include "shell/home/view/platform.h"
@@ -76,7 +76,7 @@ class LearnPanelOnShow : public QWidget {
 
  protected:
   void showEvent(QShowEvent* event) override {
-    if (layout()->count() == 0) layout()->addWidget(new learn::view::LearnPanel(this));
+    if (layout()->count() == 0) layout()->addWidget(make_side_learn_panel(this));
     QWidget::showEvent(event);
   }
 };

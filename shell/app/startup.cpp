@@ -9,6 +9,7 @@
 #include "photo_app/editor/main_editor.h"
 #include "photo_app/settings_tabs/tabs.h"
 #include "shell/app/home_provider.h"
+#include "shell/app/learn_host.h"
 #include "shell/app/main_window.h"
 #include "shell/app/model_host.h"
 #include "shell/app/photo_host.h"
@@ -127,7 +128,9 @@ void run_startup(StartupInputs inputs) {
   (void)ShellActions::instance();  // the application keys
   MainWindowParts parts;
   parts.views.start_screen = [](photo_app::editor::Editor&, photo_app::editor::window::MainWindow&, QWidget* parent) {
-    return new home::view::StartScreen(parent);
+    auto* screen = new home::view::StartScreen(parent);
+    give_learn_page(*screen);
+    return screen;
   };
   set_main_window_parts(std::move(parts));
   install_application_handlers();
@@ -135,6 +138,7 @@ void run_startup(StartupInputs inputs) {
   photo_app::editor::listeners::register_sheet_views();
   update::install_update_checker(qt_update_host());
   ml::install_model_manager(model_host());
+  install_learn_services();
 
   QMainWindow* window = open_main_window(MainWindowInputs{std::move(loaded->files.recent), std::move(inputs.files),
                                                           loaded->preferences, std::move(inputs.open_files),

@@ -3,6 +3,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
@@ -35,9 +36,11 @@ QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static
 
 QImage to_qimage(const canvas::SharedImage& image) {
   if (!image || image->width == 0 || image->height == 0) return {};
-  // The cache's pixels are B, G, R, A bytes: ARGB32 on a little-endian machine.
+  // The cache's pixels are B, G, R, A bytes of a decoded JPEG, always
+  // opaque: RGB32 on a little-endian machine, which the painter copies
+  // without converting.
   return QImage(image->pixels.data(), static_cast<int>(image->width), static_cast<int>(image->height),
-                static_cast<int>(image->width * 4), QImage::Format_ARGB32);
+                static_cast<int>(image->width * 4), QImage::Format_RGB32);
 }
 
 void draw_star(QPainter& p, const QRectF& box, bool filled, const QColor& color) {
@@ -77,7 +80,55 @@ GridView::GridView(Editor& editor, window::MainWindow* window, QWidget* parent)
   viewport()->setMouseTracking(true);
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   connect(&editor_, &Editor::changed, this, &GridView::sync);
+  connect(&editor_, &Editor::thumbnail_arrived, this, &GridView::thumbnail_arrived);
   sync();
+}
+
+void GridView::thumbnail_arrived(std::int64_t id) {
+  const auto at = painted_.find(id);
+  if (at == painted_.end()) return;
+  viewport()->update(at->second.translated(0, -verticalScrollBar()->value()));
+}
+
+const std::unordered_set<std::int64_t>& GridView::selected_set() {
+  const std::vector<std::int64_t>& selected = editor_.library->selected;
+  if (selected != selected_from_) {
+    selected_from_ = selected;
+    selected_ = std::unordered_set<std::int64_t>(selected.begin(), selected.end());
+  }
+  return selected_;
+}
+
+const QPixmap& GridView::tile_backdrop(const QSizeF& size, const QColor& color) {
+  const qreal ratio = devicePixelRatioF();
+  const QSize pixels = (size * ratio).toSize();
+  if (backdrop_.size() != pixels || backdrop_.devicePixelRatio() != ratio || backdrop_color_ != color) {
+    backdrop_color_ = color;
+    backdrop_ = QPixmap(pixels);
+    backdrop_.setDevicePixelRatio(ratio);
+    backdrop_.fill(Qt::transparent);
+    QPainter p(&backdrop_);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    p.drawRoundedRect(QRectF(QPointF(0, 0), size), 6, 6);
+  }
+  return backdrop_;
+}
+
+const QStaticText& GridView::tile_label(const library::PhotoEntry& entry, const QFontMetrics& metrics, int width) {
+  // Rows scrolled away are laid out again when they come back.
+  if (labels_.size() > 4096) labels_.clear();
+  Label& label = labels_[entry.id];
+  QString name = QString::fromStdString(tile_name(entry.file_name, entry.copy_name));
+  if (label.width != width || label.name != name) {
+    label.text = QStaticText(metrics.elidedText(name, Qt::ElideMiddle, width));
+    label.text.setTextFormat(Qt::PlainText);
+    label.text.setPerformanceHint(QStaticText::AggressiveCaching);
+    label.name = std::move(name);
+    label.width = width;
+  }
+  return label.text;
 }
 
 void GridView::relayout() {
@@ -131,24 +182,32 @@ std::optional<GridHit> GridView::hit(const QPoint& point) const {
                   static_cast<float>(point.y() + verticalScrollBar()->value()));
 }
 
-void GridView::paintEvent(QPaintEvent*) {
+void GridView::paintEvent(QPaintEvent* event) {
   QPainter p(viewport());
   const uc::Palette& palette = uc::current_palette();
-  p.fillRect(viewport()->rect(), uc::to_qcolor(palette.window_background));
+  p.fillRect(event->rect(), uc::to_qcolor(palette.window_background));
+  painted_.clear();
   if (!editor_.library) return;
   p.setRenderHint(QPainter::Antialiasing);
   const library::Library& library = *editor_.library;
-  const double scroll = verticalScrollBar()->value();
+  const int scroll = verticalScrollBar()->value();
   const RowRange rows = visible_rows(scroll, viewport()->height(), metrics_.row_height,
                                      grid_row_count(library.entries.size(), metrics_.columns));
   p.translate(0, -scroll);
-  const std::set<std::int64_t> selected(library.selected.begin(), library.selected.end());
+  const QRect dirty = event->rect().translated(0, scroll);
+  const std::unordered_set<std::int64_t>& selected = selected_set();
   const auto edge = static_cast<std::uint32_t>(std::lround(metrics_.tile_size * devicePixelRatioF()));
   std::unordered_set<std::int64_t> wanted;
   QFont name_font = font();
   name_font.setPixelSize(12);
+  if (name_font != label_font_) {
+    label_font_ = name_font;
+    labels_.clear();
+  }
   p.setFont(name_font);
+  const QFontMetrics name_metrics = p.fontMetrics();
   const QColor accent = uc::to_qcolor(palette.accent);
+  const QColor tile_fill = uc::to_qcolor(palette.fill);
   for (std::size_t row = rows.first; row < rows.end; ++row) {
     for (std::uint32_t column = 0; column < metrics_.columns; ++column) {
       const std::size_t index = row * metrics_.columns + column;
@@ -157,15 +216,18 @@ void GridView::paintEvent(QPaintEvent*) {
       wanted.insert(entry.id);
       const QRectF thumb = to_rect(thumb_box(metrics_, index));
       const QRectF footer = to_rect(footer_box(metrics_, index));
+      const QRect tile = thumb.united(footer).toAlignedRect();
+      painted_.emplace(entry.id, tile);
+      if (!dirty.intersects(tile)) continue;
       const bool is_selected = selected.contains(entry.id);
       const bool is_current = library.current == entry.id;
-      p.setPen(Qt::NoPen);
-      p.setBrush(uc::to_qcolor(palette.fill));
-      p.drawRoundedRect(thumb, 6, 6);
+      p.drawPixmap(thumb.topLeft(), tile_backdrop(thumb.size(), tile_fill));
       const QImage image = to_qimage(thumbnail_image(editor_, entry.id, entry.thumb, edge));
       if (!image.isNull()) {
         const QSizeF size = QSizeF(image.size()).scaled(thumb.size(), Qt::KeepAspectRatio);
-        const QRectF target(thumb.center() - QPointF(size.width() / 2, size.height() / 2), size);
+        // On whole pixels, so that a picture of the drawn size is copied, not resampled.
+        const QRect target(QPointF(thumb.center() - QPointF(size.width() / 2, size.height() / 2)).toPoint(),
+                           size.toSize());
         p.drawImage(target, image);
       }
       if (is_selected) {
@@ -195,8 +257,8 @@ void GridView::paintEvent(QPaintEvent*) {
       // The name, then the stars at the footer's right end.
       const QRectF name_box(footer.left(), footer.top(), footer.width() - kStarRowWidth - 6, footer.height());
       p.setPen(uc::to_qcolor(is_current ? palette.text : palette.text_secondary));
-      const QString name = QString::fromStdString(tile_name(entry.file_name, entry.copy_name));
-      p.drawText(name_box, Qt::AlignVCenter | Qt::AlignLeft, p.fontMetrics().elidedText(name, Qt::ElideMiddle, int(name_box.width())));
+      const QStaticText& name = tile_label(entry, name_metrics, int(name_box.width()));
+      p.drawStaticText(QPointF(name_box.left(), name_box.top() + (name_box.height() - name_metrics.height()) / 2), name);
       if (entry.rating > 0 || hovered_ == index) {
         const QColor star_color = uc::to_qcolor(entry.rating > 0 ? palette.warning : palette.text_tertiary);
         for (int star = 1; star <= 5; ++star)

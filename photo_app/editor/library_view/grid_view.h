@@ -5,6 +5,13 @@
 // library model says, stars rate, a right press opens the tile menu.
 
 #include <QAbstractScrollArea>
+#include <QPixmap>
+#include <QStaticText>
+
+#include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "photo_app/editor/editor.h"
 #include "photo_app/editor/library_view/grid_geometry.h"
@@ -40,12 +47,33 @@ class GridView : public QAbstractScrollArea {
   void open_menu(const QPoint& global);
   void keep_current_in_view();
   std::optional<GridHit> hit(const QPoint& viewport_point) const;
+  void thumbnail_arrived(std::int64_t id);
+  const std::unordered_set<std::int64_t>& selected_set();
+  const QPixmap& tile_backdrop(const QSizeF& size, const QColor& color);
+  const QStaticText& tile_label(const library::PhotoEntry& entry, const QFontMetrics& metrics, int width);
 
   Editor& editor_;
   window::MainWindow* window_;
   GridMetrics metrics_;
   std::optional<std::size_t> hovered_;
   std::optional<std::int64_t> shown_current_;
+
+  // What the last paint drew, so that work per frame stays with the tiles
+  // in view: the tiles by photo (in content coordinates), the selection as
+  // a set, the rounded backdrop of a tile and each tile's elided name laid
+  // out once.
+  std::unordered_map<std::int64_t, QRect> painted_;
+  std::vector<std::int64_t> selected_from_;
+  std::unordered_set<std::int64_t> selected_;
+  QPixmap backdrop_;
+  QColor backdrop_color_;
+  struct Label {
+    QString name;
+    int width = 0;
+    QStaticText text;
+  };
+  std::unordered_map<std::int64_t, Label> labels_;
+  QFont label_font_;
 };
 
 }  // namespace photo_app::editor::library_view

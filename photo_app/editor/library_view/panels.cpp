@@ -37,6 +37,7 @@
 #include "photo_app/settings/looks.h"
 #include "shell/settings/change.h"
 #include "shell/settings/setters.h"
+#include "ui/tour/anchors.h"
 #include "ui/components/looks.h"
 #include "ui/components/paint.h"
 #include "ui/components/theme.h"
@@ -150,6 +151,7 @@ std::vector<std::pair<std::string, std::string>> look_choices(const Editor& edit
 SourcesSidebar::SourcesSidebar(Editor& editor, window::MainWindow* window, QWidget* parent)
     : QWidget(parent), editor_(editor), window_(window) {
   setObjectName(QStringLiteral("sources"));
+  ui::components::tour::make_tour_anchor(this, "sources");
   setFixedWidth(248);
   setAutoFillBackground(true);
   auto* column = new QVBoxLayout(this);
@@ -627,6 +629,7 @@ HeaderBar::HeaderBar(Editor& editor, QWidget* parent) : QWidget(parent), editor_
   row->addWidget(search_);
   auto* chips = new QWidget(this);
   chips->setObjectName(QStringLiteral("filters"));
+  ui::components::tour::make_tour_anchor(chips, "filters");
   chips_ = new QHBoxLayout(chips);
   chips_->setContentsMargins(0, 0, 0, 0);
   chips_->setSpacing(6);

@@ -36,6 +36,9 @@ class PhotoCell : public QWidget {
     setObjectName(QStringLiteral("large-%1").arg(id));
     setMinimumSize(0, 0);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    connect(&editor_, &Editor::thumbnail_arrived, this, [this](std::int64_t id) {
+      if (id == id_) update();
+    });
     if (removable) {
       auto* remove = new QToolButton(this);
       remove->setObjectName(QStringLiteral("survey-remove-%1").arg(id));

@@ -56,14 +56,23 @@ class CacheTest : public EditorTest {
     ADD_FAILURE() << "not listed: " << id;
     return lib().entries.front();
   }
-  int redraws_after(const std::function<void()>& step) {
-    testing::run_queued_events();
+  // What a step made the views do: re-syncs (changed()) and the photos
+  // whose thumbnails arrived.
+  struct Redraws {
     int changes = 0;
-    auto connection = QObject::connect(editor.get(), &Editor::changed, [&] { ++changes; });
+    std::vector<std::int64_t> arrived;
+  };
+  Redraws redraws_during(const std::function<void()>& step) {
+    testing::run_queued_events();
+    Redraws seen;
+    auto changed = QObject::connect(editor.get(), &Editor::changed, [&] { ++seen.changes; });
+    auto arrived = QObject::connect(editor.get(), &Editor::thumbnail_arrived,
+                                    [&](std::int64_t id) { seen.arrived.push_back(id); });
     step();
     testing::run_queued_events();
-    QObject::disconnect(connection);
-    return changes;
+    QObject::disconnect(changed);
+    QObject::disconnect(arrived);
+    return seen;
   }
   canvas::SharedImage thumb(std::int64_t id, const std::string& key) { return thumbnail_image(*editor, id, key); }
   std::vector<std::int64_t> ids;
@@ -135,14 +144,19 @@ TEST_F(CacheTest, ANewKeyKeepsTheOldPictureUntilItsFileIsIn) {
 TEST_F(CacheTest, AMissingFileIsNotAskedForAgainAndRedrawsNothing) {
   const std::string key = set_key(ids[1], "cccccccccccc", false);
   const int runs = host->background_runs;
-  EXPECT_EQ(redraws_after([&] { thumb(ids[1], key); }), 0) << "a failed load draws nothing new";
+  const Redraws failed = redraws_during([&] { thumb(ids[1], key); });
+  EXPECT_EQ(failed.changes, 0) << "a failed load draws nothing new";
+  EXPECT_TRUE(failed.arrived.empty());
   EXPECT_FALSE(editor->thumbnails.loading.contains(ids[1]));
   for (int frame = 0; frame < 5; ++frame) EXPECT_EQ(thumb(ids[1], key), nullptr);
   EXPECT_EQ(host->background_runs, runs + 1) << "the failure is remembered for its key";
 
   // The thumbnail job made the file under a new key: that one is read.
   const std::string fixed = set_key(ids[1], "dddddddddddd");
-  EXPECT_EQ(redraws_after([&] { thumb(ids[1], fixed); }), 1);
+  // The arrival redraws that photo's tiles only: no view re-syncs for it.
+  const Redraws loaded = redraws_during([&] { thumb(ids[1], fixed); });
+  EXPECT_EQ(loaded.changes, 0);
+  EXPECT_EQ(loaded.arrived, std::vector<std::int64_t>{ids[1]});
   EXPECT_NE(thumb(ids[1], fixed), nullptr);
   EXPECT_EQ(host->background_runs, runs + 2);
 }

@@ -297,9 +297,14 @@ TEST_F(EditTest, AFailedSaveIsShownAndLeftOutOfTheStep) {
   ASSERT_FALSE(host->statuses.empty());
   EXPECT_EQ(host->last_status().text.rfind("Some changes could not be saved: ", 0), 0u) << host->last_status().text;
   EXPECT_TRUE(host->last_status().keep);
+  EXPECT_EQ(lib().entries[0].rating, 5);
+  EXPECT_EQ(lib().entries[1].rating, 0) << "the list shows what the catalog kept";
+  EXPECT_EQ(lib().entries[2].rating, 5) << "the photo after the refused one was saved too";
 
   // Nothing stored: no step at all, the redo stack stays.
   undo_redo(*editor, UndoDirection::Undo);
+  EXPECT_EQ(meta(ids[0]).rating, 0);
+  EXPECT_EQ(meta(ids[2]).rating, 0);
   select({ids[1]});
   ::testing::internal::CaptureStderr();
   EXPECT_FALSE(apply_edit(*editor, EditRequest::for_targets("Stars: 1", [](std::int64_t, lib::PhotoMeta& m) {

@@ -22,6 +22,11 @@ canvas::view::PhotoArea* make_photo_area(Editor& editor, QWidget* parent, Thumbn
   auto* area = new canvas::view::PhotoArea(*editor.canvas,
                                            std::make_unique<EditorPhotoArea>(editor, std::move(thumbnail)), parent);
   QObject::connect(&editor, &Editor::changed, area, &canvas::view::PhotoArea::sync);
+  // The navigator shows the shown photo's thumbnail: only that one's
+  // arrival reads the model again.
+  QObject::connect(&editor, &Editor::thumbnail_arrived, area, [area, weak = QPointer<Editor>(&editor)](std::int64_t id) {
+    if (weak && weak->shown && weak->shown->photo_id == id) area->schedule_sync();
+  });
   return area;
 }
 

@@ -183,5 +183,76 @@ TEST_F(SaveTest, ALockHeldByAnotherConnectionFailsAndRollsBack) {
   EXPECT_EQ(column("rating"), "3");
 }
 
+TEST_F(SaveTest, ABatchKeepsThePhotosAroundARefusedOne) {
+  make_preview();
+  const std::int64_t refused = add(photo("/p/b.jpg"));
+  const std::int64_t last = add(photo("/p/c.jpg"));
+  // Refused at its keywords, after its rating and settings were already written.
+  exec(db(), "CREATE TRIGGER refuse BEFORE INSERT ON photo_keywords WHEN NEW.photo = " + std::to_string(refused) +
+                 " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  PhotoMeta first = meta(), middle = *load_photo_meta(catalog, refused), after = *load_photo_meta(catalog, last);
+  for (PhotoMeta* m : {&first, &middle, &after}) {
+    m->rating = 4;
+    m->settings.exposure = 1.0f;
+    m->keywords = {"sea"};
+  }
+  const MetaWrite writes[] = {{id, &first}, {refused, &middle}, {999, &first}, {last, &after}};
+  auto statuses = save_photo_metas(catalog, writes, 1234);
+  ASSERT_EQ(statuses.size(), 4u);
+  EXPECT_TRUE(statuses[0].ok());
+  ASSERT_FALSE(statuses[1].ok());
+  EXPECT_NE(statuses[1].error().message().find("refused"), std::string::npos) << statuses[1].error().message();
+  ASSERT_FALSE(statuses[2].ok());
+  EXPECT_EQ(statuses[2].error().kind, LibraryError::Kind::NoSuchPhoto);
+  EXPECT_TRUE(statuses[3].ok());
+  EXPECT_FALSE(db().in_transaction());
+
+  auto stored = [&](std::int64_t photo, const char* what) {
+    return scalar(db(), std::string("SELECT ") + what + " FROM photos WHERE id = " + std::to_string(photo));
+  };
+  for (std::int64_t photo : {id, last}) {
+    EXPECT_EQ(stored(photo, "rating"), "4");
+    EXPECT_EQ(stored(photo, "edited_at"), "1234");
+    EXPECT_EQ(load_photo_meta(catalog, photo)->keywords, std::vector<std::string>{"sea"});
+  }
+  EXPECT_FALSE(fs::exists(preview()));  // its settings changed: the old preview is stale
+  // Nothing of the refused photo stayed.
+  EXPECT_EQ(stored(refused, "rating"), "0");
+  EXPECT_EQ(stored(refused, "edited"), "0");
+  EXPECT_TRUE(load_photo_meta(catalog, refused)->keywords.empty());
+}
+
+TEST_F(SaveTest, UnchangedKeywordsAreNotRewritten) {
+  PhotoMeta m = meta();
+  m.keywords = {"beach", "sea"};
+  ASSERT_TRUE(save_photo_meta(catalog, id, m).ok());
+  // Links can no longer be touched: a save that only rates must not need to.
+  exec(db(), "CREATE TRIGGER keep_links BEFORE DELETE ON photo_keywords BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  m = meta();
+  m.rating = 2;
+  ASSERT_TRUE(save_photo_meta(catalog, id, m).ok());
+  EXPECT_EQ(column("rating"), "2");
+  m.keywords = {"sea"};
+  EXPECT_FALSE(save_photo_meta(catalog, id, m).ok());
+  EXPECT_EQ(meta().keywords, (std::vector<std::string>{"beach", "sea"}));
+}
+
+TEST_F(SaveTest, ALockHeldElsewhereFailsTheWholeBatch) {
+  const std::int64_t other_photo = add(photo("/p/b.jpg"));
+  auto other = testing::connect(package() / "catalog.sqlite");
+  exec(*other, "BEGIN IMMEDIATE; UPDATE photos SET caption = 'theirs';");
+  PhotoMeta m = meta();
+  m.rating = 3;
+  const MetaWrite writes[] = {{id, &m}, {other_photo, &m}};
+  auto statuses = save_photo_metas(catalog, writes, 1);
+  exec(*other, "ROLLBACK");
+  ASSERT_EQ(statuses.size(), 2u);
+  for (const auto& status : statuses) {
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.error().sqlite.primary(), 5 /* SQLITE_BUSY */);
+  }
+  EXPECT_EQ(count(db(), "SELECT COUNT(*) FROM photos WHERE rating = 3"), 0);
+}
+
 }  // namespace
 }  // namespace photo_app::library

@@ -45,6 +45,16 @@
 #include "shell/json_file.h"
 #include "shell/language.h"
 #include "shell/learn/view/learn_panel.h"
+#include "shell/learn/samples.h"
+#include "shell/learn/topics.h"
+#include "shell/learned.h"
+#include "shell/home/layout.h"
+#include "shell/home/view/start_screen.h"
+#include "photo_app/editor/open_library.h"
+#include "ui/components/button.h"
+#include "ui/tour/anchors.h"
+#include <QScrollArea>
+#include <QScrollBar>
 #include "shell/ai/page/app_session.h"
 #include "shell/log.h"
 #include "shell/ml/manager.h"
@@ -118,6 +128,20 @@ class WindowApplication : public ::testing::Test {
     QCoreApplication::processEvents();
   }
 
+  // The learn column's panel, and the start screen's embedded one.
+  static learn::view::LearnPanel* side_learn_panel() {
+    for (auto* panel : window->findChildren<learn::view::LearnPanel*>())
+      if (!panel->embedded()) return panel;
+    return nullptr;
+  }
+  static home::view::StartScreen* start_screen() { return window->findChild<home::view::StartScreen*>(); }
+  // Off the Learn page the screen holds it without being its parent.
+  static learn::view::LearnPanel* embedded_learn_panel() {
+    for (QWidget* widget : QApplication::allWidgets())
+      if (auto* panel = qobject_cast<learn::view::LearnPanel*>(widget); panel && panel->embedded()) return panel;
+    return nullptr;
+  }
+
   static inline QMainWindow* window = nullptr;
   static inline Sender<PathList>* open_files = nullptr;
 };
@@ -138,10 +162,10 @@ TEST_F(WindowApplication, InstallsTheLoadedStateAndOpensAtItsOwnFrame) {
   EXPECT_NE(photo_app::editor::main_editor(), nullptr) << "the window holds the main Editor";
   ASSERT_NE(ml::installed_model_manager(), nullptr);
   EXPECT_EQ(ml::installed_model_manager()->state().on_device_ids, (std::vector<std::string>{"subject", "people"}));
-  EXPECT_EQ(window->findChild<learn::view::LearnPanel*>(), nullptr) << "not made before the learn column opens";
+  EXPECT_EQ(side_learn_panel(), nullptr) << "not made before the learn column opens";
   photo_app::editor::update_or_join(photo_app::editor::main_editor(),
                                     [](photo_app::editor::Editor& e) { photo_app::editor::commands::toggle_learn_panel(e); });
-  EXPECT_TRUE(QTest::qWaitFor([&] { return window->findChild<learn::view::LearnPanel*>() != nullptr; }, 3000))
+  EXPECT_TRUE(QTest::qWaitFor([&] { return side_learn_panel() != nullptr; }, 3000))
       << "the learn column holds the learn panel";
   photo_app::editor::update_or_join(photo_app::editor::main_editor(),
                                     [](photo_app::editor::Editor& e) { photo_app::editor::commands::toggle_learn_panel(e); });
@@ -444,6 +468,136 @@ TEST_F(WindowApplication, SingleKeysOnlyInsideThePhotosAndNeverWhileTyping) {
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_1, Qt::ControlModifier | Qt::AltModifier);
   EXPECT_EQ(editor->workspace, photo_app::editor::Workspace::Library) << "Ctrl+Alt+1 anywhere in the window";
   delete field;
+}
+
+TEST_F(WindowApplication, TheStartScreensLearnPageShowsTheEmbeddedPanelAndItsSearch) {
+  activate(window);
+  photo_app::editor::update_or_join(photo_app::editor::main_editor(),
+                                    [](photo_app::editor::Editor& e) { photo_app::editor::show_start_screen(e); });
+  home::view::StartScreen* screen = start_screen();
+  ASSERT_NE(screen, nullptr);
+  learn::view::LearnPanel* panel = embedded_learn_panel();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->embedded());
+  EXPECT_FALSE(panel->isVisible()) << "not on the Home page";
+  screen->select_page(home::HomePage::Learn);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return panel->isVisible(); }, 3000)) << "the Learn page shows the embedded panel";
+  EXPECT_TRUE(screen->main_column()->isAncestorOf(panel));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return panel->search()->isVisible(); }, 3000))
+      << "the page's header holds the panel's search box";
+  EXPECT_TRUE(screen->isAncestorOf(panel->search()));
+  // The box outlives the header of another page.
+  QPointer<QLineEdit> search(panel->search());
+  screen->select_page(home::HomePage::Home);
+  QTest::qWait(50);
+  ASSERT_FALSE(search.isNull()) << "the Home page's header is not the box's owner";
+  EXPECT_FALSE(search->isVisible());
+  screen->select_page(home::HomePage::Learn);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return panel->search()->isVisible(); }, 3000));
+  panel->search()->setText("crop");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return panel->findChild<QWidget*>("learn-export") == nullptr; }, 3000))
+      << "typing in the page's header filters the panel";
+  EXPECT_NE(panel->findChild<QWidget*>("learn-crop"), nullptr);
+  panel->search()->clear();
+  EXPECT_FLOAT_EQ(panel->panel_width(), home::content_width(screen->screen_width())) << "the page sets its measure";
+
+  // An opened topic scrolls the page up and takes the search box away.
+  screen->main_column()->verticalScrollBar()->setValue(screen->main_column()->verticalScrollBar()->maximum());
+  panel->mark_topic_read("crop");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !panel->search()->isVisible(); }, 3000)) << "the article has no search";
+  EXPECT_EQ(screen->main_column()->verticalScrollBar()->value(), 0);
+  panel->close_article();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return panel->search()->isVisible(); }, 3000));
+}
+
+TEST_F(WindowApplication, BothLearnPanelsKeepTheTopicsTheOtherRead) {
+  learn::view::LearnPanel* embedded = embedded_learn_panel();
+  ASSERT_NE(embedded, nullptr);
+  photo_app::editor::update_or_join(photo_app::editor::main_editor(),
+                                    [](photo_app::editor::Editor& e) { photo_app::editor::commands::toggle_learn_panel(e); });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return side_learn_panel() != nullptr; }, 3000));
+  learn::view::LearnPanel* side = side_learn_panel();
+  embedded->mark_topic_read("import");
+  side->mark_topic_read("export");
+  embedded->mark_topic_read("looks");
+  const LearnedSet saved = read_learned_file(*app_data_dir() / "learned.json");
+  for (const char* id : {"import", "export", "looks"}) EXPECT_TRUE(is_learned(saved, id)) << id;
+  EXPECT_TRUE(is_learned(side->learned(), "looks")) << "one set behind both panels";
+
+  // A new language builds both panels again in it.
+  settings::change_shell_preferences([](settings::ShellPreferences& p) { p.language = settings::Language::De; });
+  const QString before = embedded->search()->placeholderText();
+  settings::change_shell_preferences([](settings::ShellPreferences& p) { p.language = settings::Language::En; });
+  EXPECT_NE(embedded->search()->placeholderText(), before);
+  EXPECT_EQ(side->search()->placeholderText(), embedded->search()->placeholderText());
+  settings::change_shell_preferences([](settings::ShellPreferences& p) { p.language = settings::Language::De; });
+  EXPECT_EQ(embedded->search()->placeholderText(), before);
+  side->close_article();
+  embedded->close_article();
+  photo_app::editor::update_or_join(photo_app::editor::main_editor(),
+                                    [](photo_app::editor::Editor& e) { photo_app::editor::commands::toggle_learn_panel(e); });
+}
+
+TEST_F(WindowApplication, ShowMeImportsTheSampleOnceAndEndsInEditWithTheCardAtItsAnchor) {
+  namespace editor = photo_app::editor;
+  auto* main = static_cast<editor::window::MainWindow*>(window);
+  editor::Editor* e = editor::main_editor();
+  activate(window);
+  editor::update_or_join(e, [](editor::Editor& ed) { editor::show_start_screen(ed); });
+  home::view::StartScreen* screen = start_screen();
+  learn::view::LearnPanel* panel = embedded_learn_panel();
+  ASSERT_TRUE(screen && panel);
+  screen->select_page(home::HomePage::Learn);
+  panel->mark_topic_read("crop");
+  ui::components::button::ButtonWidget* button = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        button = panel->findChild<ui::components::button::ButtonWidget*>("learn-show-me");
+        return button != nullptr && button->isVisible();
+      },
+      3000));
+
+  const auto samples = *app_data_dir() / "samples";
+  auto copies = [&] {
+    std::size_t n = 0;
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(samples, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); ++it)
+      n += it->is_regular_file();
+    return n;
+  };
+  auto card_on = [&](const char* anchor) {
+    const auto& tour = main->tour();
+    return tour.running() && tour.steps().size() == 1 && tour.steps()[0].target == anchor;
+  };
+  QTest::mouseClick(button, Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return card_on("tool: crop"); }, 20000)) << "the card follows the import";
+  EXPECT_EQ(copies(), learn::kSampleCount) << "the sample is copied into the samples folder with its trip";
+  ASSERT_TRUE(e->library);
+  EXPECT_EQ(e->workspace, editor::Workspace::Edit);
+  EXPECT_EQ(e->tool, editor::EditTool::Crop);
+  ASSERT_EQ(e->library->selected.size(), 1u) << "the sample is the selected photo";
+  EXPECT_EQ(e->library->current, *e->library->selected.begin());
+  EXPECT_TRUE(ui::components::tour::anchor_bounds("tool: crop", ui::components::tour::window_id(window)))
+      << "the card's anchor is on the window";
+  const std::size_t photos = e->library->entries.size();
+
+  // Another demonstration finds its sample among the earlier copies by its
+  // bytes: nothing new is written or imported.
+  main->tour().end_tour(true);
+  editor::update_or_join(e, [](editor::Editor& ed) {
+    editor::switch_workspace(ed, editor::Workspace::Library);
+  });
+  for (const learn::LearnTopic& topic : learn::learn_topics())
+    if (topic.id == "import") panel->run_show_me(*topic.show_me);  // the sources in the grid
+  ASSERT_TRUE(QTest::qWaitFor([&] { return card_on("sources"); }, 20000));
+  EXPECT_EQ(copies(), learn::kSampleCount);
+  EXPECT_EQ(e->library->entries.size(), photos);
+  EXPECT_EQ(e->workspace, editor::Workspace::Library);
+  EXPECT_EQ(e->library_view, editor::LibraryView::Grid);
+  EXPECT_TRUE(ui::components::tour::anchor_bounds("sources", ui::components::tour::window_id(window)))
+      << "the sources sidebar is the card's anchor";
+  main->tour().end_tour(true);
 }
 
 TEST_F(WindowApplication, AQuitRequestQuitsThroughTheHostOnTheUiThread) {

@@ -498,6 +498,9 @@ void StartScreen::build_side() {
 void StartScreen::build_header(const Frame& frame) {
   // The search row stays alive across rebuilds; it keeps its text and focus.
   search_field_->setParent(nullptr);
+  // The learn panel's search box is the panel's: out of the old header before
+  // that header goes.
+  if (learn_.search) learn_.search->setParent(nullptr);
   clear_layout(header_);
   greeting_ = nullptr;
   switch (frame.model.header) {

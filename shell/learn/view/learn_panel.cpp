@@ -126,6 +126,7 @@ void LearnPanel::mark_topic_read(std::string_view id) {
   open_topic_ = std::string(id);
   rebuild();
   restore_scroll(0);
+  emit open_topic_changed();
 }
 
 void LearnPanel::close_article() {
@@ -133,6 +134,7 @@ void LearnPanel::close_article() {
   const int value = scroll_ ? scroll_->verticalScrollBar()->value() : 0;
   rebuild();
   restore_scroll(value);
+  emit open_topic_changed();
 }
 
 void LearnPanel::restore_scroll(int value) {

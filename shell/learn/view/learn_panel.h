@@ -70,6 +70,10 @@ class LearnPanel : public QWidget {
   void rebuild();
   QWidget* content() const { return content_; }
 
+ signals:
+  // A topic was opened or the article closed.
+  void open_topic_changed();
+
  protected:
   void changeEvent(QEvent* event) override;
   // The side panel fills its column with the panel background.
