@@ -17,6 +17,7 @@
 #include "photo_app/editor/open_library.h"
 #include "photo_app/editor/panels/develop_column.h"
 #include "photo_app/editor/panels/edit_commands_host.h"
+#include "photo_app/editor/map/map_widget.h"
 #include "photo_app/editor/panels/edit_page.h"
 #include "photo_app/editor/commands/action_registry.h"
 #include "photo_app/editor/library_view/workspace_body.h"
@@ -152,9 +153,13 @@ editor::window::MainWindowSetup window_setup(RecentList recent) {
     };
   // The Library workspace's grid and sidebar; its Edit workspace is the Edit
   // page with its panels and toolbar.
+  if (!setup.views.map)
+    setup.views.map = [](editor::Editor& e, editor::window::MainWindow&, QWidget* parent) -> QWidget* {
+      return new photo_app::editor::map::MapWorkspace(e, parent);
+    };
   if (!setup.views.workspace)
-    setup.views.workspace =
-        photo_app::editor::library_view::workspace_factory(setup.views.edit_page, setup.views.edit_panel);
+    setup.views.workspace = photo_app::editor::library_view::workspace_factory(
+        setup.views.edit_page, setup.views.edit_panel, setup.views.map);
   return setup;
 }
 

@@ -126,8 +126,9 @@ constexpr std::array<Row, 47> kShellTexts{{
 }};
 
 constexpr std::array<Row, 27> kModelTexts{{
-    {"On-device models", "Modelle auf dem Gerät", "Modèles sur l’appareil", "Modelos en el dispositivo",
-     "Eszközön futó modellek", "Modely v zariadení", "Modele pe dispozitiv"},
+    // Short enough for the sidebar of the Settings window in every language.
+    {"On-device models", "Lokale Modelle", "Modèles locaux", "Modelos locales", "Helyi modellek", "Lokálne modely",
+     "Modele locale"},
     {"{n} MB", "{n} MB", "{n} Mo", "{n} MB", "{n} MB", "{n} MB", "{n} MB"},
     {"{n} GB", "{n} GB", "{n} Go", "{n} GB", "{n} GB", "{n} GB", "{n} GB"},
     {"Translation {from} → {to}", "Übersetzung {from} → {to}", "Traduction {from} → {to}", "Traducción {from} → {to}",

@@ -122,6 +122,8 @@ TitleBarWidget::TitleBarWidget(QWidget* parent) : QWidget(parent) {
   wrapper_ = pass_through(drag_);
   leading_ = new BlockingRow(wrapper_);
   leading_->setObjectName(QStringLiteral("title-bar-leading"));
+  // A leading element that grows (a title in another language) gets its room.
+  leading_->installEventFilter(this);
   auto* row = new QHBoxLayout(leading_);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(4);
@@ -284,6 +286,7 @@ void TitleBarWidget::watch_window() {
 bool TitleBarWidget::eventFilter(QObject* watched, QEvent* event) {
   // The trailing row reaches to 10 px before the window's right edge.
   if (watched == watched_window_ && event->type() == QEvent::Resize) relayout();
+  if (watched == leading_ && event->type() == QEvent::LayoutRequest) relayout();
   return false;
 }
 

@@ -15,6 +15,7 @@
 #include <QVariantAnimation>
 
 #include "base/check.h"
+#include "shell/redraw.h"
 #include "ui/components/click_box.h"
 #include "ui/components/easing.h"
 #include "ui/components/messages.h"
@@ -167,6 +168,8 @@ class ToastOverlay : public QObject {
     window->installEventFilter(this);
     connect(&StatusSlot::get(), &StatusSlot::changed, this, &ToastOverlay::sync);
     connect(&theme(), &Theme::changed, this, &ToastOverlay::sync);
+    // A language switch redraws every window: the close button's name and tip follow.
+    redraws_ = shell::observe_window_redraws([this] { sync(); });
     shadow_->hide();
     box_->hide();
     sync();
@@ -190,6 +193,7 @@ class ToastOverlay : public QObject {
     box_->layout()->setContentsMargins(m.keep ? 12 : 14, 8, 8, 8);
     icon_->setVisible(m.keep);
     text_->set_text(QString::fromStdString(m.text));
+    text_->setAccessibleName(text_->text());  // what a screen reader reads out
     text_->set_text_style(BODY);
     QPalette text_palette = text_->palette();
     text_palette.setColor(QPalette::WindowText, to_qcolor(pal.toast_text));
@@ -288,6 +292,7 @@ class ToastOverlay : public QObject {
   ClickBox* close_;
   QGraphicsOpacityEffect* effect_;
   QVariantAnimation* animation_;
+  shell::Subscription redraws_;
   std::uint64_t shown_sequence_ = 0;
   float progress_ = 1;
   bool reduce_motion_ = false;

@@ -11,6 +11,8 @@
 #include "ui/components/click_box.h"
 #include "ui/components/status.h"
 #include "ui/components/theme.h"
+#include "shell/language.h"
+#include "shell/redraw.h"
 #include "widget_support.h"
 
 namespace {
@@ -48,6 +50,23 @@ TEST(Status, ShowReplaceAndClear) {
   EXPECT_FALSE(win.box()->isVisible());
   clear_status();  // nothing to clear: no effect
   EXPECT_EQ(StatusSlot::get().sequence(), before + 2);
+}
+
+TEST(Status, TheCloseButtonFollowsALanguageSwitch) {
+  Window win;
+  show_status(StatusMessage::transient("7 photos imported."));
+  QWidget* close = find<QWidget>(win.box(), "toast-close");
+  EXPECT_EQ(close->accessibleName(), "Dismiss");
+  const QList<QWidget*> named = win.box()->findChildren<QWidget*>();
+  EXPECT_TRUE(std::any_of(named.begin(), named.end(),
+                          [](QWidget* w) { return w->accessibleName() == "7 photos imported."; }))
+      << "the message is readable by assistive tools";
+  shell::set_language_index(1);
+  shell::redraw_every_window();
+  EXPECT_EQ(close->accessibleName(), "Schließen");
+  shell::set_language_index(0);
+  shell::redraw_every_window();
+  EXPECT_EQ(close->accessibleName(), "Dismiss");
 }
 
 TEST(Status, ActionClearsFirstAndRunsOnce) {

@@ -165,6 +165,23 @@ TEST(PhotoArea, NavigatorAppearsWhenZoomedInAndCentresTheViewOnAPress) {
   EXPECT_TRUE(w.delegate.downs.empty());  // the navigator's press is its own
 }
 
+TEST(PhotoArea, AHiddenAreaOfTheSameCanvasLeavesItsBoundsAlone) {
+  Window w;
+  ASSERT_TRUE(w.canvas.has_bounds());
+  const ElementBounds shown = **w.canvas.element_bounds();
+  FakeDelegate other;
+  auto* hidden = new PhotoArea(w.canvas, &other, &w.window);
+  hidden->setGeometry(0, 0, 24, 16);
+  hidden->hide();
+  hidden->sync();
+  QApplication::processEvents();
+  const ElementBounds now = **w.canvas.element_bounds();
+  EXPECT_EQ(now.width, shown.width);
+  EXPECT_EQ(now.height, shown.height);
+  EXPECT_EQ(now.x, 20);
+  delete hidden;
+}
+
 TEST(PhotoArea, LeavesTheCanvasWithoutAHostWhenDestroyed) {
   CanvasPool pool(1);
   TileCanvas canvas(&pool);

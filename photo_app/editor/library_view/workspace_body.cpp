@@ -99,6 +99,7 @@ QWidget* WorkspaceBody::edit_hint_label(QWidget* parent) {
 
 WorkspaceBody::WorkspaceBody(Editor& editor, window::MainWindow& window,
                              const window::WindowViews::Factory& edit_page,
+                             const window::WindowViews::Factory& map_page,
                              const window::WindowViews::Factory& edit_panel, QWidget* parent)
     : QWidget(parent), editor_(editor), window_(window) {
   setObjectName(QStringLiteral("workspace-body"));
@@ -203,7 +204,7 @@ WorkspaceBody::WorkspaceBody(Editor& editor, window::MainWindow& window,
     }
     pages_->addWidget(page);
   }
-  QWidget* map = window::placeholder_view("map-area", pages_);
+  QWidget* map = map_page ? map_page(editor_, window_, pages_) : window::placeholder_view("map-area", pages_);
   map->setProperty("lf_key_context", QStringLiteral("Photos"));
   pages_->addWidget(map);
   pages_->addWidget(new SlideshowView(editor_, pages_));
@@ -259,15 +260,16 @@ void WorkspaceBody::sync() {
 }
 
 window::WindowViews::Factory workspace_factory(window::WindowViews::Factory edit_page,
-                                               window::WindowViews::Factory edit_panel) {
-  return [edit_page = std::move(edit_page), edit_panel = std::move(edit_panel)](
+                                               window::WindowViews::Factory edit_panel,
+                                               window::WindowViews::Factory map) {
+  return [edit_page = std::move(edit_page), edit_panel = std::move(edit_panel), map = std::move(map)](
              Editor& editor, window::MainWindow& window, QWidget* parent) -> QWidget* {
-    return new WorkspaceBody(editor, window, edit_page, edit_panel, parent);
+    return new WorkspaceBody(editor, window, edit_page, map, edit_panel, parent);
   };
 }
 
 QWidget* make_workspace_body(Editor& editor, window::MainWindow& window, QWidget* parent) {
-  return new WorkspaceBody(editor, window, {}, {}, parent);
+  return new WorkspaceBody(editor, window, {}, {}, {}, parent);
 }
 
 }  // namespace photo_app::editor::library_view

@@ -32,6 +32,7 @@ class WorkspaceBody : public QWidget {
   // area); without one, the Edit workspace is the photo area with the panel
   // `edit_panel` makes at its right (none: no panel).
   WorkspaceBody(Editor& editor, window::MainWindow& window, const window::WindowViews::Factory& edit_page,
+                const window::WindowViews::Factory& map,
                 const window::WindowViews::Factory& edit_panel, QWidget* parent);
   void sync();
   GridView* grid() const { return grid_; }
@@ -56,9 +57,11 @@ class WorkspaceBody : public QWidget {
 
 // The factory of `WindowViews::workspace`, its Edit workspace the page
 // `edit_page` makes, or else the photo area beside the panel `edit_panel` makes:
-// `views.workspace = workspace_factory(views.edit_page, views.edit_panel)`.
+// `views.workspace = workspace_factory(views.edit_page, views.edit_panel)`;
+// the Map workspace is the page `map` makes, else an empty "map-area".
 window::WindowViews::Factory workspace_factory(window::WindowViews::Factory edit_page,
-                                               window::WindowViews::Factory edit_panel = {});
+                                               window::WindowViews::Factory edit_panel = {},
+                                               window::WindowViews::Factory map = {});
 // The same without an Edit panel.
 QWidget* make_workspace_body(Editor& editor, window::MainWindow& window, QWidget* parent);
 

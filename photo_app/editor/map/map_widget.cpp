@@ -1,5 +1,7 @@
 #include "photo_app/editor/map/map_widget.h"
 
+#include "shell/language.h"
+
 #include <QApplication>
 #include <QHelpEvent>
 #include <QHBoxLayout>
@@ -288,21 +290,11 @@ MapWorkspace::MapWorkspace(Editor& editor, QWidget* parent) : QWidget(parent), e
   label_ = new ElidedLabel(bar_);
   ui::components::apply_text_style(label_, ui::components::SMALL);
   row->addWidget(label_, 1);
-  auto button = [this, row](const char* id, const char* icon, ui::components::Tip tip, void (*body)(Editor&)) {
-    auto* b = ui::widgets::into_widget(ui::widgets::IconButton::make(id, icon).tip(std::move(tip)).on_click(
-                                           [weak = editor_, body](QWidget&) { handle(weak, body); }),
-                                       bar_);
-    row->addWidget(b);
-    return b;
-  };
-  zoom_out_ = button("map-zoom-out", "icons/zoom-out.svg",
-                     ui::components::Tip::titled(std::string(map_text(MapText::ZoomOut))), &zoom_map_out);
-  zoom_in_ = button("map-zoom-in", "icons/zoom-in.svg",
-                    ui::components::Tip::titled(std::string(map_text(MapText::ZoomIn))), &zoom_map_in);
-  fit_ = button("map-fit", "icons/maximize-2.svg",
-                ui::components::Tip::titled(std::string(map_text(MapText::ShowAll)))
-                    .with_detail(std::string(map_text(MapText::ShowAllDetail))),
-                &fit_map_clicked);
+  for (auto** b : {&zoom_out_, &zoom_in_, &fit_}) {
+    *b = new ui::widgets::IconButtonWidget(bar_);
+    row->addWidget(*b);
+  }
+  apply_buttons();
   column->addWidget(bar_);
   stack->addWidget(body_, 1);
 
@@ -311,12 +303,32 @@ MapWorkspace::MapWorkspace(Editor& editor, QWidget* parent) : QWidget(parent), e
   sync();
 }
 
+// The bar's buttons with the tips of the current language.
+void MapWorkspace::apply_buttons() {
+  if (buttons_language_ == shell::language_index()) return;
+  buttons_language_ = shell::language_index();
+  auto record = [weak = editor_](const char* id, const char* icon, ui::components::Tip tip, void (*body)(Editor&)) {
+    return ui::widgets::IconButton::make(id, icon).tip(std::move(tip)).on_click([weak, body](QWidget&) {
+      handle(weak, body);
+    });
+  };
+  zoom_out_->apply(record("map-zoom-out", "icons/zoom-out.svg",
+                          ui::components::Tip::titled(std::string(map_text(MapText::ZoomOut))), &zoom_map_out));
+  zoom_in_->apply(record("map-zoom-in", "icons/zoom-in.svg",
+                         ui::components::Tip::titled(std::string(map_text(MapText::ZoomIn))), &zoom_map_in));
+  fit_->apply(record("map-fit", "icons/maximize-2.svg",
+                     ui::components::Tip::titled(std::string(map_text(MapText::ShowAll)))
+                         .with_detail(std::string(map_text(MapText::ShowAllDetail))),
+                     &fit_map_clicked));
+}
+
 void MapWorkspace::paintEvent(QPaintEvent*) { QPainter(this).fillRect(rect(), backdrop()); }
 
 void MapWorkspace::sync() {
   Editor* editor = editor_.data();
   if (!editor || syncing_) return;
   syncing_ = true;
+  apply_buttons();  // a language switch redraws the window through here
   prepare_map_view(*editor);
   const core::MapView& view = editor->map;
   const bool empty = view.pins->empty();

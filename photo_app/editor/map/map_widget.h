@@ -90,9 +90,11 @@ class MapWorkspace : public QWidget {
   MapArea* area_ = nullptr;
   QWidget* bar_ = nullptr;
   ElidedLabel* label_ = nullptr;
+  void apply_buttons();
   ui::widgets::IconButtonWidget* zoom_out_ = nullptr;
   ui::widgets::IconButtonWidget* zoom_in_ = nullptr;
   ui::widgets::IconButtonWidget* fit_ = nullptr;
+  int buttons_language_ = -1;
   bool syncing_ = false;
 };
 

@@ -104,6 +104,8 @@ struct WindowViews {
   // panels, toolbar and photo area. When given, it is shown in place of the
   // photo area and `edit_panel`.
   Factory edit_page;
+  // The Map workspace's page; none: an empty "map-area".
+  Factory map;
 };
 
 struct MainWindowSetup {

@@ -257,5 +257,26 @@ TEST(TitleBarNarrow, FixedCentreHidesTrailingItemsFirst) {
   }
 }
 
+TEST(TitleBarLeading, AGrowingTitleGetsItsRoom) {
+  QWidget* window = make_window(600, 100);
+  struct Title : QWidget {
+    int width = 54;
+    QSize sizeHint() const override { return {width, 18}; }
+  };
+  auto* title = new Title;
+  TitleBar record;
+  record.leading = {title};
+  auto* bar = into_widget(std::move(record), window);
+  bar->setGeometry(0, 0, 600, 48);
+  window->show();
+  QApplication::processEvents();
+  EXPECT_EQ(title->geometry().width(), 54);
+  title->width = 110;  // "Settings" became "Einstellungen"
+  title->updateGeometry();
+  QApplication::processEvents();
+  EXPECT_EQ(title->geometry().width(), 110);
+  window->close();
+}
+
 }  // namespace
 }  // namespace ui::chrome

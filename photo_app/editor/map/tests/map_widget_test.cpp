@@ -9,6 +9,7 @@
 
 #include "photo_app/editor/map/map_widget.h"
 #include "photo_app/editor/map/map_workspace.h"
+#include "shell/language.h"
 #include "photo_app/editor/map/tests/map_test_support.h"
 #include "photo_app/editor/view_state.h"
 #include "ui/components/theme.h"
@@ -145,6 +146,23 @@ TEST_F(MapWidgetTest, DraggingAndTheButtonsMoveTheMap) {
   QTest::mouseClick(workspace->findChild<QWidget*>("map-fit"), Qt::LeftButton);
   EXPECT_EQ(editor->map.world_size, world);
   EXPECT_EQ(editor->map.centre, centre);
+}
+
+TEST_F(MapWidgetTest, TheBarsButtonsFollowALanguageSwitch) {
+  add_places({Place{47.5, 19.04}});
+  open(package());
+  show_map();
+  QWidget* zoom_in = workspace->findChild<QWidget*>("map-zoom-in");
+  ASSERT_NE(zoom_in, nullptr);
+  const QString english = zoom_in->accessibleName();
+  EXPECT_EQ(english, "Zoom in");
+  shell::set_language_index(1);
+  workspace->sync();
+  EXPECT_NE(zoom_in->accessibleName(), english);
+  EXPECT_FALSE(zoom_in->accessibleName().isEmpty());
+  shell::set_language_index(0);
+  workspace->sync();
+  EXPECT_EQ(zoom_in->accessibleName(), english);
 }
 
 TEST_F(MapWidgetTest, WithoutPositionsTheEmptyStateLeadsBackToTheLibrary) {
