@@ -6,6 +6,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "photo_app/editor/commands/library_panel_commands.h"
 #include "photo_app/editor/library_view/formatters.h"
 #include "photo_app/editor/library_view/panel_models.h"
+#include "photo_app/editor/listeners/menus.h"
 #include "photo_app/editor/thumbnail_cache.h"
 #include "photo_app/editor/update.h"
 #include "photo_app/editor/view_state.h"
@@ -280,7 +282,7 @@ void GridView::press(QMouseEvent* event, int click_count) {
   }
   const MouseDown down = mouse_down(event, click_count);
   update_editor(&editor_, [id = entry.id, down](Editor& e) { select_on_click(e, id, down); });
-  if (event->button() == Qt::RightButton) open_menu(event->globalPosition().toPoint());
+  if (event->button() == Qt::RightButton) open_menu(entry.id, event->globalPosition().toPoint());
 }
 
 void GridView::mousePressEvent(QMouseEvent* event) {
@@ -307,26 +309,21 @@ void GridView::leaveEvent(QEvent* event) {
   QAbstractScrollArea::leaveEvent(event);
 }
 
-void GridView::open_menu(const QPoint& global) {
+void GridView::open_menu(std::int64_t photo_id, const QPoint& global) {
   if (!editor_.library) return;
-  auto* menu = new QMenu(this);
+  // Items that carry no byte go through the window's actions, so they share
+  // the keys' and menus' road; the rest run their body on the Editor.
+  QPointer<window::MainWindow> window = window_;
+  const listeners::ActionDispatch on_editor = listeners::dispatch_on(&editor_);
+  QMenu* menu = listeners::tile_menu(this, "photo-" + std::to_string(photo_id), shows_plain_album(*editor_.library),
+                                     [window, on_editor](commands::ActionValue value) {
+                                       if (window && !commands::carries_byte(value.action)) {
+                                         window->dispatch(value.action);
+                                         return;
+                                       }
+                                       on_editor(value);
+                                     });
   menu->setAttribute(Qt::WA_DeleteOnClose);
-  int n = 0;
-  for (const std::optional<TileMenuEntry>& entry : tile_menu_entries(shows_plain_album(*editor_.library))) {
-    if (!entry) {
-      menu->addSeparator();
-      continue;
-    }
-    QAction* action = menu->addAction(qs(text_of(entry->text)));
-    action->setObjectName(QStringLiteral("context-menu-%1").arg(n++));
-    connect(action, &QAction::triggered, this, [this, value = entry->action] {
-      if (window_ && !commands::carries_byte(value.action)) {
-        window_->dispatch(value.action);
-        return;
-      }
-      update_editor(&editor_, [value](Editor& e) { commands::run_photo_action(e, value); });
-    });
-  }
   menu->popup(global);
 }
 

@@ -44,7 +44,8 @@ class GridView : public QAbstractScrollArea {
  private:
   void relayout();
   void press(QMouseEvent* event, int click_count);
-  void open_menu(const QPoint& global);
+  // The tile menu of the photo pressed, at the press.
+  void open_menu(std::int64_t photo_id, const QPoint& global);
   void keep_current_in_view();
   std::optional<GridHit> hit(const QPoint& viewport_point) const;
   void thumbnail_arrived(std::int64_t id);

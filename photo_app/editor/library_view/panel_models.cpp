@@ -268,32 +268,6 @@ bool shows_plain_album(const lib::Library& library) {
   return album && !album->smart;
 }
 
-// --- Tile context menu ------------------------------------------------------------------------
-
-std::vector<std::optional<TileMenuEntry>> tile_menu_entries(bool plain_album) {
-  using E = TileMenuEntry;
-  const auto plain = [](PhotoAction a) { return ActionValue::plain(a); };
-  std::vector<std::optional<E>> groups[] = {
-      {E{LibraryText::EditThePhoto, plain(PhotoAction::ShowEdit)}},
-      {E{LibraryText::Pick, plain(PhotoAction::Pick)}, E{LibraryText::NotUsed, plain(PhotoAction::Reject)},
-       E{LibraryText::ClearTheFlag, plain(PhotoAction::Unflag)}},
-      {E{LibraryText::FiveStars, ActionValue::rate(5)}, E{LibraryText::FourStars, ActionValue::rate(4)},
-       E{LibraryText::ThreeStars, ActionValue::rate(3)}, E{LibraryText::NoStars, ActionValue::rate(0)}},
-      {E{LibraryText::MakeAnotherVersion, plain(PhotoAction::VirtualCopy)},
-       E{LibraryText::AddToAlbum, plain(PhotoAction::AddToAlbum)}, E{LibraryText::TurnLeft, plain(PhotoAction::RotateLeft)},
-       E{LibraryText::TurnRight, plain(PhotoAction::RotateRight)}},
-      {E{LibraryText::ShowInFiles, plain(PhotoAction::ShowInFinder)},
-       E{LibraryText::RemoveFromLibrary, plain(PhotoAction::RemoveFromLibrary)}},
-  };
-  std::vector<std::optional<E>> entries;
-  if (plain_album) entries.push_back(E{LibraryText::RemoveFromThisAlbum, plain(PhotoAction::RemoveFromAlbum)});
-  for (auto& group : groups) {
-    if (!entries.empty()) entries.push_back(std::nullopt);
-    for (auto& e : group) entries.push_back(std::move(e));
-  }
-  return entries;
-}
-
 // --- Edit workspace ---------------------------------------------------------------------------
 
 LibraryText edit_hint(EditTool tool, const std::optional<ShownPhoto>& shown) {

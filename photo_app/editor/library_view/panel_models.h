@@ -129,16 +129,6 @@ const library::Album* shown_smart_album(const library::Library& library);
 // The tile menu's "Remove from this album": the source is a plain album.
 bool shows_plain_album(const library::Library& library);
 
-// --- Tile context menu ------------------------------------------------------------------------
-
-struct TileMenuEntry {
-  LibraryText text;
-  commands::ActionValue action;
-};
-// Entries with separators (none) between their groups; never a separator
-// first or two in a row.
-std::vector<std::optional<TileMenuEntry>> tile_menu_entries(bool plain_album);
-
 // --- Edit workspace ---------------------------------------------------------------------------
 
 LibraryText edit_hint(EditTool tool, const std::optional<ShownPhoto>& shown);

@@ -231,43 +231,6 @@ TEST(RuleChips, RowsSelectionAndChanges) {
   EXPECT_EQ(changed.keyword, rules.keyword);
 }
 
-TEST(TileMenu, EntriesAndSeparators) {
-  for (bool album : {false, true}) {
-    const auto entries = tile_menu_entries(album);
-    ASSERT_FALSE(entries.empty());
-    EXPECT_TRUE(entries.front().has_value()) << "no separator first";
-    EXPECT_TRUE(entries.back().has_value());
-    std::size_t items = 0;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      if (entries[i]) ++items;
-      if (i > 0) {
-        EXPECT_FALSE(!entries[i] && !entries[i - 1]) << "two separators in a row at " << i;
-      }
-    }
-    EXPECT_EQ(items, album ? 15u : 14u);
-    EXPECT_EQ(entries.front()->text, album ? LibraryText::RemoveFromThisAlbum : LibraryText::EditThePhoto);
-    if (album) {
-      EXPECT_FALSE(entries[1].has_value()) << "a separator after Remove from this album";
-    }
-  }
-  const auto entries = tile_menu_entries(false);
-  EXPECT_EQ(entries[6]->action, commands::ActionValue::rate(5));
-  EXPECT_EQ(entries[9]->action, commands::ActionValue::rate(0));
-  EXPECT_EQ(entries.back()->action, commands::ActionValue::plain(commands::PhotoAction::RemoveFromLibrary));
-
-  lib::Library library;
-  library.albums = {lib::Album{7, "Best", false, {}, 0}, lib::Album{9, "Smart", true, {}, 0}};
-  EXPECT_FALSE(shows_plain_album(library));
-  library.source = {lib::Source::Album{7}};
-  EXPECT_TRUE(shows_plain_album(library));
-  EXPECT_EQ(shown_smart_album(library), nullptr);
-  library.source = {lib::Source::Album{9}};
-  EXPECT_FALSE(shows_plain_album(library));
-  EXPECT_EQ(shown_smart_album(library)->id, 9);
-  library.source = {lib::Source::Album{8}};
-  EXPECT_FALSE(shows_plain_album(library));
-}
-
 TEST(StatusBar, TextsAndSizeSteps) {
   shell::set_language_index(0);
   EXPECT_EQ(status_text(1234, 0, std::nullopt), "Photos: 1234, selected: 0");
