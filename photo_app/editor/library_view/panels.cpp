@@ -607,9 +607,17 @@ void InfoPanel::add_smart_rules(QVBoxLayout* layout, const lib::Album& album) {
 
 HeaderBar::HeaderBar(Editor& editor, QWidget* parent) : QWidget(parent), editor_(editor) {
   setObjectName(QStringLiteral("library-header"));
-  auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(12, 8, 12, 8);
+  auto* rows = new QVBoxLayout(this);
+  rows->setContentsMargins(12, 8, 12, 8);
+  rows->setSpacing(8);
+  auto* row = new QHBoxLayout;
   row->setSpacing(12);
+  rows->addLayout(row);
+  first_row_ = row;
+  second_row_ = new QHBoxLayout;
+  second_row_->setSpacing(12);
+  second_row_->addStretch(1);
+  rows->addLayout(second_row_);
   search_ = new QLineEdit(this);
   search_->setObjectName(QStringLiteral("search"));
   search_->setFixedWidth(240);
@@ -656,8 +664,16 @@ HeaderBar::HeaderBar(Editor& editor, QWidget* parent) : QWidget(parent), editor_
   row->addWidget(swatches);
   row->addStretch(1);
 
+  // Sort and view switch sit at the right end of the first row while it is
+  // wide enough, on a second row of their own otherwise.
+  tail_ = new QWidget(this);
+  auto* tail_row = new QHBoxLayout(tail_);
+  tail_row->setContentsMargins(0, 0, 0, 0);
+  tail_row->setSpacing(12);
+  lead_ = {search_, chips, swatches};
+
   // The sort menu: its entries change the list's order and the preference.
-  sort_ = new QToolButton(this);
+  sort_ = new QToolButton(tail_);
   sort_->setObjectName(QStringLiteral("sort-menu"));
   sort_->setPopupMode(QToolButton::InstantPopup);
   sort_->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -671,10 +687,10 @@ HeaderBar::HeaderBar(Editor& editor, QWidget* parent) : QWidget(parent), editor_
             [this, sort = entry.sort] { commands::choose_sort(editor_, sort); });
   }
   sort_->setMenu(menu);
-  row->addWidget(sort_);
+  tail_row->addWidget(sort_);
 
   // The view switch: grid, loupe, compare, survey.
-  auto* views = new QWidget(this);
+  auto* views = new QWidget(tail_);
   views->setObjectName(QStringLiteral("library-view"));
   auto* segments = new QHBoxLayout(views);
   segments->setContentsMargins(0, 0, 0, 0);
@@ -692,9 +708,29 @@ HeaderBar::HeaderBar(Editor& editor, QWidget* parent) : QWidget(parent), editor_
     segments->addWidget(segment);
     view_buttons_.push_back(segment);
   }
-  row->addWidget(views);
+  tail_row->addWidget(views);
+  second_row_->addWidget(tail_);
   connect(&editor_, &Editor::changed, this, &HeaderBar::sync);
   sync();
+}
+
+bool HeaderBar::fits_one_row(int width) const {
+  const QMargins margins = layout()->contentsMargins();
+  int needed = margins.left() + margins.right() + tail_->sizeHint().width();
+  for (const QWidget* part : lead_) needed += part->sizeHint().width() + first_row_->spacing();
+  return needed <= width;
+}
+
+void HeaderBar::place_tail() {
+  QHBoxLayout* target = fits_one_row(width()) ? first_row_ : second_row_;
+  if (target->indexOf(tail_) >= 0) return;
+  (target == first_row_ ? second_row_ : first_row_)->removeWidget(tail_);
+  target->addWidget(tail_);
+}
+
+void HeaderBar::resizeEvent(QResizeEvent* event) {
+  place_tail();
+  QWidget::resizeEvent(event);
 }
 
 void HeaderBar::sync() {
@@ -728,6 +764,7 @@ void HeaderBar::sync() {
             [this, change = chip.change] { run(editor_, [change](Editor& e) { commands::change_filter(e, change); }); });
     chips_->addWidget(button);
   }
+  place_tail();
 }
 
 // --- Status bar ---------------------------------------------------------------------------

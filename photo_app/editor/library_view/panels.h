@@ -17,6 +17,7 @@ class QToolButton;
 class QLineEdit;
 class QVBoxLayout;
 class QHBoxLayout;
+class QResizeEvent;
 
 namespace photo_app::editor::window {
 class MainWindow;
@@ -55,8 +56,18 @@ class HeaderBar : public QWidget {
   HeaderBar(Editor& editor, QWidget* parent);
   void sync();
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
+  bool fits_one_row(int width) const;
+  // Moves sort and view switch to the row the current width calls for.
+  void place_tail();
   Editor& editor_;
+  QHBoxLayout* first_row_ = nullptr;
+  QHBoxLayout* second_row_ = nullptr;
+  QWidget* tail_ = nullptr;
+  std::vector<QWidget*> lead_;
   QLineEdit* search_ = nullptr;
   QHBoxLayout* chips_ = nullptr;
   QToolButton* sort_ = nullptr;

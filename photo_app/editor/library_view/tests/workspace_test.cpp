@@ -29,6 +29,7 @@
 #include "photo_app/library/catalog.h"
 #include "photo_app/library/photo.h"
 #include "ui/components/paint.h"
+#include "shell/language.h"
 #include "ui/components/theme.h"
 
 namespace photo_app::editor::library_view {
@@ -328,6 +329,37 @@ TEST_F(WorkspaceTest, TheEditWorkspaceHoldsItsPanelUntilTheLearnColumnTakesItsPl
   EXPECT_TRUE(window->learn_column()->isVisible());
   EXPECT_EQ(window->learn_column()->parentWidget(), find("workspace-body"));
 }
+
+// The header made in one language at the default window width.
+class HeaderTextTest : public WorkspaceTest, public ::testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+    shell::set_language_index(GetParam());
+    WorkspaceTest::SetUp();
+  }
+  void TearDown() override {
+    WorkspaceTest::TearDown();
+    shell::set_language_index(0);
+  }
+};
+
+TEST_P(HeaderTextTest, EveryChipAndViewButtonShowsItsWholeText) {
+  ASSERT_EQ(window->width(), 1440);
+  auto* header = find<QWidget>("library-header");
+  ASSERT_NE(header, nullptr);
+  QList<QPushButton*> buttons = find<QWidget>("filters")->findChildren<QPushButton*>();
+  ASSERT_FALSE(buttons.empty());
+  for (int i = 0; i < 4; ++i) buttons.push_back(find<QPushButton>(("library-view-" + std::to_string(i)).c_str()));
+  for (QPushButton* button : buttons) {
+    ASSERT_NE(button, nullptr);
+    const int text = button->fontMetrics().horizontalAdvance(button->text());
+    EXPECT_GE(button->width(), text) << button->objectName().toStdString();
+    const QRect inside(button->mapTo(header, QPoint(0, 0)), button->size());
+    EXPECT_TRUE(header->rect().contains(inside)) << button->objectName().toStdString();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLanguage, HeaderTextTest, ::testing::Range(0, 7));
 
 TEST_F(WorkspaceTest, TheHeaderSwitchesTheViewAndTheOrder) {
   click("library-view-3");
