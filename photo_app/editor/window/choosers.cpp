@@ -1,11 +1,14 @@
 #include "photo_app/editor/window/choosers.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPointer>
+#include <cstdlib>
 #include <memory>
 
 #include "photo_app/editor/commands/texts.h"
+#include "photo_app/editor/default_library.h"
 #include "photo_app/editor/update.h"
 #include "photo_app/editor/window/main_window.h"
 #include "photo_app/editor/window/texts.h"
@@ -50,6 +53,15 @@ QFileDialog* folder_chooser(QWidget* parent, const QString& prompt) {
   chooser->setWindowTitle(prompt);
   chooser->setLabelText(QFileDialog::Accept, prompt);
   return chooser;
+}
+
+// Libraries are kept with the photos: the chooser starts in the user's
+// Pictures folder when there is one, else in the home folder, never in the
+// process's working folder.
+QString library_chooser_start() {
+  const fs::path home = QDir::homePath().toStdString();
+  const auto folder = default_library_folder(std::getenv("HOME"), std::getenv("USERPROFILE"), home);
+  return QString::fromStdString(folder.value_or(home).string());
 }
 
 }  // namespace
@@ -105,6 +117,7 @@ void choose_library_folder(MainWindow& window, bool new_library) {
   QFileDialog* chooser =
       folder_chooser(&window, text(new_library ? WindowText::StartNewLibrary : WindowText::OpenAnotherLibrary));
   chooser->setObjectName(QStringLiteral("library-chooser"));
+  chooser->setDirectory(library_chooser_start());
   open_chooser(chooser, [weak = QPointer<MainWindow>(&window), new_library](std::vector<fs::path> chosen) {
     if (chosen.empty()) return;
     update_main_window(weak, [&](Editor& e, MainWindow& w) {

@@ -7,6 +7,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <cstdlib>
+#include <optional>
 
 #include "photo_app/editor/commands/file_commands.h"
 #include "photo_app/editor/thumbnail_cache.h"
@@ -231,6 +233,30 @@ TEST_F(TasksTest, TheLibraryChooserHandsOverTheChosenFolder) {
   ASSERT_EQ(chosen.size(), 2u);
   EXPECT_EQ(chosen[0], std::make_pair(dir.path() / "Libraries", true));
   EXPECT_EQ(chosen[1].second, false);
+}
+
+TEST_F(TasksTest, TheLibraryChooserStartsInPicturesElseAtHome) {
+  // HOME comes back however the test ends.
+  struct HomeBack {
+    std::optional<std::string> old;
+    ~HomeBack() { old ? ::setenv("HOME", old->c_str(), 1) : ::unsetenv("HOME"); }
+  } back{std::getenv("HOME") ? std::optional<std::string>(std::getenv("HOME")) : std::nullopt};
+  const fs::path home = dir.path() / "home";
+  fs::create_directories(home);
+  ::setenv("HOME", home.c_str(), 1);
+  for (bool with_pictures : {false, true}) {
+    if (with_pictures) fs::create_directories(home / "Pictures");
+    for (bool fresh : {true, false}) {
+      choose_library_folder(*window, fresh);
+      auto* chooser = dialog<QFileDialog>("library-chooser");
+      ASSERT_NE(chooser, nullptr);
+      EXPECT_EQ(fs::path(chooser->directory().absolutePath().toStdString()),
+                with_pictures ? home / "Pictures" : home)
+          << (fresh ? "new library" : "another library");
+      chooser->reject();
+      testing::settle();
+    }
+  }
 }
 
 TEST_F(TasksTest, TheAssistantHearsWhenNoExportFolderWasChosen) {

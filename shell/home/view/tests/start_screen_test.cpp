@@ -19,6 +19,7 @@
 #include "photo_app/previews/upkeep.h"
 #include "shell/home/samples/write_sample.h"
 #include "shell/home/texts.h"
+#include "shell/home/view/elements.h"
 #include "shell/home/view/platform.h"
 #include "shell/language.h"
 #include "shell/settings/change.h"
@@ -250,6 +251,10 @@ TEST_F(StartScreenTest, SelectingAPageClearsTheSearchAndScrollsOnlyForAnotherPag
   EXPECT_EQ(find("sample-placeholder"), nullptr) << "every thumbnail decodes";
   const QWidget* preview = find("sample-preview");
   EXPECT_NEAR(preview->width() / static_cast<double>(preview->height()), 1.6, 0.1) << "the thumbnail is seen";
+  // The picture spans the card inside its shadow and is the card's width / 1.6 high.
+  const QWidget* card = find("sample-frontenac");
+  EXPECT_EQ(preview->width(), card->width() - 2 * kShadowMargin);
+  EXPECT_NEAR(preview->height(), preview->width() / 1.6, 2.0);
   EXPECT_EQ(screen->model().sample_columns, 3);
   screen->search_input()->setText("x");
   click(find("nav-Samples"));
