@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "photo_app/develop/output.h"
+#include "bench/transfer/generated_card.h"
 #include "photo_app/develop/tests/fixtures.h"
 #include "photo_app/imaging/encode.h"
 #include "photo_app/library/open.h"
@@ -51,40 +52,12 @@ std::string quoted(const fs::path& p) {
 
 bool run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
 
-void write_file(const fs::path& path, const imaging::Bytes& bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-const imaging::Bytes& photo_jpeg() {
-  static const imaging::Bytes jpeg = [] {
-    const auto image = develop::testing::generated_photo(6000, 4000);
-    return imaging::encode_image(develop::quantize_output(image, develop::kOutputSrgb, false),
-                                 imaging::ImageFormat::Jpeg, {.quality = 90})
-        .value();
-  }();
-  return jpeg;
-}
-
-// The same picture with a comment of its own after the start marker, so
-// that no file is a duplicate of another by content.
-imaging::Bytes with_comment(imaging::Bytes jpeg, const std::string& text) {
-  const std::size_t length = text.size() + 2;
-  imaging::Bytes segment = {0xFF, 0xFE, std::uint8_t(length >> 8), std::uint8_t(length & 0xFF)};
-  segment.insert(segment.end(), text.begin(), text.end());
-  jpeg.insert(jpeg.begin() + 2, segment.begin(), segment.end());
-  return jpeg;
-}
+using bench::photo_jpeg;
+using bench::with_comment;
+using bench::write_file;
 
 const std::vector<fs::path>& card() {
-  static const std::vector<fs::path> files = [] {
-    std::vector<fs::path> out;
-    for (int i = 0; i < kImportFiles; ++i) {
-      const fs::path p = work_dir() / "card" / ("IMG_" + std::to_string(10000 + i) + ".jpg");
-      if (!fs::exists(p) || fs::file_size(p) == 0) write_file(p, with_comment(photo_jpeg(), "variant " + std::to_string(i)));
-      out.push_back(p);
-    }
-    return out;
-  }();
+  static const std::vector<fs::path> files = bench::generated_card(work_dir() / "card", kImportFiles);
   return files;
 }
 
