@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "photo_app/develop/cpu.h"
 #include "photo_app/develop/stages/tone_math.h"
 
 namespace photo_app::develop {
@@ -73,11 +74,6 @@ __attribute__((target("avx2"))) size_t above_one_avx2(const float* in, size_t n,
   return m;
 }
 
-const bool kHasAvx2 = [] {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") != 0;
-}();
-
 // Values above 1 are rare: the exact curve replaces their clamped look-up.
 template <class Exact>
 void replace_above_one(const float* in, float* out, size_t n, Exact&& exact) {
@@ -85,7 +81,7 @@ void replace_above_one(const float* in, float* out, size_t n, Exact&& exact) {
   uint32_t at[kChunk];
   for (size_t k0 = 0; k0 < n; k0 += kChunk) {
     const size_t len = std::min(kChunk, n - k0);
-    const size_t m = kHasAvx2 ? above_one_avx2(in + k0, len, at) : above_one_scalar(in + k0, len, at);
+    const size_t m = has_avx2() ? above_one_avx2(in + k0, len, at) : above_one_scalar(in + k0, len, at);
     for (size_t j = 0; j < m; ++j) out[k0 + at[j]] = exact(in[k0 + at[j]]);
   }
 }
@@ -93,7 +89,7 @@ void replace_above_one(const float* in, float* out, size_t n, Exact&& exact) {
 }  // namespace
 
 void lookup_transfer_run(const Table& table, const float* in, float* out, size_t n) {
-  if (kHasAvx2)
+  if (has_avx2())
     lookup_avx2(table, in, out, n);
   else
     lookup_scalar(table, in, out, n);
