@@ -5,35 +5,103 @@
 #include <cmath>
 #include <cstring>
 
+#include <immintrin.h>
+
+#include "photo_app/develop/cpu.h"
 #include "photo_app/develop/parallel.h"
 #include "photo_app/develop/pixel_math.h"
 #include "photo_app/develop/transfer_tables.h"
 
 namespace photo_app::develop {
 
-std::vector<uint8_t> linear_to_srgb8(const imaging::FloatImage& image) {
+namespace {
+
+using EncodeTable = std::array<float, kTransferSize>;
+
+// One sample's byte from the interpolated table: clamp to 0..1 (NaN as 0),
+// look up with linear interpolation, add 0.5, clamp, keep the integer part.
+inline uint8_t table_byte(const EncodeTable& t, float s) {
+  if (std::isnan(s)) return 0;
+  const float v = std::min(std::max(s, 0.0f), 1.0f) * 4096.0f;
+  const int i = std::min(int(v), 4095);
+  return to_u8(t[i] + (t[i + 1] - t[i]) * (v - float(i)));
+}
+
+// Where the red, green and blue bytes of a pixel go among its four.
+struct ByteSlots {
+  int red, green, blue;
+};
+ByteSlots slots_of(PixelOrder order) { return order == PixelOrder::Bgra ? ByteSlots{2, 1, 0} : ByteSlots{0, 1, 2}; }
+
+void srgb8_pixels_scalar(const EncodeTable& t, const float* in, uint8_t* out, size_t n, PixelOrder order) {
+  const ByteSlots at = slots_of(order);
+  for (size_t x = 0; x < n; ++x, in += 3, out += 4) {
+    out[at.red] = table_byte(t, in[0]);
+    out[at.green] = table_byte(t, in[1]);
+    out[at.blue] = table_byte(t, in[2]);
+    out[3] = 255;
+  }
+}
+
+// table_byte of eight samples with the same steps: scaling by 4096 is exact,
+// so clamping after it equals clamping before, and maxps(u, 0) turns NaN
+// into 0. Each lane gathers its two neighbouring entries as one 8-byte load.
+__attribute__((target("avx2"))) inline __m256i table_bytes_avx2(const float* t, __m256 s) {
+  const __m256 zero = _mm256_setzero_ps(), top = _mm256_set1_ps(4096.0f);
+  const __m256 u = _mm256_min_ps(_mm256_max_ps(_mm256_mul_ps(s, top), zero), top);
+  const __m256i i = _mm256_min_epi32(_mm256_cvttps_epi32(u), _mm256_set1_epi32(4095));
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+  const __m256 lo = _mm256_castpd_ps(_mm256_i32gather_pd(reinterpret_cast<const double*>(t), _mm256_castsi256_si128(i), 4));
+  const __m256 hi = _mm256_castpd_ps(_mm256_i32gather_pd(reinterpret_cast<const double*>(t), _mm256_extracti128_si256(i, 1), 4));
+#pragma GCC diagnostic pop
+  const __m256i order = _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7);
+  const __m256 a = _mm256_permutevar8x32_ps(_mm256_shuffle_ps(lo, hi, 0x88), order);
+  const __m256 b = _mm256_permutevar8x32_ps(_mm256_shuffle_ps(lo, hi, 0xDD), order);
+  const __m256 e = _mm256_add_ps(a, _mm256_mul_ps(_mm256_sub_ps(b, a), _mm256_sub_ps(u, _mm256_cvtepi32_ps(i))));
+  const __m256 v = _mm256_add_ps(_mm256_mul_ps(e, _mm256_set1_ps(255.0f)), _mm256_set1_ps(0.5f));
+  return _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(v, zero), _mm256_set1_ps(255.0f)));
+}
+
+// Eight pixels (24 samples) at a time; the 24 bytes are packed in sample
+// order, then spread to four bytes per pixel with alpha 255.
+__attribute__((target("avx2"))) void srgb8_pixels_avx2(const EncodeTable& table, const float* in, uint8_t* out,
+                                                       size_t n, PixelOrder order) {
+  const float* t = table.data();
+  const ByteSlots at = slots_of(order);
+  // Byte k of each 16-byte half: pixel k / 4's sample at slot k % 4.
+  alignas(32) int8_t spread[32];
+  for (int k = 0; k < 32; ++k) {
+    const int pixel = (k % 16) / 4, slot = k % 4;
+    const int sample = slot == at.red ? 0 : slot == at.green ? 1 : slot == at.blue ? 2 : -1;
+    spread[k] = int8_t(sample < 0 ? -128 : 3 * pixel + sample);
+  }
+  const __m256i shuffle = _mm256_load_si256(reinterpret_cast<const __m256i*>(spread));
+  const __m256i alpha = _mm256_set1_epi32(int(0xff000000u));
+  // After the packs the 4-byte units hold samples 0-3, 8-11, 16-19, - and
+  // 4-7, 12-15, 20-23, -; the halves then take samples 0-15 and 12-27.
+  const __m256i units = _mm256_setr_epi32(0, 4, 1, 5, 5, 2, 6, 6);
+  size_t x = 0;
+  for (; x + 8 <= n; x += 8, in += 24, out += 32) {
+    const __m256i k0 = table_bytes_avx2(t, _mm256_loadu_ps(in));
+    const __m256i k1 = table_bytes_avx2(t, _mm256_loadu_ps(in + 8));
+    const __m256i k2 = table_bytes_avx2(t, _mm256_loadu_ps(in + 16));
+    const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(k0, k1), _mm256_packs_epi32(k2, k2));
+    const __m256i pixels = _mm256_shuffle_epi8(_mm256_permutevar8x32_epi32(bytes, units), shuffle);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_or_si256(pixels, alpha));
+  }
+  srgb8_pixels_scalar(table, in, out, n - x, order);
+}
+
+}  // namespace
+
+std::vector<uint8_t> linear_to_srgb8(const imaging::FloatImage& image, PixelOrder order) {
   // One interpolated table per call instead of a power function per sample.
-  const TransferTables tables = build_transfer_tables();
-  const auto& t = tables.encode;
+  const EncodeTable table = build_encode_table();
   const size_t w = image.width;
-  std::vector<uint8_t> out(w * image.height * 4, 255);
-  parallel_rows(image.height, [&](size_t y) {
-    const float* in = image.row(uint32_t(y));
-    uint8_t* o = out.data() + y * w * 4;
-    for (size_t x = 0; x < w; ++x) {
-      for (int c = 0; c < 3; ++c) {
-        float s = in[3 * x + c];
-        if (std::isnan(s)) {
-          o[4 * x + c] = 0;
-          continue;
-        }
-        float v = std::min(std::max(s, 0.0f), 1.0f) * 4096.0f;
-        int i = std::min(int(v), 4095);
-        float e = t[i] + (t[i + 1] - t[i]) * (v - float(i));
-        o[4 * x + c] = to_u8(e);
-      }
-    }
-  });
+  std::vector<uint8_t> out(w * image.height * 4);
+  const auto convert = has_avx2() ? srgb8_pixels_avx2 : srgb8_pixels_scalar;
+  parallel_rows(image.height, [&](size_t y) { convert(table, image.row(uint32_t(y)), out.data() + y * w * 4, w, order); });
   return out;
 }
 
@@ -144,18 +212,49 @@ imaging::PixelImage quantize_output(const imaging::FloatImage& image, uint8_t co
   return out;
 }
 
-Histogram compute_histogram(std::span<const uint8_t> rgba) {
+namespace {
+
+// Counts into kTables sets of tables, pixel k into set k % kTables, and adds
+// the sets at the end: a run of equal pixels then adds to several counters
+// in turn instead of waiting on one.
+template <int kRed, int kGreen, int kBlue>
+Histogram count_histogram(std::span<const uint8_t> pixels) {
+  constexpr size_t kTables = 4;
+  struct Counts {
+    uint32_t red[256], green[256], blue[256], luma[256];
+  };
+  Counts sets[kTables] = {};
+  const size_t groups = pixels.size() / 4;
+  const uint8_t* p = pixels.data();
+  auto count = [p](Counts& c, size_t k) {
+    uint32_t word;
+    std::memcpy(&word, p + 4 * k, 4);
+    const uint32_t r = (word >> (8 * kRed)) & 0xff, g = (word >> (8 * kGreen)) & 0xff, b = (word >> (8 * kBlue)) & 0xff;
+    ++c.red[r];
+    ++c.green[g];
+    ++c.blue[b];
+    ++c.luma[(54u * r + 183u * g + 19u * b) >> 8];
+  };
+  size_t k = 0;
+  for (; k + kTables <= groups; k += kTables)
+    for (size_t t = 0; t < kTables; ++t) count(sets[t], k + t);
+  for (; k < groups; ++k) count(sets[0], k);
   Histogram h;
-  const size_t groups = rgba.size() / 4;
-  for (size_t k = 0; k < groups; ++k) {
-    const uint8_t r = rgba[4 * k], g = rgba[4 * k + 1], b = rgba[4 * k + 2];
-    ++h.red[r];
-    ++h.green[g];
-    ++h.blue[b];
-    ++h.luma[(54u * r + 183u * g + 19u * b) / 256u];
-  }
+  for (int i = 0; i < 256; ++i)
+    for (const Counts& c : sets) {
+      h.red[i] += c.red[i];
+      h.green[i] += c.green[i];
+      h.blue[i] += c.blue[i];
+      h.luma[i] += c.luma[i];
+    }
   h.count = uint32_t(groups);
   return h;
+}
+
+}  // namespace
+
+Histogram compute_histogram(std::span<const uint8_t> pixels, PixelOrder order) {
+  return order == PixelOrder::Bgra ? count_histogram<2, 1, 0>(pixels) : count_histogram<0, 1, 2>(pixels);
 }
 
 }  // namespace photo_app::develop

@@ -17,8 +17,12 @@ namespace photo_app::develop {
 inline constexpr uint8_t kOutputSrgb = 0;
 inline constexpr uint8_t kOutputDisplayP3 = 1;
 
+// The order of a pixel's four bytes: red, green, blue, alpha, or blue, green,
+// red, alpha as the UI framework takes them.
+enum class PixelOrder : uint8_t { Rgba, Bgra };
+
 // width × height × 4 bytes, rows from the top, alpha 255.
-std::vector<uint8_t> linear_to_srgb8(const imaging::FloatImage& image);
+std::vector<uint8_t> linear_to_srgb8(const imaging::FloatImage& image, PixelOrder order = PixelOrder::Rgba);
 
 // RGB samples (no alpha) of 8 or 16 bits, encoded with the sRGB curve in the
 // chosen space.
@@ -36,7 +40,8 @@ struct Histogram {
   uint32_t count = 0;
 };
 
-// Counts complete RGBA groups; trailing bytes and alpha are ignored.
-Histogram compute_histogram(std::span<const uint8_t> rgba);
+// Counts complete groups of four bytes in the given order; trailing bytes
+// and alpha are ignored.
+Histogram compute_histogram(std::span<const uint8_t> pixels, PixelOrder order = PixelOrder::Rgba);
 
 }  // namespace photo_app::develop

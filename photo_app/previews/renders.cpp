@@ -48,24 +48,12 @@ void for_each_row(uint32_t height, Row&& row) {
   });
 }
 
-void swap_red_and_blue(Picture& picture) {
-  for_each_row(picture.height, [&](uint32_t y) {
-    uint8_t* p = picture.bgra.data() + size_t(y) * picture.width * 4;
-    for (uint32_t x = 0; x < picture.width; ++x, p += 4) std::swap(p[0], p[2]);
-  });
-}
-
 uint32_t rounded(double v) { return uint32_t(std::max(1.0, std::round(v))); }
 
 }  // namespace
 
 Picture picture_of(const imaging::FloatImage& image) {
-  Picture picture;
-  picture.bgra = develop::linear_to_srgb8(image);
-  picture.width = image.width;
-  picture.height = image.height;
-  swap_red_and_blue(picture);
-  return picture;
+  return {develop::linear_to_srgb8(image, develop::PixelOrder::Bgra), image.width, image.height};
 }
 
 void paint_clipping(Picture& picture) {
@@ -114,10 +102,9 @@ CanvasPreview canvas_preview(const CanvasPreviewRequest& request) {
     out.cancelled = true;
     return out;
   }
-  std::optional<Picture> picture = Picture{develop::linear_to_srgb8(*rendered), rendered->width, rendered->height};
+  std::optional<Picture> picture = picture_of(*rendered);
   rendered.reset();
-  out.histogram = develop::compute_histogram(picture->bgra);  // still in RGBA order here
-  swap_red_and_blue(*picture);
+  out.histogram = develop::compute_histogram(picture->bgra, develop::PixelOrder::Bgra);
   if (request.show_clipping) paint_clipping(*picture);
   out.geometry =
       develop::build_geometry(develop::sanitized_settings(request.settings), request.full_width, request.full_height,
