@@ -177,21 +177,18 @@ std::optional<imaging::FloatImage> render_photo(const SourceImage& source, const
   if (s.lens.remove_fringes) warp.fringe = find_fringe_shifts(*src);
   warp.vignette = s.lens.vignette / 100.0f * 1.2f;
   warp.vignette_midpoint = s.lens.vignette_midpoint / 100.0f * 0.6f + 0.2f;
-  imaging::FloatImage image = warp_image(*src, geometry, size.width, size.height, warp);
+  // White balance, exposure and calibration change each warped row as soon
+  // as it is written, while it is in cache.
+  const auto [temperature, tint] = white_balance_pair(s);
+  const ColorMatrix matrix = build_color_matrix(temperature, tint, s.exposure, s.calibration);
+  WarpRowDone then;
+  if (!matrix.identity) then = [&](float* row, uint32_t) { apply_color_matrix_run(matrix, row, size.width); };
+  imaging::FloatImage image = warp_image(*src, geometry, size.width, size.height, warp, then);
   src.reset();
   const double diagonal = std::hypot(double(size.width), double(size.height));
   PlanePool planes;  // scratch planes of this render's stages
 
-  if (cancelled()) return std::nullopt;  // checkpoint 2
-
-  {
-    const auto [temperature, tint] = white_balance_pair(s);
-    const ColorMatrix matrix = build_color_matrix(temperature, tint, s.exposure, s.calibration);
-    if (!matrix.identity) {
-      apply_color_matrix(image, matrix);
-      if (cancelled()) return std::nullopt;
-    }
-  }
+  if (cancelled()) return std::nullopt;  // checkpoint 2, white balance included
   if (s.dehaze != 0) {
     apply_dehaze(image, s.dehaze, diagonal, tables);
     if (cancelled()) return std::nullopt;

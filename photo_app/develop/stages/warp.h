@@ -5,6 +5,7 @@
 // and the lens vignette corrected. Also the search for those fringe scales.
 
 #include <cstdint>
+#include <functional>
 
 #include "photo_app/develop/geometry.h"
 #include "photo_app/imaging/float_image.h"
@@ -30,9 +31,14 @@ struct WarpParams {
 // Linear grey shown where an output pixel has no source position.
 inline constexpr float kWarpBackground = 0.2f;
 
+// Called with each finished output row and its index, on the thread that
+// filled it, so the per-pixel stages that follow can change the row while it
+// is in cache.
+using WarpRowDone = std::function<void(float* row, uint32_t y)>;
+
 // Renders width × height output pixels; geometry is for the full source size,
 // `source` may be reduced (its scale is its width / the full width).
 imaging::FloatImage warp_image(const imaging::FloatImage& source, const Geometry& geometry, uint32_t width,
-                               uint32_t height, const WarpParams& params);
+                               uint32_t height, const WarpParams& params, const WarpRowDone& row_done = {});
 
 }  // namespace photo_app::develop

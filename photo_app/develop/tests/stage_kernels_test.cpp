@@ -1,0 +1,107 @@
+// The stages' fast paths against their formulas written out pixel by pixel:
+// the same floats, bit for bit.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "photo_app/develop/geometry.h"
+#include "photo_app/develop/pixel_math.h"
+#include "photo_app/develop/resample.h"
+#include "photo_app/develop/stages/warp.h"
+#include "photo_app/develop/stages/white_balance.h"
+#include "photo_app/develop/tests/fixtures.h"
+
+namespace photo_app::develop {
+namespace {
+
+bool same_bits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// The geometry pass of an unturned photo as its general loop computes it:
+// each row's positions from its start and step, one bilinear sample each,
+// the lens vignette, the grey outside.
+imaging::FloatImage warp_by_pixel(const imaging::FloatImage& source, const Geometry& g, uint32_t width,
+                                  uint32_t height, const WarpParams& params) {
+  imaging::FloatImage out(width, height);
+  const double p = double(source.width) / g.source_width;
+  const double cx = g.source_width / 2.0, cy = g.source_height / 2.0, half_diagonal = std::hypot(cx, cy);
+  const OutputMapper map(g);
+  for (uint32_t j = 0; j < height; ++j) {
+    const double v = (double(j) + 0.5) / height;
+    const Point start = map(0.5 / width, v), next = map(1.5 / width, v);
+    for (uint32_t i = 0; i < width; ++i) {
+      float* px = out.row(j) + 3 * i;
+      const double x = start.x + double(i) * (next.x - start.x), y = start.y;
+      if (!std::isfinite(x) || !std::isfinite(y) || x < -0.5 || x > g.source_width + 0.5 || y < -0.5 || y > g.source_height + 0.5) {
+        px[0] = px[1] = px[2] = kWarpBackground;
+        continue;
+      }
+      Rgb c = sample_float_bilinear(source, x * p, y * p);
+      if (params.vignette != 0.0f) {
+        const float m = params.vignette_midpoint * 0.5f;
+        const float r = float(std::hypot(x - cx, y - cy) / half_diagonal);
+        const float h = smooth_step(std::clamp((r - m) / (1.05f - m), 0.0f, 1.0f));
+        const float f = std::exp2(h * h * params.vignette);
+        for (float& k : c) k *= f;
+      }
+      px[0] = c[0], px[1] = c[1], px[2] = c[2];
+    }
+  }
+  return out;
+}
+
+// Unturned rows sample shared source columns worked out once per pass;
+// every pixel must be the one its own sample gives, at the right edge of the
+// source too (where a pixel's four floats would run past the image).
+TEST(WarpImage, UnturnedRowsEqualSamplingEachPixel) {
+  const imaging::FloatImage source = testing::generated_photo(97, 61);
+  struct Case {
+    const char* name;
+    settings::Settings settings;
+    uint32_t width, height;
+    float vignette;
+  };
+  settings::Settings cropped = settings::default_settings();
+  cropped.crop = {0.13f, 0.05f, 1.0f, 0.9f, 0.0f};
+  settings::Settings flipped = settings::default_settings();
+  flipped.orientation.flip = true;
+  const Case cases[] = {{"reduced", settings::default_settings(), 60, 38, 0.0f},
+                        {"enlarged", settings::default_settings(), 211, 133, 0.0f},
+                        {"cropped to the right edge", cropped, 150, 84, 0.0f},
+                        {"flipped, with lens vignette", flipped, 97, 61, 0.7f}};
+  for (const Case& c : cases) {
+    // The photo as loaded at a third of its full size.
+    const Geometry g = build_geometry(c.settings, 291, 183, false);
+    WarpParams params;
+    params.vignette = c.vignette;
+    const imaging::FloatImage fast = warp_image(source, g, c.width, c.height, params);
+    const imaging::FloatImage slow = warp_by_pixel(source, g, c.width, c.height, params);
+    ASSERT_EQ(fast.pixels.size(), slow.pixels.size()) << c.name;
+    for (size_t k = 0; k < fast.pixels.size(); ++k)
+      ASSERT_TRUE(same_bits(fast.pixels[k], slow.pixels[k])) << c.name << ", sample " << k;
+  }
+}
+
+TEST(ColorMatrix, RunsEqualTheFormulaPerPixel) {
+  ColorMatrix matrix;
+  matrix.m = {1.3f, -0.2f, 0.05f, 0.1f, 0.9f, -0.4f, -0.03f, 0.2f, 1.7f};
+  matrix.identity = false;
+  std::vector<float> samples = {NAN, 0.5f, 0.2f, -1.0f, 0.1f, 0.1f, INFINITY, 0.0f, 0.0f, -0.0f, 0.0f, 0.0f};
+  for (int k = 0; k < 60; ++k) samples.push_back(std::sin(float(k)) * 1.5f);
+  for (uint32_t n : {1u, 2u, 7u, 24u}) {
+    std::vector<float> got(samples.begin(), samples.begin() + 3 * n);
+    apply_color_matrix_run(matrix, got.data(), n);
+    const auto& m = matrix.m;
+    for (uint32_t i = 0; i < n; ++i) {
+      const float r = samples[3 * i], g = samples[3 * i + 1], b = samples[3 * i + 2];
+      for (int c = 0; c < 3; ++c) {
+        const float want = std::max(m[3 * c] * r + m[3 * c + 1] * g + m[3 * c + 2] * b, 0.0f);
+        ASSERT_TRUE(same_bits(got[3 * i + c], want)) << "pixel " << i << " of " << n << ", channel " << c;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace photo_app::develop
