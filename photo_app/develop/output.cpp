@@ -10,6 +10,7 @@
 #include "photo_app/develop/cpu.h"
 #include "photo_app/develop/parallel.h"
 #include "photo_app/develop/pixel_math.h"
+#include "photo_app/develop/simd_tables.h"
 #include "photo_app/develop/transfer_tables.h"
 
 namespace photo_app::develop {
@@ -45,19 +46,13 @@ void srgb8_pixels_scalar(const EncodeTable& t, const float* in, uint8_t* out, si
 
 // table_byte of eight samples with the same steps: scaling by 4096 is exact,
 // so clamping after it equals clamping before, and maxps(u, 0) turns NaN
-// into 0. Each lane gathers its two neighbouring entries as one 8-byte load.
+// into 0.
 __attribute__((target("avx2"))) inline __m256i table_bytes_avx2(const float* t, __m256 s) {
   const __m256 zero = _mm256_setzero_ps(), top = _mm256_set1_ps(4096.0f);
   const __m256 u = _mm256_min_ps(_mm256_max_ps(_mm256_mul_ps(s, top), zero), top);
   const __m256i i = _mm256_min_epi32(_mm256_cvttps_epi32(u), _mm256_set1_epi32(4095));
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-  const __m256 lo = _mm256_castpd_ps(_mm256_i32gather_pd(reinterpret_cast<const double*>(t), _mm256_castsi256_si128(i), 4));
-  const __m256 hi = _mm256_castpd_ps(_mm256_i32gather_pd(reinterpret_cast<const double*>(t), _mm256_extracti128_si256(i, 1), 4));
-#pragma GCC diagnostic pop
-  const __m256i order = _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7);
-  const __m256 a = _mm256_permutevar8x32_ps(_mm256_shuffle_ps(lo, hi, 0x88), order);
-  const __m256 b = _mm256_permutevar8x32_ps(_mm256_shuffle_ps(lo, hi, 0xDD), order);
+  __m256 a, b;
+  neighbour_pairs(t, i, a, b);
   const __m256 e = _mm256_add_ps(a, _mm256_mul_ps(_mm256_sub_ps(b, a), _mm256_sub_ps(u, _mm256_cvtepi32_ps(i))));
   const __m256 v = _mm256_add_ps(_mm256_mul_ps(e, _mm256_set1_ps(255.0f)), _mm256_set1_ps(0.5f));
   return _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(v, zero), _mm256_set1_ps(255.0f)));
