@@ -9,9 +9,12 @@
 #include "photo_app/develop/geometry.h"
 #include "photo_app/develop/pixel_math.h"
 #include "photo_app/develop/resample.h"
+#include "photo_app/develop/stages/detail_planes.h"
+#include "photo_app/develop/stages/sharpen.h"
 #include "photo_app/develop/stages/warp.h"
 #include "photo_app/develop/stages/white_balance.h"
 #include "photo_app/develop/tests/fixtures.h"
+#include "photo_app/develop/transfer_tables.h"
 
 namespace photo_app::develop {
 namespace {
@@ -100,6 +103,27 @@ TEST(ColorMatrix, RunsEqualTheFormulaPerPixel) {
         ASSERT_TRUE(same_bits(got[3 * i + c], want)) << "pixel " << i << " of " << n << ", channel " << c;
       }
     }
+  }
+}
+
+// Small-preview sharpening changes each pixel on its own: split into detail
+// planes, the luma sharpened against itself, merged and clipped. Its one-pass
+// form must give the floats of those steps, for samples above 1, below 0,
+// infinite and NaN too, and runs that do not fill whole groups of eight.
+TEST(SharpenPerPixel, EqualsSplittingSharpeningAndMergingThePlanes) {
+  const TransferTables tables = build_transfer_tables();
+  std::vector<float> samples = {NAN, 0.5f, 0.2f, INFINITY, 0.1f, 0.3f, -0.2f, 2.5f, 0.0f, 1.0f, 1.0f, 1.0f};
+  for (int k = 0; k < 900; ++k) samples.push_back(0.6f + 0.55f * std::sin(float(k) * 0.37f));
+  const float amount = 40;
+  for (uint32_t n : {1u, 5u, 8u, 13u, 256u, 300u}) {
+    std::vector<float> got(samples.begin(), samples.begin() + 3 * n), want = got;
+    sharpen_run_per_pixel(got.data(), n, amount, tables);
+    std::vector<float> luma(n), blue(n), red(n);
+    split_detail_run(want.data(), n, tables, luma.data(), blue.data(), red.data());
+    for (float& y : luma) y = y + (y - y) * (amount / 100.0f * 1.2f) * 1.0f;
+    merge_detail_run(luma.data(), blue.data(), red.data(), n, want.data(), tables);
+    for (size_t k = 0; k < got.size(); ++k)
+      ASSERT_TRUE(same_bits(got[k], want[k])) << n << " pixels, sample " << k << ": " << got[k] << " vs " << want[k];
   }
 }
 
