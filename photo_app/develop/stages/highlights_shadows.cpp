@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "photo_app/develop/blur.h"
+#include "photo_app/develop/exp_log.h"
 #include "photo_app/develop/parallel.h"
 #include "photo_app/develop/pixel_math.h"
 #include "photo_app/develop/stages/tone_math.h"
@@ -20,24 +21,29 @@ HighlightsShadows::HighlightsShadows(const imaging::FloatImage& image, float hig
 }
 
 void HighlightsShadows::apply_run(float* px, uint32_t n, size_t y, uint32_t x0) const {
-  float base[kPixelRun], encoded[kPixelRun];
+  // Each step over the whole run, so the exponentials go eight at a time and
+  // the weights vectorise.
+  float base[kPixelRun], encoded[kPixelRun], gains[kPixelRun];
   const float* l = log_lum_.data() + y * width_ + x0;
   const float* b = blurred_.data() + y * width_ + x0;
   const float sh = shadows_, hi = highlights_;
-  for (uint32_t i = 0; i < n; ++i) base[i] = std::min(std::exp2(0.4f * l[i] + 0.6f * b[i]), 4.0f);
-  // GCC cannot see that the loop above sets the n values the call reads.
+  for (uint32_t i = 0; i < n; ++i) base[i] = 0.4f * l[i] + 0.6f * b[i];
+  // GCC cannot see that the loop above sets the n values the calls read.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+  exp2_run(base, base, n);
+  for (uint32_t i = 0; i < n; ++i) base[i] = std::min(base[i], 4.0f);
   encode_extended_run(tables_, base, encoded, n);
 #pragma GCC diagnostic pop
-  for (uint32_t i = 0; i < n; ++i, px += 3) {
+  for (uint32_t i = 0; i < n; ++i) {
     const float f = encoded[i];
     float ws = 1.0f - smooth_step(std::clamp(f / 0.55f, 0.0f, 1.0f));
     ws *= ws;
     float wh = smooth_step(std::clamp((std::min(f, 1.0f) - 0.45f) / 0.55f, 0.0f, 1.0f));
     wh *= wh;
-    apply_stop_gain(px, 1.6f * sh * ws + 1.2f * hi * wh);
+    gains[i] = 1.6f * sh * ws + 1.2f * hi * wh;
   }
+  apply_stop_gains(px, gains, n);
 }
 
 void HighlightsShadows::release(PlanePool* pool) {
