@@ -9,8 +9,11 @@
 #include "photo_app/develop/geometry.h"
 #include "photo_app/develop/pixel_math.h"
 #include "photo_app/develop/resample.h"
+#include "photo_app/develop/stages/color.h"
 #include "photo_app/develop/stages/detail_planes.h"
 #include "photo_app/develop/stages/sharpen.h"
+#include "photo_app/develop/stages/tone_curve.h"
+#include "photo_app/develop/stages/tone_math.h"
 #include "photo_app/develop/stages/warp.h"
 #include "photo_app/develop/stages/white_balance.h"
 #include "photo_app/develop/tests/fixtures.h"
@@ -102,6 +105,78 @@ TEST(ColorMatrix, RunsEqualTheFormulaPerPixel) {
         const float want = std::max(m[3 * c] * r + m[3 * c + 1] * g + m[3 * c + 2] * b, 0.0f);
         ASSERT_TRUE(same_bits(got[3 * i + c], want)) << "pixel " << i << " of " << n << ", channel " << c;
       }
+    }
+  }
+}
+
+// Pixels of every kind for the per-pixel passes: ordinary colours, greys,
+// skin tones, values above 1 and below 0, zero, infinite and NaN samples.
+std::vector<float> pass_samples() {
+  std::vector<float> v = {NAN, 0.5f, 0.2f, INFINITY, 0.1f, 0.3f, -0.2f, 2.5f, 0.0f, 1.0f, 1.0f, 1.0f,
+                          0.0f, 0.0f, 0.0f, 0.4f, 0.4f, 0.4f, 0.8f, 0.5f, 0.35f, 3.0f, 2.0f, 1.5f};
+  for (int k = 0; k < 1200; ++k) v.push_back(0.55f + 0.6f * std::sin(float(k) * 0.37f) * std::cos(float(k) * 0.011f));
+  return v;
+}
+
+// The tone curve's pass, pixel by pixel as the stage states it.
+void tone_by_pixel(float* p, uint32_t n, const ToneLut& master, const TransferTables& t) {
+  for (uint32_t i = 0; i < n; ++i, p += 3) {
+    float r = p[0], g = p[1], b = p[2];
+    if (!master.identity) {
+      const float lum = luminance(r, g, b);
+      const float decoded = decode_extended(t, std::max(lookup_tone(master, encode_extended(t, lum)), 0.0f));
+      if (lum > 1e-6f) {
+        const float f = decoded / lum;
+        r *= f, g *= f, b *= f;
+      }
+    }
+    pull_into_range(r, g, b);
+    p[0] = r, p[1] = g, p[2] = b;
+  }
+}
+
+// The colour pass with saturation and vibrance alone, pixel by pixel.
+void saturation_by_pixel(float* p, uint32_t n, float saturation, float vibrance, const TransferTables& t) {
+  const float P = 1.0f + saturation / 100.0f, V = vibrance / 100.0f;
+  for (uint32_t i = 0; i < n; ++i, p += 3) {
+    float c[3];
+    for (int k = 0; k < 3; ++k) c[k] = encode_extended(t, p[k]);
+    const float mx = std::max(c[0], std::max(c[1], c[2]));
+    const float chroma = mx - std::min(c[0], std::min(c[1], c[2]));
+    const float hue = (V <= 0.0f || chroma <= 1e-6f) ? 0.0f : 60.0f * hue_sextant(c[0], c[1], c[2], chroma);
+    const float lum = luminance(c[0], c[1], c[2]);
+    const float f = (V > 0.0f && hue >= 15.0f && hue < 55.0f) ? 0.5f : 1.0f;
+    const float k = P * (1.0f + f * (1.0f - chroma) * (1.0f - chroma) * V);
+    for (int j = 0; j < 3; ++j) p[j] = decode_srgb(t, lum + (c[j] - lum) * k);
+  }
+}
+
+// The tone and colour passes go eight pixels at a time where they can; every
+// float must be the one of the steps taken pixel by pixel.
+TEST(PixelPasses, ToneAndSaturationEqualTheirStepsPixelByPixel) {
+  const TransferTables t = build_transfer_tables();
+  const std::vector<float> samples = pass_samples();
+  ToneCurveParams curve;
+  curve.contrast = 15;
+  curve.rgb = {{0, 0}, {0.25f, 0.22f}, {0.75f, 0.8f}, {1, 1}};
+  const ToneLut shaped = build_master_table(curve), identity = identity_tone_lut();
+  for (uint32_t n : {1u, 7u, 8u, 19u, 256u}) {
+    for (const ToneLut* master : {&shaped, &identity}) {
+      std::vector<float> got(samples.begin(), samples.begin() + 3 * n), want = got;
+      ToneCurvePass(*master, ChannelTables{}, t).apply_run(got.data(), n);
+      tone_by_pixel(want.data(), n, *master, t);
+      for (size_t k = 0; k < got.size(); ++k)
+        ASSERT_TRUE(same_bits(got[k], want[k])) << "tone, " << n << " pixels, sample " << k;
+    }
+    for (float vibrance : {20.0f, -30.0f, 0.0f}) {
+      ColorParams params;
+      params.saturation = 8;
+      params.vibrance = vibrance;
+      std::vector<float> got(samples.begin(), samples.begin() + 3 * n), want = got;
+      ColorPass(params, t).apply_run(got.data(), n);
+      saturation_by_pixel(want.data(), n, params.saturation, vibrance, t);
+      for (size_t k = 0; k < got.size(); ++k)
+        ASSERT_TRUE(same_bits(got[k], want[k])) << "vibrance " << vibrance << ", " << n << " pixels, sample " << k;
     }
   }
 }
