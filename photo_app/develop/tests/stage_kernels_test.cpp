@@ -11,6 +11,7 @@
 #include "photo_app/develop/resample.h"
 #include "photo_app/develop/stages/color.h"
 #include "photo_app/develop/stages/detail_planes.h"
+#include "photo_app/develop/stages/highlights_shadows.h"
 #include "photo_app/develop/stages/sharpen.h"
 #include "photo_app/develop/stages/tone_curve.h"
 #include "photo_app/develop/stages/tone_math.h"
@@ -179,6 +180,40 @@ TEST(PixelPasses, ToneAndSaturationEqualTheirStepsPixelByPixel) {
         ASSERT_TRUE(same_bits(got[k], want[k])) << "vibrance " << vibrance << ", " << n << " pixels, sample " << k;
     }
   }
+}
+
+// Highlights and shadows, pixel by pixel with the library's exp2 and log2 as
+// the stage states it, against the stage's runs.
+TEST(PixelPasses, HighlightsAndShadowsEqualTheirStepsPixelByPixel) {
+  const TransferTables t = build_transfer_tables();
+  imaging::FloatImage image = testing::generated_photo(203, 97);
+  // Bright, black and over-bright pixels in the first row (a NaN would
+  // spread through the whole blurred plane and hide everything else).
+  const float odd[] = {0.0f, 0.0f, 0.0f, 2.5f, 1.0f, 0.2f, 1.0f, 1.0f, 1.0f, 6.0f, 5.0f, 4.0f, 0.9f, 0.02f, 0.5f};
+  std::copy(std::begin(odd), std::end(odd), image.pixels.begin());
+  const float highlights = -35, shadows = 30;
+  const double diagonal = std::hypot(203.0, 97.0);
+  imaging::FloatImage want = image;
+  Plane l(size_t(203) * 97);
+  for (size_t i = 0; i < l.size(); ++i) {
+    const float* p = &want.pixels[3 * i];
+    l[i] = std::log2(luminance(p[0], p[1], p[2]) + 1e-4f);
+  }
+  const Plane b = gaussian_blur(l, 203, 97, float(std::max(0.015 * diagonal, 1.0)));
+  for (size_t i = 0; i < l.size(); ++i) {
+    const float f = encode_extended(t, std::min(std::exp2(0.4f * l[i] + 0.6f * b[i]), 4.0f));
+    float ws = 1.0f - smooth_step(std::clamp(f / 0.55f, 0.0f, 1.0f));
+    ws *= ws;
+    float wh = smooth_step(std::clamp((std::min(f, 1.0f) - 0.45f) / 0.55f, 0.0f, 1.0f));
+    wh *= wh;
+    const float gain = 1.6f * (shadows / 100.0f) * ws + 1.2f * (highlights / 100.0f) * wh;
+    if (gain == 0.0f) continue;
+    const float factor = std::exp2(std::clamp(gain, -3.0f, 3.0f));
+    for (int c = 0; c < 3; ++c) want.pixels[3 * i + c] *= factor;
+  }
+  apply_highlights_shadows(image, highlights, shadows, diagonal, t);
+  for (size_t k = 0; k < image.pixels.size(); ++k)
+    ASSERT_TRUE(same_bits(image.pixels[k], want.pixels[k])) << "sample " << k;
 }
 
 // Small-preview sharpening changes each pixel on its own: split into detail
