@@ -253,7 +253,8 @@ std::optional<RgbaImage> render_photo_tile(const PhotoTileSource& source, const 
   RgbaImage tile;
   tile.width = n;
   tile.height = n;
-  tile.pixels.assign((size_t(n) * 4) * n, 0);
+  // Every byte is written below, so the buffer is not zero-filled first.
+  tile.pixels.resize((size_t(n) * 4) * n);
   const Affine inv = request.transform.inverse().value_or(Affine{});
   uint8_t* out = tile.pixels.data();
 

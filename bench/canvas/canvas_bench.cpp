@@ -153,7 +153,7 @@ void BM_PrepareFrameIncomplete(benchmark::State& state) {
   auto stalled = std::make_shared<Stalled>();
   canvas.set_source({0, 0, 6000, 4000}, 6000, 4000, stalled, true, true);
   // 2,048 cached tiles of the neighbouring levels, the picture being replaced.
-  const auto image = std::make_shared<const pc::RgbaImage>(pc::RgbaImage{std::vector<uint8_t>(4), 1, 1});
+  const auto image = std::make_shared<const pc::RgbaImage>(pc::RgbaImage{pc::PixelBytes(4, 0), 1, 1});
   const int32_t level = pc::tile_level(canvas.view().zoom);
   int n = 0;
   for (int32_t l = level - 6; l <= level + 6 && n < 2048; ++l) {
@@ -228,7 +228,7 @@ std::optional<pc::RgbaImage> read_ppm(const std::string& path) {
   const bool read = header && max == 255 && w && h && std::fread(rgb.data(), 1, rgb.size(), f) == rgb.size();
   std::fclose(f);
   if (!read) return std::nullopt;
-  pc::RgbaImage image{std::vector<uint8_t>(std::size_t(w) * h * 4), w, h};
+  pc::RgbaImage image{pc::PixelBytes(std::size_t(w) * h * 4), w, h};
   uint8_t* out = image.pixels.data();
   for (std::size_t i = 0; i < std::size_t(w) * h; ++i, out += 4)
     out[0] = rgb[i * 3 + 2], out[1] = rgb[i * 3 + 1], out[2] = rgb[i * 3], out[3] = 255;

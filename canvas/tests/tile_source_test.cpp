@@ -7,7 +7,7 @@ namespace {
 
 // A picture whose pixel (x, y) has the colour bytes (x, y, 100) and alpha 0.
 SharedImage numbered(uint32_t w, uint32_t h) {
-  RgbaImage image{std::vector<uint8_t>(size_t(w) * h * 4), w, h};
+  RgbaImage image{PixelBytes(size_t(w) * h * 4), w, h};
   for (uint32_t y = 0; y < h; ++y)
     for (uint32_t x = 0; x < w; ++x) {
       uint8_t* p = &image.pixels[(size_t(y) * w + x) * 4];
@@ -17,7 +17,7 @@ SharedImage numbered(uint32_t w, uint32_t h) {
 }
 
 SharedImage solid(uint32_t w, uint32_t h, uint8_t value) {
-  return std::make_shared<const RgbaImage>(RgbaImage{std::vector<uint8_t>(size_t(w) * h * 4, value), w, h});
+  return std::make_shared<const RgbaImage>(RgbaImage{PixelBytes(size_t(w) * h * 4, value), w, h});
 }
 
 std::array<uint8_t, 4> pixel(const RgbaImage& tile, uint32_t j, uint32_t i) {
@@ -86,7 +86,7 @@ TEST(TileSource, SplitAndSideBySideChooseTheirPictures) {
 }
 
 SharedImage noise(uint32_t w, uint32_t h, uint32_t seed) {
-  RgbaImage image{std::vector<uint8_t>(size_t(w) * h * 4), w, h};
+  RgbaImage image{PixelBytes(size_t(w) * h * 4), w, h};
   for (uint8_t& byte : image.pixels) {
     seed = seed * 1664525u + 1013904223u;
     byte = uint8_t(seed >> 24);

@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include <immintrin.h>
+#include <tbb/parallel_pipeline.h>
+#include <tbb/task_arena.h>
 
 #include "photo_app/develop/cpu.h"
 #include "photo_app/develop/parallel.h"
@@ -90,13 +92,17 @@ __attribute__((target("avx2"))) void srgb8_pixels_avx2(const EncodeTable& table,
 
 }  // namespace
 
-std::vector<uint8_t> linear_to_srgb8(const imaging::FloatImage& image, PixelOrder order) {
+void linear_to_srgb8(const imaging::FloatImage& image, PixelOrder order, uint8_t* out) {
   // One interpolated table per call instead of a power function per sample.
   const EncodeTable table = build_encode_table();
   const size_t w = image.width;
-  std::vector<uint8_t> out(w * image.height * 4);
   const auto convert = has_avx2() ? srgb8_pixels_avx2 : srgb8_pixels_scalar;
-  parallel_rows(image.height, [&](size_t y) { convert(table, image.row(uint32_t(y)), out.data() + y * w * 4, w, order); });
+  parallel_rows(image.height, [&](size_t y) { convert(table, image.row(uint32_t(y)), out + y * w * 4, w, order); });
+}
+
+std::vector<uint8_t> linear_to_srgb8(const imaging::FloatImage& image, PixelOrder order) {
+  std::vector<uint8_t> out(size_t(image.width) * image.height * 4);
+  linear_to_srgb8(image, order, out.data());
   return out;
 }
 
@@ -209,47 +215,101 @@ imaging::PixelImage quantize_output(const imaging::FloatImage& image, uint8_t co
 
 namespace {
 
-// Counts into kTables sets of tables, pixel k into set k % kTables, and adds
-// the sets at the end: a run of equal pixels then adds to several counters
-// in turn instead of waiting on one.
-template <int kRed, int kGreen, int kBlue>
-Histogram count_histogram(std::span<const uint8_t> pixels) {
-  constexpr size_t kTables = 4;
+// The histogram's one pass, fed a stretch of pixels at a time in order. It
+// counts into kTables sets of tables, pixel k of a stretch into set
+// k % kTables, and adds the sets at the end: a run of equal pixels then adds
+// to several counters in turn instead of waiting on one.
+class HistogramPass {
+ public:
+  explicit HistogramPass(PixelOrder order) : order_(order) {}
+
+  void add(std::span<const uint8_t> pixels) {
+    groups_ += pixels.size() / 4;
+    if (order_ == PixelOrder::Bgra)
+      count<2, 1, 0>(pixels);
+    else
+      count<0, 1, 2>(pixels);
+  }
+
+  Histogram finish() const {
+    Histogram h;
+    for (int i = 0; i < 256; ++i)
+      for (const Counts& c : sets_) {
+        h.red[i] += c.red[i];
+        h.green[i] += c.green[i];
+        h.blue[i] += c.blue[i];
+        h.luma[i] += c.luma[i];
+      }
+    h.count = uint32_t(groups_);
+    return h;
+  }
+
+ private:
+  static constexpr size_t kTables = 4;
   struct Counts {
-    uint32_t red[256], green[256], blue[256], luma[256];
+    uint32_t red[256] = {}, green[256] = {}, blue[256] = {}, luma[256] = {};
   };
-  Counts sets[kTables] = {};
-  const size_t groups = pixels.size() / 4;
-  const uint8_t* p = pixels.data();
-  auto count = [p](Counts& c, size_t k) {
-    uint32_t word;
-    std::memcpy(&word, p + 4 * k, 4);
-    const uint32_t r = (word >> (8 * kRed)) & 0xff, g = (word >> (8 * kGreen)) & 0xff, b = (word >> (8 * kBlue)) & 0xff;
-    ++c.red[r];
-    ++c.green[g];
-    ++c.blue[b];
-    ++c.luma[(54u * r + 183u * g + 19u * b) >> 8];
-  };
-  size_t k = 0;
-  for (; k + kTables <= groups; k += kTables)
-    for (size_t t = 0; t < kTables; ++t) count(sets[t], k + t);
-  for (; k < groups; ++k) count(sets[0], k);
-  Histogram h;
-  for (int i = 0; i < 256; ++i)
-    for (const Counts& c : sets) {
-      h.red[i] += c.red[i];
-      h.green[i] += c.green[i];
-      h.blue[i] += c.blue[i];
-      h.luma[i] += c.luma[i];
-    }
-  h.count = uint32_t(groups);
-  return h;
-}
+
+  template <int kRed, int kGreen, int kBlue>
+  void count(std::span<const uint8_t> pixels) {
+    const size_t groups = pixels.size() / 4;
+    const uint8_t* p = pixels.data();
+    auto one = [p](Counts& c, size_t k) {
+      uint32_t word;
+      std::memcpy(&word, p + 4 * k, 4);
+      const uint32_t r = (word >> (8 * kRed)) & 0xff, g = (word >> (8 * kGreen)) & 0xff, b = (word >> (8 * kBlue)) & 0xff;
+      ++c.red[r];
+      ++c.green[g];
+      ++c.blue[b];
+      ++c.luma[(54u * r + 183u * g + 19u * b) >> 8];
+    };
+    size_t k = 0;
+    for (; k + kTables <= groups; k += kTables)
+      for (size_t t = 0; t < kTables; ++t) one(sets_[t], k + t);
+    for (; k < groups; ++k) one(sets_[0], k);
+  }
+
+  PixelOrder order_;
+  size_t groups_ = 0;
+  Counts sets_[kTables];
+};
 
 }  // namespace
 
 Histogram compute_histogram(std::span<const uint8_t> pixels, PixelOrder order) {
-  return order == PixelOrder::Bgra ? count_histogram<2, 1, 0>(pixels) : count_histogram<0, 1, 2>(pixels);
+  HistogramPass pass(order);
+  pass.add(pixels);
+  return pass.finish();
+}
+
+Histogram linear_to_srgb8_with_histogram(const imaging::FloatImage& image, PixelOrder order, uint8_t* out) {
+  const EncodeTable table = build_encode_table();
+  const size_t w = image.width, h = image.height;
+  const auto convert = has_avx2() ? srgb8_pixels_avx2 : srgb8_pixels_scalar;
+  // Bands of about 64K pixels are converted in parallel; the histogram's
+  // pass takes them in order as they are done, one at a time.
+  const size_t rows = std::max<size_t>(1, (size_t(1) << 16) / std::max<size_t>(w, 1));
+  const size_t bands = (h + rows - 1) / rows;
+  HistogramPass pass(order);
+  size_t next = 0;
+  tbb::parallel_pipeline(
+      size_t(2 * tbb::this_task_arena::max_concurrency()),
+      tbb::make_filter<void, size_t>(tbb::filter_mode::serial_in_order,
+                                     [&](tbb::flow_control& flow) -> size_t {
+                                       if (next == bands) flow.stop();
+                                       return next++;
+                                     }) &
+          tbb::make_filter<size_t, size_t>(tbb::filter_mode::parallel,
+                                           [&](size_t band) {
+                                             for (size_t y = band * rows; y < std::min(h, (band + 1) * rows); ++y)
+                                               convert(table, image.row(uint32_t(y)), out + y * w * 4, w, order);
+                                             return band;
+                                           }) &
+          tbb::make_filter<size_t, void>(tbb::filter_mode::serial_in_order, [&](size_t band) {
+            const size_t y0 = band * rows, y1 = std::min(h, (band + 1) * rows);
+            pass.add(std::span<const uint8_t>(out + y0 * w * 4, (y1 - y0) * w * 4));
+          }));
+  return pass.finish();
 }
 
 }  // namespace photo_app::develop

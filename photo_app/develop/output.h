@@ -23,6 +23,9 @@ enum class PixelOrder : uint8_t { Rgba, Bgra };
 
 // width × height × 4 bytes, rows from the top, alpha 255.
 std::vector<uint8_t> linear_to_srgb8(const imaging::FloatImage& image, PixelOrder order = PixelOrder::Rgba);
+// The same bytes written to out, which holds width × height × 4 of them:
+// every byte is written, rows in parallel, so out may be fresh memory.
+void linear_to_srgb8(const imaging::FloatImage& image, PixelOrder order, uint8_t* out);
 
 // RGB samples (no alpha) of 8 or 16 bits, encoded with the sRGB curve in the
 // chosen space.
@@ -43,5 +46,9 @@ struct Histogram {
 // Counts complete groups of four bytes in the given order; trailing bytes
 // and alpha are ignored.
 Histogram compute_histogram(std::span<const uint8_t> pixels, PixelOrder order = PixelOrder::Rgba);
+
+// linear_to_srgb8 into out and compute_histogram of its bytes, the
+// histogram's one pass taking the rows as the conversion finishes them.
+Histogram linear_to_srgb8_with_histogram(const imaging::FloatImage& image, PixelOrder order, uint8_t* out);
 
 }  // namespace photo_app::develop

@@ -53,7 +53,11 @@ uint32_t rounded(double v) { return uint32_t(std::max(1.0, std::round(v))); }
 }  // namespace
 
 Picture picture_of(const imaging::FloatImage& image) {
-  return {develop::linear_to_srgb8(image, develop::PixelOrder::Bgra), image.width, image.height};
+  // The conversion writes every byte, on the threads that convert the rows:
+  // the buffer is not filled first.
+  Picture picture{imaging::PixelBytes(size_t(image.width) * image.height * 4), image.width, image.height};
+  develop::linear_to_srgb8(image, develop::PixelOrder::Bgra, picture.bgra.data());
+  return picture;
 }
 
 void paint_clipping(Picture& picture) {
@@ -102,9 +106,10 @@ CanvasPreview canvas_preview(const CanvasPreviewRequest& request) {
     out.cancelled = true;
     return out;
   }
-  std::optional<Picture> picture = picture_of(*rendered);
+  std::optional<Picture> picture =
+      Picture{imaging::PixelBytes(size_t(rendered->width) * rendered->height * 4), rendered->width, rendered->height};
+  out.histogram = develop::linear_to_srgb8_with_histogram(*rendered, develop::PixelOrder::Bgra, picture->bgra.data());
   rendered.reset();
-  out.histogram = develop::compute_histogram(picture->bgra, develop::PixelOrder::Bgra);
   if (request.show_clipping) paint_clipping(*picture);
   out.geometry =
       develop::build_geometry(develop::sanitized_settings(request.settings), request.full_width, request.full_height,

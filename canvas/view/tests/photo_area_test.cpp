@@ -33,7 +33,7 @@ struct FakeDelegate : PhotoAreaDelegate {
 };
 
 SharedImage solid(uint32_t w, uint32_t h, uint8_t b, uint8_t g, uint8_t r) {
-  RgbaImage image{std::vector<uint8_t>(size_t(w) * h * 4), w, h};
+  RgbaImage image{PixelBytes(size_t(w) * h * 4), w, h};
   for (size_t i = 0; i < size_t(w) * h; ++i) {
     image.pixels[i * 4] = b, image.pixels[i * 4 + 1] = g, image.pixels[i * 4 + 2] = r, image.pixels[i * 4 + 3] = 255;
   }
@@ -132,7 +132,7 @@ TEST(PhotoArea, DrawsTheTilesOfThePictureAndItsBackground) {
 }
 
 SharedImage noise_picture(uint32_t w, uint32_t h, uint32_t seed) {
-  RgbaImage image{std::vector<uint8_t>(size_t(w) * h * 4), w, h};
+  RgbaImage image{PixelBytes(size_t(w) * h * 4), w, h};
   for (size_t i = 0; i < image.pixels.size(); ++i) {
     seed = seed * 1664525u + 1013904223u;
     image.pixels[i] = i % 4 == 3 ? 255 : uint8_t(seed >> 24);
