@@ -30,7 +30,7 @@ void draw_tiles_within(QPainter& painter, const FrameTiles& frame, double top, d
 }
 
 // Below this many device pixels one thread draws.
-constexpr qint64 kBandedPixels = 1 << 20;
+constexpr qint64 kBandedPixels = 1 << 16;
 
 qint64 area_of(const QRegion& region) {
   qint64 area = 0;
