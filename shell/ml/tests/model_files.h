@@ -54,6 +54,13 @@ inline Model model_of(std::string id, std::vector<ModelFile> files, std::optiona
   return model;
 }
 
+// Links `file` into a models folder as the model's first file for this
+// computer, where the program looks for it.
+inline void link_model_file(const std::filesystem::path& models, const Model& model, const std::filesystem::path& file) {
+  std::filesystem::create_directories(model_version_folder(models, model));
+  std::filesystem::create_symlink(file, model_file_path(models, model, *files_for_this_platform(model).front()));
+}
+
 // A fresh folder under the test temporary folder, removed when it goes.
 class TempFolder {
  public:

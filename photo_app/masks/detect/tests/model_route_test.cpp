@@ -44,8 +44,7 @@ class ModelRouteTest : public ::testing::Test {
     const std::string library = read_file(LF_ONNX_RUNTIME);
     ml::Model runtime = ml::testing::model_of("onnx-runtime", {ml::testing::file_of("libonnxruntime.so.1", library)});
     runtime.kind = ml::ModelKind::Runtime;
-    std::filesystem::create_directories(ml::model_version_folder(models_.path(), runtime));
-    std::filesystem::create_symlink(LF_ONNX_RUNTIME, ml::model_file_path(models_.path(), runtime, runtime.file[0]));
+    ml::testing::link_model_file(models_.path(), runtime, LF_ONNX_RUNTIME);
     manifest_.model.push_back(runtime);
   }
 

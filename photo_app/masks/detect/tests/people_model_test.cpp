@@ -165,10 +165,8 @@ TEST(PeopleModel, TheRouteFindsPeopleOnlyWhereThereAreSome) {
   const ml::Model& people = people_entry();
   const ml::Model* runtime = ml::find_model(ml::model_manifest().model, *people.needs);
   ASSERT_NE(runtime, nullptr);
-  for (const auto& [model, file] : {std::pair{runtime, LF_ONNX_RUNTIME}, std::pair{&people, LF_PEOPLE_MODEL}}) {
-    std::filesystem::create_directories(ml::model_version_folder(models.path(), *model));
-    std::filesystem::create_symlink(file, ml::model_file_path(models.path(), *model, *ml::files_for_this_platform(*model)[0]));
-  }
+  ml::testing::link_model_file(models.path(), *runtime, LF_ONNX_RUNTIME);
+  ml::testing::link_model_file(models.path(), people, LF_PEOPLE_MODEL);
   const SystemRecognition none{[] { return false; }, [] { return false; }, {}, {}, {}};
   const DetectContext context{&none, MaskModels{nullptr, models.path()}};
   for (const Photo& photo : checked_photos()) {
