@@ -67,29 +67,14 @@ class _Builder:
         self.made[key] = out
         return out
 
-    def is_constant(self, index):
-        return index in self.half or self.tensor(index).data is not None
-
     def operand(self, index):
-        """An input of an elementwise operator: an activation (already
-        channel-first) or a constant broadcast the way TFLite broadcasts."""
-        if not self.is_constant(index):
-            return self.name(index)
-        shape = list(self.tensor(index).shape)
-        if len(shape) > 4:
-            raise TfliteError(f"constant {index} of rank {len(shape)}")
-        # Broadcasting aligns trailing axes: make it rank 4, then channel-first.
-        key = (index, "operand")
-        if key not in self.made:
-            data = self.half[index].astype(np.float32) if index in self.half else self.tensor(index).data.astype(np.float32)
-            data = data.reshape([1] * (4 - len(shape)) + shape).transpose(NHWC_TO_NCHW)
-            self.made[key] = self.constant(data, self.name(index) + "_nchw")
-        return self.made[key]
+        """An input of an elementwise operator: an activation, already channel-first."""
+        if index in self.half or self.tensor(index).data is not None:
+            raise TfliteError(f"a constant operand ({self.tensor(index).name}) of an elementwise operator")
+        return self.name(index)
 
     def activation(self, kind, value, out):
-        if kind == "NONE":
-            self.node("Identity", [value], [out])
-        elif kind == "RELU":
+        if kind == "RELU":
             self.node("Relu", [value], [out])
         elif kind == "RELU6":
             low = self.constant(np.array(0, np.float32), f"{out}_low")

@@ -67,7 +67,7 @@ def people_model_bytes(tflite_bytes):
 
 def main(argv):
     if len(argv) != 3:
-        print(__doc__.strip().splitlines()[3].strip(), file=sys.stderr)
+        print("usage: people_model.py MODEL.tflite OUT.onnx", file=sys.stderr)
         return 2
     with open(argv[1], "rb") as f:
         source = f.read()

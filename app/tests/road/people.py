@@ -30,32 +30,29 @@ def lz4_block(data, size):
     """Decodes one LZ4 block (no frame, no size prefix) of `size` bytes."""
     out = bytearray()
     i = 0
-    while i < len(data):
-        token = data[i]
-        i += 1
-        literals = token >> 4
-        if literals == 15:
+
+    def length(short):
+        # A length of 15 goes on in bytes of 255 and one smaller.
+        nonlocal i
+        if short == 15:
             while True:
                 extra = data[i]
                 i += 1
-                literals += extra
+                short += extra
                 if extra != 255:
                     break
+        return short
+    while i < len(data):
+        token = data[i]
+        i += 1
+        literals = length(token >> 4)
         out += data[i:i + literals]
         i += literals
         if i >= len(data):
             break
         offset = data[i] | data[i + 1] << 8
         i += 2
-        length = token & 15
-        if length == 15:
-            while True:
-                extra = data[i]
-                i += 1
-                length += extra
-                if extra != 255:
-                    break
-        for _ in range(length + 4):
+        for _ in range(length(token & 15) + 4):
             out.append(out[-offset])
     if len(out) != size:
         raise StepFailed(f"the stored coverage holds {len(out)} bytes, not {size}")

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -26,6 +27,13 @@ inline std::string sha256_hex(std::string_view bytes) {
     text.push_back(kHex[byte & 15]);
   }
   return text;
+}
+
+inline std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream out;
+  out << in.rdbuf();
+  return out.str();
 }
 
 inline void write_file(const std::filesystem::path& path, std::string_view bytes) {

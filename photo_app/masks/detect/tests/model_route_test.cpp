@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "photo_app/masks/detect/detect_job.h"
 #include "photo_app/masks/detect/onnx_runtime.h"
@@ -16,15 +14,9 @@ namespace photo_app::masks::detect {
 namespace {
 
 namespace ml = shell::ml;
+using ml::testing::read_file;
 using ml::testing::TempFolder;
 using Kind = ModelError::Kind;
-
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
 
 // The tiny models, made once per process with Debian's python3-onnx.
 const std::filesystem::path& made_models() {

@@ -14,7 +14,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "json/reader.h"
 #include "json/value.h"
@@ -30,13 +29,7 @@ namespace photo_app::masks::detect {
 namespace {
 
 namespace ml = shell::ml;
-
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
+using ml::testing::read_file;
 
 std::vector<float> read_floats(const std::filesystem::path& path) {
   const std::string bytes = read_file(path);
