@@ -36,8 +36,8 @@ def is_file(path, size, checksum):
 
 def package_file(source):
     """npm:<package>@<version>/<path inside it>; a package name may have a scope."""
-    spec = source[len("npm:"):]
-    scope, slash, rest = spec.partition("/") if spec.startswith("@") else ("", "", spec)
+    named = source[len("npm:"):]
+    scope, slash, rest = named.partition("/") if named.startswith("@") else ("", "", named)
     package, _, inner = rest.partition("/")
     name, _, version = package.rpartition("@")
     return scope + slash + name, version, inner
