@@ -23,14 +23,14 @@ trap 'rm -rf "$work"' EXIT
 # after scaling (pixels from the top, or "center"), the same for the
 # thumbnail, and a turn in degrees (0: none).
 samples=(
-  "frontenac|plasma-workspace-wallpapers|usr/share/wallpapers/summer_1am/contents/images/2560x1600.jpg|1181|center|center|0"
-  "champlain|plasma-workspace-wallpapers|usr/share/wallpapers/DarkestHour/contents/images/2560x1600.jpg|1871|center|center|0"
+  "frontenac|plasma-workspace-wallpapers|usr/share/wallpapers/DarkestHour/contents/images/2560x1600.jpg|1181|center|center|0"
+  "champlain|lomiri-wallpapers-16.04|usr/share/backgrounds/sunset_by_Aitzol_Berasategi.jpg|1871|center|center|0"
   # A horizon to straighten: the photograph is turned a little, then cropped
   # inside the turned frame.
-  "sailboat|plasma-workspace-wallpapers|usr/share/wallpapers/EveningGlow/contents/images/2560x1600.jpg|1299|center|center|-2.5"
+  "sailboat|plasma-workspace-wallpapers|usr/share/wallpapers/summer_1am/contents/images/2560x1600.jpg|1299|center|center|-2.5"
   "lavender|mate-backgrounds|usr/share/backgrounds/mate/nature/Garden.jpg|1155|center|center|0"
   "stable|lomiri-wallpapers-16.04|usr/share/backgrounds/picosdeeuropa_by_Aitzol_Berasategi.jpg|1388|0|0|0"
-  "kayaks|lomiri-wallpapers-16.04|usr/share/backgrounds/life_by_Aitzol_Berasategi.jpg|1291|center|center|0"
+  "kayaks|plasma-workspace-wallpapers|usr/share/wallpapers/EveningGlow/contents/images/2560x1600.jpg|1291|center|center|0"
   "field|lomiri-wallpapers-16.04|usr/share/backgrounds/seeding_by_Clements_Engelhardt.jpg|1337|center|center|0"
 )
 
