@@ -12,12 +12,11 @@ import os
 import shutil
 import sqlite3
 import sys
-import tempfile
 import time
-import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from driver import App, StepFailed  # noqa: E402
+from driver import StepFailed  # noqa: E402
+from road import Road  # noqa: E402
 
 LIBRARY_NAME = "Orvek Lumenfold.lumfold"
 TASKS = [  # id, title, where the window goes
@@ -33,21 +32,12 @@ SAMPLES = ["frontenac", "champlain", "sailboat", "lavender", "stable", "kayaks",
 CANNOT_OPEN = "This app cannot open that kind of file."
 
 
-class FirstRun:
-    def __init__(self, args):
-        self.args = args
-        self.root = tempfile.mkdtemp(prefix="lf-first-run-")
-        self.home = os.path.join(self.root, "home")
-        os.makedirs(self.home)
-        self.out = args.output
-        shutil.rmtree(self.out, ignore_errors=True)
-        os.makedirs(self.out, exist_ok=True)
-        self.app = None
-        self.library = os.path.join(self.home, "Lib.lumfold")
+class FirstRun(Road):
+    """Runs its steps as the road runs its own, in one program on a fresh home."""
 
-    def shot(self, name):
-        if self.app and self.app.proc.poll() is None:
-            self.app.screenshot(os.path.join(self.out, f"{name}.png"), id="main-window")
+    def __init__(self, args):
+        super().__init__(args)
+        self.library = os.path.join(self.home, "Lib.lumfold")
 
     def preferences(self):
         path = os.path.join(self.app.data, "app.orvek.photo", "preferences.json")
@@ -60,7 +50,7 @@ class FirstRun:
             found += [os.path.join(base, f) for f in files if f == "catalog.sqlite"]
         return found
 
-    def rows(self, sql, *params):
+    def library_rows(self, sql, *params):
         db = sqlite3.connect(f"file:{os.path.join(self.library, 'catalog.sqlite')}?mode=ro", uri=True, timeout=10)
         try:
             return db.execute(sql, params).fetchall()
@@ -80,7 +70,7 @@ class FirstRun:
     # --- steps -------------------------------------------------------------------
     def step_escape_after_a_level(self):
         """A click on a level card takes the focus into the sheet: Escape skips it."""
-        app = self.app = App(self.args.program, self.args.plugins, self.home)
+        app = self.start()
         app.wait_shown("welcome-sheet")
         app.click("new")
         if not app.find("new")[0]["focus"]:
@@ -100,7 +90,7 @@ class FirstRun:
         os.makedirs(self.library)
         app.drop("start-screen", [self.library])
         app.wait(f"the status message '{CANNOT_OPEN}'", lambda: CANNOT_OPEN in app.texts_in("toast"), 10)
-        self.shot("1-drop-on-start-screen")
+        self.shot("b-drop-on-start-screen")
         time.sleep(1.0)
         if os.listdir(self.library) or self.catalogs():
             raise StepFailed(f"the drop made files: {os.listdir(self.library)} {self.catalogs()}")
@@ -133,7 +123,7 @@ class FirstRun:
             started = time.monotonic()
             app.wait(f"the card of {folder} gone", lambda: len(cards()) == 2 - left, 10, every=0.02)
             took = time.monotonic() - started
-            print(f"first-run: the card of a deleted library went after {took:.2f} s", flush=True)
+            print(f"road: the card of a deleted library went after {took:.2f} s", flush=True)
             if took > 2.5:
                 raise StepFailed(f"the card of {folder} went after {took:.2f} s")
         if "Lib.lumfold" not in app.texts_in("start-recent"):
@@ -151,7 +141,7 @@ class FirstRun:
         app.click("nav-Samples")
         app.wait_shown("sample-field")
         time.sleep(0.5)
-        self.shot("3-samples-page")
+        self.shot("d-samples-page")
         for number, sample in enumerate(SAMPLES):
             if number:
                 self.show_start()
@@ -160,8 +150,8 @@ class FirstRun:
             app.wait_gone("start-screen", 30)
             app.wait(f"{sample} in Edit", lambda: self.workspace() == "Edit" and app.find("photo-canvas"), 30)
             time.sleep(2.0)  # the preview's render
-            self.shot(f"4-{number}-{sample}-in-edit")
-        album = self.rows("SELECT count(cp.photo) FROM collections c JOIN collection_photos cp ON cp.collection = c.id "
+            self.shot(f"d{number}-{sample}-in-edit")
+        album = self.library_rows("SELECT count(cp.photo) FROM collections c JOIN collection_photos cp ON cp.collection = c.id "
                           "WHERE c.smart = 0 AND c.name = 'Summer in Quebec'")
         if album != [(7,)]:
             raise StepFailed(f"the sample album holds {album}")
@@ -186,40 +176,18 @@ class FirstRun:
             app.wait(f"Edit after '{title}'", lambda: self.workspace() == "Edit", 20)
             app.wait(f"the checklist of '{title}'", lambda: title in app.texts_in("guide"), 10)
             time.sleep(0.5)
-            self.shot(f"5-task-{task}")
+            self.shot(f"e-task-{task}")
             if task == "instagram" and "Crop" not in app.texts_in("main-window"):
                 raise StepFailed("Share for Instagram opened no crop tool")
 
-    # --- running -------------------------------------------------------------------
-    def run(self):
-        steps = [
-            ("Escape after a click on a level card", self.step_escape_after_a_level),
-            ("drops on the start screen and on the window", self.step_drops),
-            ("a deleted library leaves the recent list", self.step_deleted_recent),
-            ("the samples in Edit", self.step_samples),
-            ("the task cards and their guides", self.step_task_cards),
+    def steps(self):
+        return [
+            ("a", "Escape after a click on a level card", self.step_escape_after_a_level),
+            ("b", "drops on the start screen and on the window", self.step_drops),
+            ("c", "a deleted library leaves the recent list", self.step_deleted_recent),
+            ("d", "the samples in Edit", self.step_samples),
+            ("e", "the task cards and their guides", self.step_task_cards),
         ]
-        failures = []
-        for name, body in steps:
-            print(f"first-run: {name}", flush=True)
-            started = time.monotonic()
-            try:
-                body()
-                print(f"first-run: {name} passed in {time.monotonic() - started:.1f} s", flush=True)
-            except (StepFailed, AssertionError, sqlite3.Error, OSError) as e:
-                self.shot("failed")
-                failures.append(f"{name} failed: {e}")
-                print(f"first-run: {failures[-1]}", flush=True)
-                if self.args.verbose:
-                    traceback.print_exc()
-                break
-        if self.app:
-            self.app.close()
-        if not failures and not self.args.keep:
-            shutil.rmtree(self.root, ignore_errors=True)
-        else:
-            print(f"first-run: files kept in {self.root}")
-        return failures
 
 
 def main():
@@ -229,7 +197,8 @@ def main():
     parser.add_argument("--output", required=True)
     parser.add_argument("--keep", action="store_true")
     parser.add_argument("--verbose", action="store_true")
-    failures = FirstRun(parser.parse_args()).run()
+    first_run = FirstRun(parser.parse_args())
+    failures = first_run.run(first_run.steps())
     for failure in failures:
         print(failure, file=sys.stderr)
     return 1 if failures else 0
