@@ -95,6 +95,39 @@ ColorParams color_inputs(const Settings& s) {
   return p;
 }
 
+// What the render reads its pixels from: the caller's shared image, or pixels
+// the caller gave up, which the render may change or free.
+class HeldSource {
+ public:
+  explicit HeldSource(std::shared_ptr<const imaging::FloatImage> shared) : shared_(std::move(shared)) {}
+  explicit HeldSource(imaging::FloatImage&& owned) : owned_(std::move(owned)) {}
+
+  const imaging::FloatImage& image() const { return shared_ ? *shared_ : owned_; }
+  bool owned() const { return !shared_; }
+  // A reduced or healed copy, which the render owns, takes the source's place.
+  void replace(imaging::FloatImage&& image) {
+    shared_.reset();
+    owned_ = std::move(image);
+  }
+  imaging::FloatImage take() {
+    imaging::FloatImage out = std::move(owned_);
+    owned_ = {};
+    return out;
+  }
+  void release() {
+    shared_.reset();
+    owned_ = {};
+  }
+
+ private:
+  std::shared_ptr<const imaging::FloatImage> shared_;
+  imaging::FloatImage owned_;
+};
+
+std::optional<imaging::FloatImage> render_held(HeldSource&& source, uint32_t full_width, uint32_t full_height,
+                                               const Settings& settings, const RenderOptions& options,
+                                               const void* context, CancelCheck is_cancelled);
+
 }  // namespace
 
 bool never_cancel(const void*) { return false; }
@@ -139,46 +172,69 @@ OutputSize compute_output_size(const Geometry& g, const RenderOptions& options) 
   return out;
 }
 
+std::optional<imaging::FloatImage> render_photo(const SourceImage& source, const Settings& settings,
+                                                const RenderOptions& options, const void* context,
+                                                CancelCheck is_cancelled) {
+  base::check(source.image && !source.image->empty(), "rendering an empty source image");
+  return render_held(HeldSource(source.image), source.full_width, source.full_height, settings, options, context,
+                     is_cancelled);
+}
+
+std::optional<imaging::FloatImage> render_photo(imaging::FloatImage&& source, uint32_t full_width,
+                                                uint32_t full_height, const Settings& settings,
+                                                const RenderOptions& options, const void* context,
+                                                CancelCheck is_cancelled) {
+  base::check(!source.empty(), "rendering an empty source image");
+  return render_held(HeldSource(std::move(source)), full_width, full_height, settings, options, context,
+                     is_cancelled);
+}
+
+namespace {
+
 // Besides the four fixed checkpoints and the one after each applied mask, the
 // render asks again after every stage that ran when another stage follows
 // before the next checkpoint, so a superseded preview stops within one stage.
 // Of the per-pixel stages that share one pass, those before checkpoint 4 are
 // asked about, in the same order, before that pass runs.
-std::optional<imaging::FloatImage> render_photo(const SourceImage& source, const Settings& settings,
-                                                const RenderOptions& options, const void* context,
-                                                CancelCheck is_cancelled) {
-  base::check(source.image && !source.image->empty(), "rendering an empty source image");
+std::optional<imaging::FloatImage> render_held(HeldSource&& src, uint32_t full_width, uint32_t full_height,
+                                               const Settings& settings, const RenderOptions& options,
+                                               const void* context, CancelCheck is_cancelled) {
   if (!is_cancelled) is_cancelled = never_cancel;
   auto cancelled = [&] { return is_cancelled(context); };
   const Settings s = sanitized_settings(settings);
 
-  const Geometry geometry = build_geometry(s, source.full_width, source.full_height, options.uncropped);
+  const Geometry geometry = build_geometry(s, full_width, full_height, options.uncropped);
   const OutputSize size = compute_output_size(geometry, options);
 
   // Pre-reduction: keep 1.5 to 3 loaded pixels per output pixel, so the
   // geometry pass's sampling does not skip source pixels.
-  std::shared_ptr<const imaging::FloatImage> src = source.image;
-  const double ratio = (double(src->width) / std::max<double>(source.full_width, 1)) *
+  const double ratio = (double(src.image().width) / std::max<double>(full_width, 1)) *
                        (double(size.natural_long_edge) / double(size.long_edge));
   // A factor of 1 would only copy the image.
   if (ratio > 2.0 && std::floor(ratio / 1.5) >= 2.0) {
     const double factor = std::min(std::floor(ratio / 1.5), 4294967295.0);
-    src = std::make_shared<const imaging::FloatImage>(downscale_by(*src, uint32_t(factor)));
+    src.replace(downscale_by(src.image(), uint32_t(factor)));
   }
 
   // Spots follow the photo content, so they go onto the source before the warp.
-  if (!s.spots.empty()) src = std::make_shared<const imaging::FloatImage>(apply_spots(*src, s.spots));
+  if (!s.spots.empty()) src.replace(apply_spots(src.image(), s.spots));
 
   if (cancelled()) return std::nullopt;  // checkpoint 1
   const TransferTables tables = build_transfer_tables();
 
   WarpParams warp;
   warp.bicubic = options.bicubic;
-  if (s.lens.remove_fringes) warp.fringe = find_fringe_shifts(*src);
+  if (s.lens.remove_fringes) warp.fringe = find_fringe_shifts(src.image());
   warp.vignette = s.lens.vignette / 100.0f * 1.2f;
   warp.vignette_midpoint = s.lens.vignette_midpoint / 100.0f * 0.6f + 0.2f;
-  imaging::FloatImage image = warp_image(*src, geometry, size.width, size.height, warp);
-  src.reset();
+  imaging::FloatImage image;
+  if (src.owned() && warp_keeps_pixels(src.image(), geometry, size.width, size.height, warp)) {
+    image = src.take();
+    warp_in_place(image, warp);
+  } else {
+    image = warp_image(src.image(), geometry, size.width, size.height, warp);
+  }
+  src.release();
   const double diagonal = std::hypot(double(size.width), double(size.height));
   PlanePool planes;  // scratch planes of this render's stages
 
@@ -255,7 +311,7 @@ std::optional<imaging::FloatImage> render_photo(const SourceImage& source, const
   for (const settings::Mask& mask : s.masks) {
     if (!mask_applies(mask)) continue;
     // Areas live on the full-size source, whatever the loaded size.
-    const masks::ResolvedArea area = masks::resolve_area(mask.area, source.full_width, source.full_height);
+    const masks::ResolvedArea area = masks::resolve_area(mask.area, full_width, full_height);
     Plane weights =
         mask_weight_plane(geometry, area, mask.invert, mask.amount / 100.0f, size.width, size.height, &planes);
     copy_image_into(image, adjusted);
@@ -286,5 +342,7 @@ std::optional<imaging::FloatImage> render_photo(const SourceImage& source, const
   }
   return image;
 }
+
+}  // namespace
 
 }  // namespace photo_app::develop

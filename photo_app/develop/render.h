@@ -54,4 +54,12 @@ std::optional<imaging::FloatImage> render_photo(const SourceImage& source, const
                                                 const RenderOptions& options, const void* context = nullptr,
                                                 CancelCheck is_cancelled = never_cancel);
 
+// The same render from a full load the caller gives up: the render works in
+// those pixels where the geometry pass would only copy them, and otherwise
+// frees them as soon as that pass has read them.
+std::optional<imaging::FloatImage> render_photo(imaging::FloatImage&& source, uint32_t full_width,
+                                                uint32_t full_height, const settings::Settings& settings,
+                                                const RenderOptions& options, const void* context = nullptr,
+                                                CancelCheck is_cancelled = never_cancel);
+
 }  // namespace photo_app::develop

@@ -1,7 +1,6 @@
 #include "photo_app/transfer/output_render.h"
 
 #include "photo_app/develop/render.h"
-#include "photo_app/previews/thumbnails.h"
 
 namespace photo_app::transfer {
 
@@ -18,7 +17,10 @@ imaging::LoadResult<OutputRender> render_for_output(const std::string& path, con
   options.has_long_edge = long_edge.has_value();
   options.long_edge = long_edge.value_or(0);
   options.bicubic = true;
-  auto rendered = develop::render_photo(previews::source_image(std::move(*decoded)), settings, options);
+  // The render is the load's only user: it may work in the loaded pixels and
+  // frees them once the geometry pass has read them.
+  auto rendered = develop::render_photo(std::move(decoded->image), decoded->full_width, decoded->full_height,
+                                        settings, options);
   if (!rendered || rendered->empty()) return base::fail(imaging::LoadError::colour());
   out.image = std::move(*rendered);
   return out;

@@ -7,7 +7,6 @@
 
 #include "base/check.h"
 #include "photo_app/develop/blur.h"
-#include "photo_app/develop/fresh_buffer.h"
 #include "photo_app/develop/parallel.h"
 #include "photo_app/develop/pixel_math.h"
 #include "photo_app/develop/resample.h"
@@ -92,23 +91,33 @@ bool pixel_aligned(const imaging::FloatImage& source, const Geometry& g, uint32_
 
 }  // namespace
 
+bool warp_keeps_pixels(const imaging::FloatImage& source, const Geometry& g, uint32_t width, uint32_t height,
+                       const WarpParams& params) {
+  return params.fringe.red == 0.0f && params.fringe.blue == 0.0f && params.vignette == 0.0f &&
+         pixel_aligned(source, g, width, height);
+}
+
+// Sampling at the pixel centres reproduces each pixel; bicubic still cuts
+// negative values.
+void warp_in_place(imaging::FloatImage& image, const WarpParams& params) {
+  if (!params.bicubic) return;
+  parallel_rows(image.height, [&](size_t y) {
+    float* row = image.row(uint32_t(y));
+    for (size_t k = 0; k < size_t(image.width) * 3; ++k) row[k] = std::max(row[k], 0.0f);
+  });
+}
+
 imaging::FloatImage warp_image(const imaging::FloatImage& source, const Geometry& g, uint32_t width, uint32_t height,
                                const WarpParams& params) {
   const bool fringe = params.fringe.red != 0.0f || params.fringe.blue != 0.0f;
   const float v = params.vignette;
-  if (!fringe && v == 0.0f && pixel_aligned(source, g, width, height)) {
-    // Sampling at the pixel centres reproduces each pixel; bicubic still cuts
-    // negative values.
+  if (warp_keeps_pixels(source, g, width, height, params)) {
     imaging::FloatImage out;
     copy_image_into(source, out);
-    if (params.bicubic)
-      parallel_rows(out.height, [&](size_t y) {
-        float* row = out.row(uint32_t(y));
-        for (size_t k = 0; k < size_t(out.width) * 3; ++k) row[k] = std::max(row[k], 0.0f);
-      });
+    warp_in_place(out, params);
     return out;
   }
-  imaging::FloatImage out = fresh_image(width, height);
+  imaging::FloatImage out(width, height);
   const double full_w = g.source_width, full_h = g.source_height;
   const double p = double(source.width) / full_w;
   const double scx = source.width / 2.0, scy = source.height / 2.0;

@@ -35,4 +35,11 @@ inline constexpr float kWarpBackground = 0.2f;
 imaging::FloatImage warp_image(const imaging::FloatImage& source, const Geometry& geometry, uint32_t width,
                                uint32_t height, const WarpParams& params);
 
+// True when every output pixel of that warp lands on its own source pixel, so
+// the warp only copies the source (with bicubic sampling, negative values cut).
+bool warp_keeps_pixels(const imaging::FloatImage& source, const Geometry& geometry, uint32_t width, uint32_t height,
+                       const WarpParams& params);
+// That warp done on the source's own pixels, for a caller that owns them.
+void warp_in_place(imaging::FloatImage& image, const WarpParams& params);
+
 }  // namespace photo_app::develop

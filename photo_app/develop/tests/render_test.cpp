@@ -258,6 +258,50 @@ TEST(RenderPhoto, OnePixelPassEqualsTheStagesOneByOne) {
   EXPECT_EQ(fused->pixels, img.pixels);
 }
 
+TEST(RenderPhoto, GivenUpPixelsRenderAsASharedSource) {
+  // The render may work in pixels handed over to it (the pixel-aligned warp)
+  // or free them after the warp; either way the floats are those of a render
+  // from a shared source, which stays untouched.
+  struct Case {
+    const char* name;
+    Settings settings;
+    RenderOptions options;
+  };
+  RenderOptions bicubic;
+  bicubic.bicubic = true;
+  RenderOptions reduced = long_edge(100);
+  Settings rotated = testing::typical_edit();
+  rotated.crop.angle = 3;
+  Settings spotted = testing::typical_edit();
+  spotted.spots.push_back(settings::Spot{});
+  Settings fringes = testing::typical_edit();
+  fringes.lens.remove_fringes = true;
+  const Case cases[] = {
+      {"aligned, bicubic", testing::typical_edit(), bicubic},
+      {"aligned, bilinear", testing::every_stage_edit(), RenderOptions{}},
+      {"pre-reduced", testing::typical_edit(), reduced},
+      {"rotated", rotated, bicubic},
+      {"healed first", spotted, bicubic},
+      {"fringes searched", fringes, bicubic},
+  };
+  imaging::FloatImage photo = testing::generated_photo(300, 200);
+  // Negative samples, which the bicubic warp cuts.
+  photo.pixels[0] = -0.25f;
+  photo.pixels[4] = -1.0f;
+  const SourceImage shared = source_of(photo);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto expected = render_photo(shared, c.settings, c.options);
+    imaging::FloatImage copy = photo;
+    auto given = render_photo(std::move(copy), 300, 200, c.settings, c.options);
+    ASSERT_TRUE(expected && given);
+    ASSERT_EQ(expected->width, given->width);
+    ASSERT_EQ(expected->height, given->height);
+    EXPECT_EQ(0, std::memcmp(expected->pixels.data(), given->pixels.data(), expected->pixels.size() * sizeof(float)));
+    EXPECT_EQ(shared.image->pixels, photo.pixels);
+  }
+}
+
 TEST(RenderPhoto, ConcurrentRendersShareNothing) {
   auto src = source_of(testing::generated_photo(200, 150));
   const Settings s = testing::every_stage_edit();
