@@ -1,6 +1,7 @@
 #include "photo_app/imaging/load.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,8 +54,22 @@ struct Fd {
   }
 };
 
+// Hands the memory pages that lie wholly inside rows [first, end) of the
+// decoded samples back to the system. Only for rows nothing reads again: the
+// pages read as zeros afterwards.
+void release_rows(const PixelImage& pixels, uint32_t first, uint32_t end) {
+  static const uintptr_t page = uintptr_t(::sysconf(_SC_PAGESIZE));
+  const size_t row = size_t(pixels.width) * pixels.channels() * bytes_per_sample(sample_kind(pixels.samples));
+  const auto data = std::visit([](const auto& v) { return reinterpret_cast<uintptr_t>(v.data()); }, pixels.samples);
+  const uintptr_t begin = (data + first * row + page - 1) & ~(page - 1);
+  const uintptr_t stop = (data + end * row) & ~(page - 1);
+  if (stop > begin) ::madvise(reinterpret_cast<void*>(begin), stop - begin, MADV_DONTNEED);
+}
+
 // Converts a JPEG's rows on the pool while the decoder goes on with the next
-// ones. Only for pictures the EXIF orientation leaves as they are.
+// ones, and gives the decoded rows' memory back once they are converted: the
+// caller reads only the working image. Only for pictures the EXIF orientation
+// leaves as they are.
 class StreamedConversion final : public JpegRowSink {
  public:
   explicit StreamedConversion(uint32_t factor) : factor_(factor) {}
@@ -87,7 +102,11 @@ class StreamedConversion final : public JpegRowSink {
       if (end - next_ < kBand && !complete_) break;
       const PixelImage* pixels = &image.pixels;
       const uint32_t first = next_;
-      tasks_.run([this, pixels, first, end] { plan_->convert_rows(*pixels, out_, first, end); });
+      tasks_.run([this, pixels, first, end] {
+        plan_->convert_rows(*pixels, out_, first, end);
+        const uint32_t f = plan_->factor();
+        release_rows(*pixels, first * f, uint32_t(std::min<uint64_t>(uint64_t(end) * f, pixels->height)));
+      });
       next_ = end;
     }
   }
