@@ -13,7 +13,6 @@
 #include <string>
 
 #include "photo_app/imaging/encoders.h"
-#include "photo_app/imaging/huge_pages.h"
 
 namespace photo_app::imaging {
 namespace {
@@ -97,7 +96,6 @@ ImageResult<Bytes> encode_tiff(const PackedPixels& pixels, const EncodeMetadata&
 
   Bytes out;
   out.reserve(image_bytes + icc_bytes + 4096);
-  advise_huge_pages(out.data(), out.capacity());
   Output output{&out};
   std::unique_ptr<TIFFOpenOptions, OptionsFree> options(TIFFOpenOptionsAlloc());
   TIFFOpenOptionsSetErrorHandlerExtR(options.get(), on_error, &output);
