@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -166,6 +167,37 @@ inline bool kill_child_when(const std::function<void()>& body, const std::functi
   ::kill(pid, SIGKILL);
   ::waitpid(pid, &status, 0);
   return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+// The regular files in `folder` and its subfolders; none when it is missing.
+inline std::vector<std::filesystem::path> files_below(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> found;
+  std::error_code ec;
+  for (std::filesystem::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (it->is_regular_file(ec)) found.push_back(it->path());
+  return found;
+}
+
+// Kills the child `delay` after a file that was not below `folder` when it
+// started holds some bytes: in the middle of writing it, or a little later.
+inline bool kill_child_mid_write(const std::function<void()>& body, const std::filesystem::path& folder,
+                                 std::chrono::milliseconds delay,
+                                 std::chrono::milliseconds limit = std::chrono::seconds(30)) {
+  const std::vector<std::filesystem::path> before = files_below(folder);
+  return kill_child_when(
+      body,
+      [&] {
+        for (const std::filesystem::path& file : files_below(folder)) {
+          std::error_code ec;
+          if (std::find(before.begin(), before.end(), file) == before.end() &&
+              std::filesystem::file_size(file, ec) > 0 && !ec) {
+            std::this_thread::sleep_for(delay);
+            return true;
+          }
+        }
+        return false;
+      },
+      limit);
 }
 
 }  // namespace shell::testing

@@ -7,9 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
-#include <set>
-#include <thread>
 
 namespace photo_app::library {
 namespace {
@@ -156,33 +155,18 @@ TEST_F(BackupTest, ABackupKilledHalfWayNeverCountsAndIsCleanedUp) {
            "FROM n");
   ASSERT_TRUE(backup_catalog(catalog).ok());
   catalog.conn.reset();  // no connection is carried into the child
-  auto names = [&] {
-    std::set<std::string> found;
-    for (const auto& entry : fs::directory_iterator(backups())) found.insert(entry.path().filename().string());
-    return found;
-  };
   int kills = 0;
   for (int round = 0; round < 6; ++round) {
     SCOPED_TRACE(round);
-    const std::set<std::string> before = names();
     // Backups one after another, killed once a new file has some bytes, a
     // little later each round.
-    kills += shell::testing::kill_child_when(
+    kills += shell::testing::kill_child_mid_write(
         [&] {
           auto writer = open_catalog(pkg(), kQuick);
           while (writer && backup_catalog(*writer)) {
           }
         },
-        [&] {
-          for (const std::string& name : names()) {
-            std::error_code ec;
-            if (!before.contains(name) && fs::file_size(backups() / name, ec) > 0 && !ec) {
-              std::this_thread::sleep_for(std::chrono::milliseconds(round));
-              return true;
-            }
-          }
-          return false;
-        });
+        backups(), std::chrono::milliseconds(round));
     for (const fs::path& listed : list_backups(pkg())) {
       auto conn = testing::connect(listed);
       EXPECT_EQ(scalar(*conn, "SELECT count(*) FROM photos"), std::to_string(kPhotos))
@@ -195,9 +179,9 @@ TEST_F(BackupTest, ABackupKilledHalfWayNeverCountsAndIsCleanedUp) {
   ASSERT_TRUE(reopened.ok());
   catalog = std::move(*reopened);
   ASSERT_TRUE(backup_catalog(catalog).ok());
-  std::set<std::string> left = names(), listed;
-  for (const fs::path& p : list_backups(pkg())) listed.insert(p.filename().string());
-  EXPECT_EQ(left, listed) << "what a killed backup left is gone";
+  std::vector<fs::path> left = shell::testing::files_below(backups());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, list_backups(pkg())) << "what a killed backup left is gone";
 
   // The library damaged later comes back whole from the newest backup.
   catalog.conn.reset();

@@ -4,7 +4,6 @@
 
 #include <fstream>
 #include <set>
-#include <thread>
 
 #include "photo_app/develop/output.h"
 #include "photo_app/develop/tests/fixtures.h"
@@ -241,13 +240,6 @@ TEST_F(ImportJob, ACopyKilledHalfWayLeavesNoPartOfAPhotoUnderARealName) {
   for (std::string& arg : wanted) argv.push_back(arg.data());
   argv.push_back(nullptr);
 
-  auto entries = [&] {
-    std::set<fs::path> found;
-    std::error_code ec;
-    for (fs::recursive_directory_iterator it(destination, ec), end; !ec && it != end; it.increment(ec))
-      if (it->is_regular_file()) found.insert(it->path());
-    return found;
-  };
   auto sources = [&] {
     std::set<std::string> bytes;
     for (const fs::path& file : files) bytes.insert(lib::testing::read_file(file));
@@ -255,7 +247,7 @@ TEST_F(ImportJob, ACopyKilledHalfWayLeavesNoPartOfAPhotoUnderARealName) {
   }();
   // Every file under a name that is not hidden is a whole copy.
   auto expect_whole_copies = [&] {
-    for (const fs::path& file : entries()) {
+    for (const fs::path& file : shell::testing::files_below(destination)) {
       if (file.filename().string().starts_with(".")) continue;
       EXPECT_TRUE(sources.contains(lib::testing::read_file(file))) << file << " holds part of a photo";
     }
@@ -264,23 +256,12 @@ TEST_F(ImportJob, ACopyKilledHalfWayLeavesNoPartOfAPhotoUnderARealName) {
   int kills = 0;
   for (int round = 0; round < 4; ++round) {
     SCOPED_TRACE(round);
-    const std::set<fs::path> before = entries();
-    kills += shell::testing::kill_child_when(
+    kills += shell::testing::kill_child_mid_write(
         [&] {
           ::execv(argv[0], argv.data());
           ::_exit(127);
         },
-        [&] {
-          for (const fs::path& file : entries()) {
-            std::error_code ec;
-            if (!before.contains(file) && fs::file_size(file, ec) > 0 && !ec) {
-              std::this_thread::sleep_for(std::chrono::milliseconds(3 * round));
-              return true;
-            }
-          }
-          return false;
-        },
-        std::chrono::seconds(60));
+        destination, std::chrono::milliseconds(3 * round), std::chrono::seconds(60));
     expect_whole_copies();
   }
   EXPECT_GE(kills, 3) << "the kills came while photos were copied";
@@ -291,7 +272,7 @@ TEST_F(ImportJob, ACopyKilledHalfWayLeavesNoPartOfAPhotoUnderARealName) {
   EXPECT_TRUE(message.report->failures.empty());
   EXPECT_EQ(message.report->imported.size() + message.report->duplicates, files.size());
   expect_whole_copies();
-  for (const fs::path& file : entries())
+  for (const fs::path& file : shell::testing::files_below(destination))
     EXPECT_FALSE(file.filename().string().starts_with(".")) << file << " was left by a killed import";
 }
 
