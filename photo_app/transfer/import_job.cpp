@@ -274,11 +274,7 @@ base::Result<fs::path, shell::IoError> copy_to_free_name(const fs::path& source,
     return base::fail(shell::IoError::from_errno(error));
   }
   auto placed = previews::move_to_free_name(temporary, folder, name);
-  if (!placed) {
-    ::unlink(temporary.c_str());
-    return placed;
-  }
-  shell::sync_folder(folder);
+  if (!placed) ::unlink(temporary.c_str());
   return placed;
 }
 
