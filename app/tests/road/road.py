@@ -536,7 +536,21 @@ class Road:
         app.key("d")
         self.wait_workspace("Edit")
         self.drag_slider("shadows", 40)
-        app.wait("the committed shadows drag", lambda: self.edited(name).get("shadows", 0) > 0, 10)
+        # The snapshot of what was committed waits for the drag's last value to
+        # be stored: the drag goes on after the call returns, and a slow build
+        # may still be writing the values before the last one. Last means the
+        # slider and the catalog agree and stay so for a second.
+        seen = {"values": None, "since": 0.0}
+
+        def last_value_stored():
+            values = (self.track_of("shadows")[1].get("lf_value"), self.edited(name).get("shadows", 0))
+            now = time.monotonic()
+            if values != seen["values"]:
+                seen.update(values=values, since=now)
+            shown, stored = values
+            return bool(shown) and shown > 0 and abs(stored - shown) < 0.5 and now - seen["since"] >= 1.0
+
+        app.wait("the shadows drag's last value stored", last_value_stored, 30)
         committed = self.rows("SELECT id, settings, rating, flag, label FROM photos ORDER BY id")
         history = self.rows("SELECT id, photo, label, settings FROM history ORDER BY id")
         # The next drag is held: the program is killed in the middle of it.
