@@ -145,8 +145,12 @@ class App:
 
     def drag(self, id, start, end, steps=10, hold=False, pause=15, index=0):
         reply = self.call("drag", id=id, index=index, **{"from": start, "to": end}, steps=steps, hold=hold, pause=pause)
-        time.sleep(steps * pause / 1000 + 0.2)
+        self.settled()  # a loaded machine takes longer than the pauses add up to
         return reply["widget"]
+
+    def settled(self):
+        """Returns once the input of every request before has been delivered."""
+        self.call("settled")
 
     def key(self, key, settle=0.15, **kw):
         self.call("key", key=key, **kw)

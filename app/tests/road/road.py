@@ -368,8 +368,12 @@ class Road:
         self.app.click(id, index=found[0])
 
     def export_found(self, query, kind, folder, named=False, watermark=False):
-        """Searches, selects what it finds and exports it through the sheet."""
+        """Searches, selects what it finds and exports it through the sheet;
+        returns the one file the export made."""
         app = self.app
+        if app.find("toast"):  # the message of the export before: the next one is this export's
+            app.click("toast-close")
+            app.wait_gone("toast", 10)
         app.click("search")
         app.set_text("search", query)
         app.wait(f"the search for {query}", lambda: "Photos: 1," in self.texts_in("status"), 10)
@@ -389,12 +393,20 @@ class Road:
         self.shot(f"5-export-{query}-{kind}")
         before = set(os.listdir(folder))
         app.click("export-go")
-        made = app.wait("the exported file", lambda: sorted(set(os.listdir(folder)) - before), 60)
+        # Until the job reports, the folder may hold the reserved, empty file
+        # and the writer's hidden temporary beside it; after, only the file.
+        def reported():
+            shown = self.texts_in("toast")
+            return shown if "exported" in shown.lower() else None
+        report = app.wait("the export's message", reported, 60)
+        if "Photos exported: 1" not in report:
+            raise StepFailed(f"exporting {query} reported {report!r}")
+        made = sorted(set(os.listdir(folder)) - before)
         if len(made) != 1:
             raise StepFailed(f"exporting {query} made {made}")
         path = os.path.join(folder, made[0])
-        app.wait("the export finished", lambda: os.path.getsize(path) > 0 and not app.find("export-sheet"), 30)
-        time.sleep(0.3)
+        if not os.path.getsize(path):
+            raise StepFailed(f"the export reported done with {made[0]} still empty")
         return path
 
     def tool(self, *args):
@@ -434,6 +446,9 @@ class Road:
         xmp = self.tool("exiftool", "-s3", "-XMP:all", tiff)
         if depth != "16" or xmp:
             raise StepFailed(f"the TIFF is {depth}-bit with XMP {xmp!r}")
+        hidden = [name for name in os.listdir(out) if name.startswith(".")]
+        if hidden:
+            raise StepFailed(f"the exports left {hidden} in their folder")
 
         # The library's sidecars, read back.
         app.set_text("search", "")

@@ -5,7 +5,8 @@
 // visible top-level window and acts only as a user can: mouse and key events
 // through the window system's queue, text typed into the focused field.
 // Input is delivered after the answer, so that a modal loop it opens never
-// holds the answer back.
+// holds the answer back, and whole: the next request is read only once the
+// input of the one before has been delivered (see Driver::holding).
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QApplication>
@@ -31,9 +32,15 @@
 #include <QScrollArea>
 #include <QTextEdit>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+
+#include <deque>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -212,8 +219,38 @@ class Driver : public QObject {
   }
 
  private:
+  static int loop_level() { return QThread::currentThread()->loopLevel(); }
+
+  // Whether requests wait. Delivering input lets events through: the pauses
+  // of a drag, the events between a key click's presses. A request read then
+  // would put its input in the middle of the gesture under way (the next
+  // drag's press before this one's release, a menu opened between Shift and
+  // Z). A modal loop the input opens (a file chooser, a context menu) is a
+  // loop of its own, in which requests are read and answered again.
+  bool holding() const { return !queued_.empty() || (!running_.empty() && running_.back() == loop_level()); }
+
+  void deliver() {
+    if (queued_.empty() || (!running_.empty() && running_.back() == loop_level())) return;
+    const std::function<void()> input = std::move(queued_.front());
+    queued_.pop_front();
+    running_.push_back(loop_level());
+    input();
+    running_.pop_back();
+    if (!queued_.empty()) {
+      QTimer::singleShot(0, this, [this] { deliver(); });
+      return;
+    }
+    if (holding()) return;
+    for (const QPointer<QLocalSocket>& s : std::exchange(waiting_, {}))
+      if (s) QTimer::singleShot(0, s.data(), [this, socket = s.data()] { read(socket); });
+  }
+
   void read(QLocalSocket* s) {
     while (s->canReadLine()) {
+      if (holding()) {
+        if (!waiting_.contains(s)) waiting_.push_back(s);
+        return;
+      }
       const QByteArray line = s->readLine();
       QJsonObject reply;
       std::function<void()> then;
@@ -227,7 +264,10 @@ class Driver : public QObject {
       }
       s->write(QJsonDocument(reply).toJson(QJsonDocument::Compact) + "\n");
       s->flush();
-      if (then) QTimer::singleShot(0, this, then);
+      if (then) {
+        queued_.push_back(std::move(then));
+        QTimer::singleShot(0, this, [this] { deliver(); });
+      }
     }
   }
 
@@ -261,6 +301,11 @@ class Driver : public QObject {
             out.push_back(describe(w));
       }
       return {{"widgets", out}};
+    }
+    if (op == "settled") {
+      // Nothing to do: being answered at all means the input of every
+      // request before this one has been delivered.
+      return {};
     }
     if (op == "focus") {
       QWidget* f = QApplication::focusWidget();
@@ -475,6 +520,9 @@ class Driver : public QObject {
   }
 
   QLocalServer server_;
+  std::deque<std::function<void()>> queued_;   // input answered, not yet delivered
+  std::vector<int> running_;                   // loop levels of the input being delivered
+  QList<QPointer<QLocalSocket>> waiting_;      // sockets whose requests wait
 };
 
 }  // namespace
