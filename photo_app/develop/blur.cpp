@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "base/multiversion.h"
-#include "photo_app/develop/fresh_buffer.h"
 #include "photo_app/develop/parallel.h"
 
 namespace photo_app::develop {
@@ -138,14 +137,14 @@ Plane PlanePool::take(size_t n) {
       p.resize(n);
       return p;
     }
-  return fresh_buffer(n);
+  return Plane(n);
 }
 
 void PlanePool::give(Plane&& plane) {
   if (plane.capacity() > 0) free_.push_back(std::move(plane));
 }
 
-Plane take_plane(PlanePool* pool, size_t n) { return pool ? pool->take(n) : fresh_buffer(n); }
+Plane take_plane(PlanePool* pool, size_t n) { return pool ? pool->take(n) : Plane(n); }
 
 void give_plane(PlanePool* pool, Plane&& plane) {
   if (pool) pool->give(std::move(plane));

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QGenericPlugin>
 #include <QJsonArray>
@@ -24,6 +25,7 @@
 #include <QLocalSocket>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollArea>
@@ -416,6 +418,40 @@ class Driver : public QObject {
         type_text(e->window()->windowHandle(), text);
       };
       return {};
+    }
+    if (op == "drop") {
+      // Files dragged from the file manager onto the widget's point: the
+      // window gets what the window system sends, a drag that enters and
+      // moves there, then the drop, and hands them to the widget under it.
+      QWidget* w = find_one(req);
+      const Target t = target_of(w, local_point(w, req["at"]));
+      QList<QUrl> urls;
+      for (const QJsonValue& path : req["paths"].toArray()) urls.push_back(QUrl::fromLocalFile(path.toString()));
+      then = [t, urls] {
+        if (!t.window) return;
+        QMimeData data;
+        data.setUrls(urls);
+        const QPointF at(t.point);
+        // A move goes on with the answer of the last event, as the window
+        // system's drag does; a drag nobody took leaves again.
+        QDragEnterEvent enter(t.point, Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(t.window, &enter);
+        QDragMoveEvent move(t.point, Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+        if (enter.isAccepted()) {
+          move.setDropAction(enter.dropAction());
+          move.accept();
+        }
+        if (t.window) QCoreApplication::sendEvent(t.window, &move);
+        if (!t.window) return;
+        if (!move.isAccepted()) {
+          QDragLeaveEvent leave;
+          QCoreApplication::sendEvent(t.window, &leave);
+          return;
+        }
+        QDropEvent drop(at, move.dropAction(), &data, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(t.window, &drop);
+      };
+      return {{"widget", describe(w)}};
     }
     if (op == "activate") {
       QWidget* w = find_one(req);
