@@ -721,6 +721,14 @@ bool HeaderBar::fits_one_row(int width) const {
   return needed <= width;
 }
 
+QSize HeaderBar::minimumSizeHint() const {
+  const QMargins margins = layout()->contentsMargins();
+  int lead = 0;
+  for (const QWidget* part : lead_) lead += part->minimumSizeHint().width() + first_row_->spacing();
+  const int width = margins.left() + margins.right() + std::max(lead, tail_->minimumSizeHint().width());
+  return {width, QWidget::minimumSizeHint().height()};
+}
+
 void HeaderBar::place_tail() {
   QHBoxLayout* target = fits_one_row(width()) ? first_row_ : second_row_;
   if (target->indexOf(tail_) >= 0) return;

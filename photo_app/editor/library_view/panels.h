@@ -55,6 +55,9 @@ class HeaderBar : public QWidget {
  public:
   HeaderBar(Editor& editor, QWidget* parent);
   void sync();
+  // As narrow as the wider of its two rows with sort and view switch on the
+  // second: where it stands now must not keep a wide window from narrowing.
+  QSize minimumSizeHint() const override;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
