@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
@@ -14,6 +15,7 @@
 
 #include <fmt/format.h>
 
+#include "photo_app/editor/commands/action_registry.h"
 #include "photo_app/editor/commands/album_commands.h"
 #include "photo_app/editor/commands/develop_commands.h"
 #include "photo_app/editor/commands/library_panel_commands.h"
@@ -38,9 +40,13 @@
 #include "shell/settings/change.h"
 #include "shell/settings/setters.h"
 #include "ui/tour/anchors.h"
+#include "ui/components/button.h"
 #include "ui/components/looks.h"
+#include "ui/components/menu.h"
 #include "ui/components/paint.h"
 #include "ui/components/theme.h"
+#include "ui/components/tooltip.h"
+#include "ui/widgets/icon_button.h"
 
 namespace photo_app::editor::library_view {
 
@@ -92,7 +98,27 @@ void clear_rows(QLayout* layout) {
   }
 }
 
-// A source row: its text and count, the current row tinted.
+// A sidebar row's 15 px icon in the muted text colour; presses go to the row.
+class RowIcon : public QWidget {
+ public:
+  RowIcon(std::string path, QWidget* parent) : QWidget(parent), path_(std::move(path)) {
+    setObjectName(QStringLiteral("icon"));
+    setProperty("lf_icon", qs(path_));
+    setFixedSize(15, 15);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    uc::paint_icon(p, QRectF(rect()), path_, uc::to_qcolor(uc::current_palette().text_secondary));
+  }
+
+ private:
+  std::string path_;
+};
+
+// A source row: its icon, text and count, the current row tinted.
 QPushButton* source_button(const SourceRow& row, QWidget* parent) {
   auto* button = new QPushButton(parent);
   button->setObjectName(qs(row.id));
@@ -108,9 +134,11 @@ QPushButton* source_button(const SourceRow& row, QWidget* parent) {
   text->setObjectName(QStringLiteral("text"));
   QLabel* count = plain_label(QString::number(row.count), button);
   count->setObjectName(QStringLiteral("count"));
+  layout->addWidget(new RowIcon(row.icon, button));
   layout->addWidget(text, 1);
   layout->addWidget(count);
-  if (row.tip) button->setToolTip(qs(*row.tip));
+  // A folder's path is shown as it is, never read as markup.
+  if (row.tip) uc::attach_tip(button, uc::Tip::titled(*row.tip));
   const uc::Palette& p = uc::current_palette();
   button->setStyleSheet(QStringLiteral("QPushButton{border:none;border-radius:6px;margin:0 6px;text-align:left}"
                                        "QPushButton:checked{background:%1}QPushButton:hover{background:%2}")
@@ -212,13 +240,15 @@ void SourcesSidebar::sync() {
         button->setChecked(true);
         run(editor_, [source](Editor& e) { set_source(e, source); });
       });
+      // The fold button comes last, after the count; its click is its own.
       if (row.folded) {
-        auto* fold = tool_button("", *row.folded ? QStringLiteral("▸") : QStringLiteral("▾"),
-                                 tr_text(*row.folded ? LibraryText::ShowFoldersInside : LibraryText::HideFoldersInside), button);
-        fold->setObjectName(QStringLiteral("fold-%1").arg(std::get<lib::Source::Folder>(row.source.kind).id));
-        static_cast<QHBoxLayout*>(button->layout())->insertWidget(0, fold);
-        connect(fold, &QToolButton::clicked, this,
-                [this, id = std::get<lib::Source::Folder>(row.source.kind).id] { run(editor_, [id](Editor& e) { commands::toggle_folder(e, id); }); });
+        const std::int64_t id = std::get<lib::Source::Folder>(row.source.kind).id;
+        button->layout()->addWidget(ui::widgets::into_widget(
+            ui::widgets::IconButton::make("fold-" + std::to_string(id),
+                                          *row.folded ? "icons/chevron-right.svg" : "icons/chevron-down.svg")
+                .tooltip(text_of(*row.folded ? LibraryText::ShowFoldersInside : LibraryText::HideFoldersInside))
+                .on_click([this, id](QWidget&) { run(editor_, [id](Editor& e) { commands::toggle_folder(e, id); }); }),
+            button));
       }
       // Folder and album rows carry their right-click menus.
       if (row.menu_path)
@@ -232,14 +262,12 @@ void SourcesSidebar::sync() {
       layout->addWidget(button);
     }
   };
-  auto add_header = [&](LibraryText title, const char* id, const QString& tip, auto&& clicked) {
+  auto add_header = [&](LibraryText title, ui::widgets::IconButton add) {
     auto* header = new QWidget(sections_);
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 8, 0);
     row->addWidget(heading(title, header), 1);
-    QToolButton* button = tool_button(id, QStringLiteral("+"), tip, header);
-    connect(button, &QToolButton::clicked, this, clicked);
-    row->addWidget(button);
+    row->addWidget(ui::widgets::into_widget(std::move(add), header));
     layout->addWidget(header);
   };
   auto add_empty = [&](LibraryText text) {
@@ -252,20 +280,35 @@ void SourcesSidebar::sync() {
 
   layout->addWidget(heading(LibraryText::SectionLibrary, sections_));
   add_rows(model.library_rows);
-  add_header(LibraryText::Folders, "add-folder", tr_text(LibraryText::ImportPhotos), [this] {
-    if (window_) window::choose_import_sources(*window_);
-  });
+  using ui::widgets::IconButton;
+  add_header(LibraryText::Folders, IconButton::make("add-folder", "icons/folder-plus.svg")
+                                       .tooltip(text_of(LibraryText::ImportPhotos))
+                                       .on_click([this](QWidget&) {
+                                         if (window_) window::choose_import_sources(*window_);
+                                       }));
   if (model.folder_rows.empty()) add_empty(LibraryText::FoldersEmpty);
   add_rows(model.folder_rows);
-  add_header(LibraryText::Albums, "add-album", tr_text(LibraryText::NewAlbum), [this] {
-    run(editor_, [](Editor& e) { commands::open_name_sheet(e, commands::NamePurpose::NewAlbum); });
-  });
+  // "add-album" is the New Album action's button, so its tip shows the
+  // action's keys; without the window's actions it opens the sheet itself.
+  IconButton add_album = IconButton::make("add-album", "icons/plus.svg").tooltip(text_of(LibraryText::NewAlbum));
+  const auto* actions = window_ ? window_->services().actions.data() : nullptr;
+  if (actions && actions->editor() == &editor_)
+    add_album.action_ = actions->action(commands::PhotoAction::NewAlbum);
+  else
+    add_album.on_click_ = [this](QWidget&) {
+      run(editor_, [](Editor& e) { commands::open_name_sheet(e, commands::NamePurpose::NewAlbum); });
+    };
+  add_header(LibraryText::Albums, std::move(add_album));
   if (model.album_rows.empty()) add_empty(LibraryText::AlbumsEmpty);
   add_rows(model.album_rows);
   if (model.show_smart_section) {
-    add_header(LibraryText::SmartAlbums, "add-smart", tr_text(LibraryText::NewSmartAlbum), [this] {
-      run(editor_, [](Editor& e) { commands::open_name_sheet(e, commands::NamePurpose::NewSmartAlbum); });
-    });
+    add_header(LibraryText::SmartAlbums, IconButton::make("add-smart", "icons/plus.svg")
+                                             .tooltip(text_of(LibraryText::NewSmartAlbum))
+                                             .on_click([this](QWidget&) {
+                                               run(editor_, [](Editor& e) {
+                                                 commands::open_name_sheet(e, commands::NamePurpose::NewSmartAlbum);
+                                               });
+                                             }));
     add_rows(model.smart_rows);
   }
   if (!model.keyword_rows.empty()) {
