@@ -715,21 +715,10 @@ HeaderBar::HeaderBar(Editor& editor, QWidget* parent) : QWidget(parent), editor_
   tail_row->setSpacing(12);
   lead_ = {search_, chips, swatches};
 
-  // The sort menu: its entries change the list's order and the preference.
-  sort_ = new QToolButton(tail_);
-  sort_->setObjectName(QStringLiteral("sort-menu"));
-  sort_->setPopupMode(QToolButton::InstantPopup);
-  sort_->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  auto* menu = new QMenu(sort_);
-  for (const SortEntry& entry : sort_entries()) {
-    QAction* action = menu->addAction(tr_text(entry.label));
-    action->setObjectName(qs(entry.id));
-    connect(action, &QAction::triggered, this,
-            // Not inside an update: storing the preference lets every
-            // preference observer update the Editor in turn.
-            [this, sort = entry.sort] { commands::choose_sort(editor_, sort); });
-  }
-  sort_->setMenu(menu);
+  // The sort drop-down: its entries change the list's order and the
+  // preference; they are made when it opens, in the language of the moment.
+  sort_ = uc::button::into_widget(uc::button::Button::make("sort", {}), tail_);
+  uc::menu::attach_menu({sort_}, "sort-menu", [this] { return listeners::sort_menu(listeners::EditorRef(&editor_)); });
   tail_row->addWidget(sort_);
 
   // The view switch: grid, loupe, compare, survey.
@@ -786,7 +775,12 @@ void HeaderBar::resizeEvent(QResizeEvent* event) {
 
 void HeaderBar::sync() {
   if (!editor_.library) return;
-  sort_->setText(tr_text(sort_label(editor_.library->sort)));
+  const std::string sort = listeners::sort_label(static_cast<shell::settings::SortOrder>(editor_.library->sort));
+  if (sort_->record().label != sort)
+    sort_->apply(uc::button::Button::make("sort", sort)
+                     .icon("icons/arrow-up-down.svg")
+                     .size(uc::button::ButtonSize::Small)
+                     .variant(uc::button::ButtonVariant::Ghost));
   const auto view = static_cast<std::size_t>(editor_.library_view);
   if (view < view_buttons_.size() && !view_buttons_[view]->isChecked()) view_buttons_[view]->setChecked(true);
   const QString search = qs(editor_.library->filter.search);

@@ -19,6 +19,10 @@ class QVBoxLayout;
 class QHBoxLayout;
 class QResizeEvent;
 
+namespace ui::components::button {
+class ButtonWidget;
+}
+
 namespace photo_app::editor::window {
 class MainWindow;
 }
@@ -73,7 +77,7 @@ class HeaderBar : public QWidget {
   std::vector<QWidget*> lead_;
   QLineEdit* search_ = nullptr;
   QHBoxLayout* chips_ = nullptr;
-  QToolButton* sort_ = nullptr;
+  ui::components::button::ButtonWidget* sort_ = nullptr;
   std::vector<QPushButton*> view_buttons_;
   std::vector<QToolButton*> swatches_;
   std::string shown_;
