@@ -17,9 +17,11 @@
 #include "photo_app/editor/panels/add_mask.h"
 #include "photo_app/editor/panels/edit_page.h"
 #include "photo_app/editor/panels/left_panel.h"
+#include "photo_app/editor/panels/list_row.h"
 #include "photo_app/editor/panels/look_grid.h"
 #include "photo_app/editor/panels/tool_options.h"
 #include "photo_app/editor/undo_redo.h"
+#include "photo_app/editor/tick.h"
 #include "photo_app/editor/view_state.h"
 #include "photo_app/editor/window/tests/window_fixture.h"
 #include "photo_app/library/history.h"
@@ -312,6 +314,34 @@ TEST_F(EditPageTest, HistoryRowsGoBackAndTheOriginalUndoesAll) {
   HistoryReader reader;
   EXPECT_TRUE(reader.read(editor(), photo().photo_id).empty());
   EXPECT_FALSE(shown(find("history-0")));
+}
+
+// The window's tick writes the pending step once it is 0.6 seconds old, and
+// the History tab shows it at once, without any other change.
+TEST_F(EditPageTest, TheHistoryTabShowsAStepAsSoonAsTheTickWritesIt) {
+  show_first();
+  choose_tab(1);
+  EXPECT_FALSE(shown(find("history-0")));
+  click(find("tool-crop"));
+  click(find("crop-right"));
+  advance(600ms);
+  half_second_tick(editor());
+  settle();
+  auto* newest = find<ListRow>("history-0");
+  ASSERT_TRUE(shown(newest));
+  EXPECT_EQ(newest->spec().name, "Turn right");
+
+  // A restore, once written by the tick, is the newest row, named after the
+  // row it went back to.
+  click(find("history-original"));
+  advance(1s);
+  click(find("history-0"));
+  advance(600ms);
+  half_second_tick(editor());
+  settle();
+  newest = find<ListRow>("history-0");
+  ASSERT_TRUE(shown(newest));
+  EXPECT_EQ(newest->spec().name, "Back to: Turn right");
 }
 
 TEST_F(EditPageTest, VersionsAreKeptRestoredAndDeletedByTheirOwnButton) {
