@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include <QAccessible>
 #include <QHBoxLayout>
@@ -11,6 +12,7 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -86,6 +88,41 @@ std::string value_text(const Slider& s) {
 // below it.
 constexpr int kThumbReach = 8;
 constexpr int kShadowReach = 4;
+// Room around the 16 px thumb in its picture for its ring and drop shadow.
+constexpr int kThumbMargin = 5;
+
+// The thumb with its ring and drop shadow, drawn once per palette and scale:
+// a panel shows dozens of sliders, and its shadows are costly to draw.
+const QPixmap& thumb_picture(const Palette& pal, qreal scale) {
+  struct Kept {
+    bool dark = false;
+    Hsla thumb, border, shadow;
+    qreal scale = 0;
+    QPixmap picture;
+  };
+  static std::vector<Kept> kept;
+  for (const Kept& k : kept)
+    if (k.dark == pal.dark && k.thumb == pal.thumb && k.border == pal.thumb_border && k.shadow == pal.thumb_shadow &&
+        k.scale == scale)
+      return k.picture;
+  if (kept.size() >= 8) kept.erase(kept.begin());
+  const int side = 16 + 2 * kThumbMargin;
+  QPixmap picture(QSize(side, side) * scale);
+  picture.setDevicePixelRatio(scale);
+  picture.fill(Qt::transparent);
+  {
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    const QRectF thumb(kThumbMargin, kThumbMargin, 16, 16);
+    const std::array<BoxShadow, 2> shadows{{{pal.thumb_border, 0, 0, 0, 1}, {pal.thumb_shadow, 0, 1, 3, 0}}};
+    paint_box_shadows(p, thumb, 8, shadows);
+    p.setBrush(to_qcolor(pal.thumb));
+    p.drawEllipse(thumb);
+  }
+  kept.push_back({pal.dark, pal.thumb, pal.thumb_border, pal.thumb_shadow, scale, std::move(picture)});
+  return kept.back().picture;
+}
 
 // The track element: it takes presses, drags and keys and maps the pointer
 // over its whole width, as its bounds recorded when it was last laid out on
@@ -147,14 +184,8 @@ class SliderTrack : public QWidget {
   // The thumb, centred on the value, in the same coordinates.
   void draw_thumb(QPainter& p) const {
     if (std::isnan(f_.value_fraction)) return;
-    const Palette& pal = current_palette();
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    const QRectF thumb(f_.value_fraction * static_cast<float>(width()) - kThumbReach, 1, 16, 16);
-    const std::array<BoxShadow, 2> shadows{{{pal.thumb_border, 0, 0, 0, 1}, {pal.thumb_shadow, 0, 1, 3, 0}}};
-    paint_box_shadows(p, thumb, 8, shadows);
-    p.setBrush(to_qcolor(pal.thumb));
-    p.drawEllipse(thumb);
+    const QPointF left_top(f_.value_fraction * static_cast<float>(width()) - kThumbReach, 1);
+    p.drawPixmap(left_top - QPointF(kThumbMargin, kThumbMargin), thumb_picture(current_palette(), device_scale(p)));
   }
 
  protected:

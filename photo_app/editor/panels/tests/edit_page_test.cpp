@@ -398,6 +398,54 @@ TEST_F(EditPageTest, LookTilesShowThePhotoAndAClickTriesTheLook) {
   EXPECT_TRUE(shown(find("save-look")));
 }
 
+// Counts the paint events a widget receives.
+struct PaintCount : QObject {
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    paints += event->type() == QEvent::Paint;
+    return false;
+  }
+};
+
+// The tiles draw the pictures they hold now: a new picture of the same size
+// shows (the scaled wells are kept per picture); the same tiles shown again
+// draw nothing anew.
+TEST(LookGridWidget, ANewPictureShowsAndTheSameTilesAreNotDrawnAgain) {
+  window::testing::application();
+  auto picture = [](QColor colour) {
+    canvas::RgbaImage image{std::vector<std::uint8_t>(160 * 107 * 4), 160, 107};
+    for (std::size_t i = 0; i < image.pixels.size(); i += 4) {
+      image.pixels[i] = static_cast<std::uint8_t>(colour.blue());
+      image.pixels[i + 1] = static_cast<std::uint8_t>(colour.green());
+      image.pixels[i + 2] = static_cast<std::uint8_t>(colour.red());
+      image.pixels[i + 3] = 255;
+    }
+    return std::make_shared<const canvas::RgbaImage>(std::move(image));
+  };
+  LookGrid grid;
+  grid.resize(248, 400);
+  grid.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+  std::vector<LookTile> tiles{{"natural", "Natural", false, picture(QColor(200, 30, 30))},
+                              {"vivid", "Vivid", false, picture(QColor(30, 200, 30))}};
+  grid.show_tiles(tiles, {});
+  const QPoint well(16 + 50, 16 + 36);
+  EXPECT_EQ(grid.grab().toImage().pixelColor(well), QColor(200, 30, 30));
+
+  PaintCount count;
+  grid.installEventFilter(&count);
+  settle();
+  count.paints = 0;
+  grid.show_tiles(tiles, {});
+  settle();
+  EXPECT_EQ(count.paints, 0);
+  tiles[0].picture = picture(QColor(30, 30, 200));
+  grid.show_tiles(tiles, {});
+  settle();
+  EXPECT_GT(count.paints, 0);
+  EXPECT_EQ(grid.grab().toImage().pixelColor(well), QColor(30, 30, 200));
+}
+
 TEST_F(EditPageTest, TheGuideChecklistMarksWhatWasPractisedAndClosingEndsIt) {
   host_services.record_skill = [](std::string_view skill) { shell::learn::record_skill_for_active_guide(skill); };
   show_first();
