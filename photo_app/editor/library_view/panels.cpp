@@ -29,6 +29,7 @@
 #include "photo_app/editor/library_view/panel_models.h"
 #include "photo_app/editor/listeners/menus.h"
 #include "photo_app/editor/listeners/sidebar_rows.h"
+#include "photo_app/editor/map/map_widget.h"
 #include "photo_app/editor/update.h"
 #include "photo_app/editor/view_state.h"
 #include "photo_app/editor/window/choosers.h"
@@ -378,11 +379,16 @@ void InfoPanel::rebuild() {
   // what the user then types: an empty refill never overwrites the title.
   lib::Photo photo = loaded ? std::move(*loaded) : lib::Photo{};
 
-  auto* name = plain_label(qs(tile_name(photo.file_name, photo.copy_name)), content_);
+  // One line, cut with "…": a long name must not widen the panel past its
+  // width, which cut every row at the right.
+  auto* name = new map::ElidedLabel(content_);
   name->setObjectName(QStringLiteral("info-name"));
   QFont bold = name->font();
   bold.setBold(true);
   name->setFont(bold);
+  const QString full_name = qs(tile_name(photo.file_name, photo.copy_name));
+  name->set_full_text(full_name);
+  name->setAccessibleName(full_name);
   layout->addWidget(name);
   if (loaded) {
     auto* facts = new QWidget(content_);

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTest>
@@ -173,6 +174,25 @@ TEST_F(WorkspaceTest, TheGridSidebarAndInfoPanelShowTheLibraryWithItsThumbnails)
       EXPECT_GT(picture.pixelColor(corner).lightness(), 200);
     }
   }
+}
+
+// A name longer than the info panel is cut with "…" on its one line; the
+// panel keeps its width, so no row is cut at the right.
+TEST_F(WorkspaceTest, TheInfoPanelCutsALongNameAndKeepsItsWidth) {
+  const std::string name = "an-evening-walk-along-the-old-harbour-wall-at-low-tide-0042.jpg";
+  lib::testing::exec(lib().catalog.db(), "UPDATE photos SET file_name = '" + name + "' WHERE id = " +
+                                             std::to_string(ids[0]));
+  ASSERT_TRUE(update_editor(window->editor_handle(), [](Editor& e) { reload_library(*e.library); }));
+  click_tile(ids[1]);
+  click_tile(ids[0]);
+  auto* shown = find<QLabel>("info-name");
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(shown->text().endsWith(QStringLiteral("…"))) << shown->text().toStdString();
+  EXPECT_TRUE(QString::fromStdString(name).startsWith(shown->text().chopped(1)));
+  EXPECT_EQ(shown->accessibleName().toStdString(), name);
+  auto* scroll = find<QScrollArea>("info-scroll");
+  ASSERT_NE(scroll, nullptr);
+  EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width());
 }
 
 TEST_F(WorkspaceTest, ClicksSelectRateFlagAndLabel) {
