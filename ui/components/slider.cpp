@@ -84,12 +84,14 @@ std::string value_text(const Slider& s) {
   return text;
 }
 
-// How far the thumb reaches past either end of the track, and its shadow
-// below it.
+// How far the 16 px thumb reaches past either end of the track, and the room
+// around it for its ring and drop shadow.
 constexpr int kThumbReach = 8;
-constexpr int kShadowReach = 4;
-// Room around the 16 px thumb in its picture for its ring and drop shadow.
 constexpr int kThumbMargin = 5;
+// How far the thumb's layer reaches past the track: to the sides, and above
+// and below (the thumb sits 1 px below the track's top, 16 of its 18 px).
+constexpr int kLayerSide = kThumbReach + kThumbMargin;
+constexpr int kLayerAbove = kThumbMargin - 1, kLayerBelow = kThumbMargin + 1 + 16 - 18;
 
 // The thumb with its ring and drop shadow, drawn once per palette and scale:
 // a panel shows dozens of sliders, and its shadows are costly to draw.
@@ -126,10 +128,10 @@ const QPixmap& thumb_picture(const Palette& pal, qreal scale) {
 
 // The track element: it takes presses, drags and keys and maps the pointer
 // over its whole width, as its bounds recorded when it was last laid out on
-// screen say.
-// Its slider draws the bar, the default mark and the fill; the thumb, which
-// at either end of the range reaches half a thumb past the track and so past
-// the slider, is drawn by a layer over the slider in the slider's parent.
+// screen say. Its slider draws the bar, the default mark and the fill; the
+// thumb, which at either end of the range reaches half a thumb past the track
+// and so past the slider, is drawn by a layer over the slider in the
+// slider's parent.
 class SliderTrack : public QWidget {
  public:
   explicit SliderTrack(SliderWidget* owner) : QWidget(owner), owner_(owner) {
@@ -259,7 +261,7 @@ class ThumbLayer : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    p.translate(kThumbReach, 0);
+    p.translate(kLayerSide, kLayerAbove);
     track_->draw_thumb(p);
   }
 
@@ -343,7 +345,7 @@ void SliderWidget::place_thumb_layer() {
     thumb_layer_->raise();
   }
   const QRect track(track_->mapTo(parent, QPoint(0, 0)), track_->size());
-  thumb_layer_->setGeometry(track.adjusted(-kThumbReach, 0, kThumbReach, kShadowReach));
+  thumb_layer_->setGeometry(track.adjusted(-kLayerSide, -kLayerAbove, kLayerSide, kLayerBelow));
   thumb_layer_->setVisible(!isHidden());
   thumb_layer_->update();
 }
