@@ -280,6 +280,7 @@ class Driver : public QObject {
         o["title"] = w->windowTitle();
         o["active"] = w->isActiveWindow();
         o["modal"] = w->isModal();
+        o["minimized"] = w->isMinimized();
         out.push_back(o);
       }
       return {{"windows", out}};
@@ -503,6 +504,13 @@ class Driver : public QObject {
       w->window()->raise();
       w->window()->activateWindow();
       return {};
+    }
+    if (op == "resize") {
+      // What dragging the window's corner does: the window takes that size.
+      QWidget* top = find_one(req)->window();
+      top->resize(req["width"].toInt(), req["height"].toInt());
+      QCoreApplication::processEvents();
+      return {{"widget", describe(top)}};
     }
     if (op == "screenshot") {
       QWidget* w = req.contains("id") ? find_one(req) : nullptr;

@@ -275,6 +275,15 @@ TEST_F(WindowApplication, CloseDocumentAndKeysOfTheApplication) {
   EXPECT_TRUE(window->isMinimized());
   ShellActions::instance().dispatch({ShellAction::ShowAll, 0});
   EXPECT_FALSE(window->isMinimized());
+  // Ctrl+H hides (minimises) our windows; Ctrl+Alt+H, which would hide other
+  // programs', is bound to nothing.
+  activate(window);
+  QTest::keyClick(window, Qt::Key_H, Qt::ControlModifier | Qt::AltModifier);
+  EXPECT_FALSE(window->isMinimized());
+  QTest::keyClick(window, Qt::Key_H, Qt::ControlModifier);
+  EXPECT_TRUE(window->isMinimized());
+  ShellActions::instance().dispatch({ShellAction::ShowAll, 0});
+  EXPECT_FALSE(window->isMinimized());
   activate(window);
   ShellActions::instance().dispatch({ShellAction::ZoomWindow, 0});
   EXPECT_TRUE(window->isMaximized());
