@@ -207,7 +207,10 @@ void half_second_tick(Editor& editor) {
 
   if (editor.library) {
     const auto& undo = editor.library->undo;
-    if (!undo.empty() && undo.back().pending && at_least(now, undo.back().time, kHistoryAge)) commit_history(editor);
+    if (!undo.empty() && undo.back().pending && at_least(now, undo.back().time, kHistoryAge)) {
+      commit_history(editor);
+      editor.notify();  // the History tab lists the written step now
+    }
     if (import_running(editor) && at_least(now, editor.last_list_refresh_at, kListRefresh)) follow_import(editor, now);
     if (!editor.missing_check_running && (editor.library->list_revision != editor.missing_check_generation ||
                                           at_least(now, editor.missing_check_at, kFileCheckEvery)))
