@@ -77,6 +77,24 @@ class BenchHost : public ed::EditorHost {
   bool program_photo_view = false;
 };
 
+// A library in `folder` whose one photo, at photo_path, has the typical edit.
+std::filesystem::path write_library(const std::filesystem::path& folder, const std::filesystem::path& photo_path,
+                                    std::uintmax_t size) {
+  const auto package = folder / "Bench.lumfold";
+  auto catalog = lib::open_or_create_catalog(package);
+  if (!catalog) std::abort();
+  lib::NewPhoto photo;
+  photo.path = photo_path;
+  photo.size = size;
+  photo.width = kFullWidth;
+  photo.height = kFullHeight;
+  photo.format = "Jpeg";
+  photo.taken = "2024-05-01T10:00:00";
+  photo.meta.settings = photo_app::develop::testing::typical_edit();
+  if (!lib::insert_photo(*catalog, photo)) std::abort();
+  return package;
+}
+
 // A library of one photo on disk, shown in the Edit workspace with its first
 // load in place (the photo view's load is what the benchmarks leave out).
 struct Session {
@@ -84,20 +102,7 @@ struct Session {
     folder = std::filesystem::temp_directory_path() / ("panels-bench-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
-    const auto package = folder / "Bench.lumfold";
-    {
-      auto catalog = lib::open_or_create_catalog(package);
-      if (!catalog) std::abort();
-      lib::NewPhoto photo;
-      photo.path = folder / "photo.jpg";
-      photo.size = 12'000'000;
-      photo.width = kFullWidth;
-      photo.height = kFullHeight;
-      photo.format = "Jpeg";
-      photo.taken = "2024-05-01T10:00:00";
-      photo.meta.settings = photo_app::develop::testing::typical_edit();
-      if (!lib::insert_photo(*catalog, photo)) std::abort();
-    }
+    const auto package = write_library(folder, folder / "photo.jpg", 12'000'000);
     host = std::make_shared<BenchHost>();
     host->prefs.advanced = true;
     ed::EditorSetup setup;
@@ -214,20 +219,7 @@ struct PaintedSession {
       if (!jpeg) std::abort();
       std::ofstream(photo_path, std::ios::binary).write(reinterpret_cast<const char*>(jpeg->data()), jpeg->size());
     }
-    const auto package = folder / "Bench.lumfold";
-    {
-      auto catalog = lib::open_or_create_catalog(package);
-      if (!catalog) std::abort();
-      lib::NewPhoto photo;
-      photo.path = photo_path;
-      photo.size = std::filesystem::file_size(photo_path);
-      photo.width = kFullWidth;
-      photo.height = kFullHeight;
-      photo.format = "Jpeg";
-      photo.taken = "2024-05-01T10:00:00";
-      photo.meta.settings = photo_app::develop::testing::typical_edit();
-      if (!lib::insert_photo(*catalog, photo)) std::abort();
-    }
+    const auto package = write_library(folder, photo_path, std::filesystem::file_size(photo_path));
     host = std::make_shared<BenchHost>();
     host->prefs.advanced = true;
     host->program_photo_view = true;
