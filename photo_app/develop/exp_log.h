@@ -1,6 +1,6 @@
 #pragma once
 // exp2 and log2 over runs of floats. Where the processor has AVX2 and FMA
-// (where the C library takes its FMA forms), eight lanes at a time follow
+// (where the C library takes its FMA forms), four lanes at a time follow
 // the library's own steps: its tables of 32 (exp2) and 16 (log2) entries and
 // its polynomials in double precision with fused multiply-adds, so the
 // results are std::exp2's and std::log2's bit for bit. Lanes those steps do
