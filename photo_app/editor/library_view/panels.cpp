@@ -42,6 +42,7 @@
 #include "shell/settings/setters.h"
 #include "ui/tour/anchors.h"
 #include "ui/components/button.h"
+#include "ui/components/click_box.h"
 #include "ui/components/looks.h"
 #include "ui/components/menu.h"
 #include "ui/components/paint.h"
@@ -588,16 +589,30 @@ void InfoPanel::add_quick_fixes(QVBoxLayout* layout) {
   layout->addWidget(fixes);
 
   // The looks menu lists the built-in looks, then the saved ones, each time
-  // it opens.
-  auto* looks = new QToolButton(content_);
+  // it opens; its trigger is a ruled box with the words and a chevron.
+  const uc::Palette& palette = uc::current_palette();
+  auto* looks = new uc::ClickBox(content_);
   looks->setObjectName(QStringLiteral("qf-looks"));
-  looks->setText(tr_text(LibraryText::ApplyALook) + QStringLiteral("  ▾"));
-  looks->setCursor(Qt::PointingHandCursor);
-  looks->setPopupMode(QToolButton::InstantPopup);
-  looks->setFixedHeight(28);
-  looks->setStyleSheet(QStringLiteral("QToolButton::menu-indicator{image:none}"));
+  uc::ClickBoxSpec spec;
+  spec.hover_background = palette.hover;
+  spec.pressed_background = palette.pressed;
+  spec.text_color = palette.text;
+  spec.icon_color = palette.text_secondary;
+  spec.shadows = {{palette.border_strong, 0, 0, 0, 1}};
+  spec.radius = 6;
+  spec.label = tr_text(LibraryText::ApplyALook);
+  spec.label_grows = true;
+  spec.font = uc::font_for(uc::SMALL, looks->font());
+  spec.icon = "icons/chevron-down.svg";
+  spec.icon_size = 14;
+  spec.icon_after_label = true;
+  spec.align = Qt::AlignLeft | Qt::AlignVCenter;
+  spec.padding_left = spec.padding_right = 10;
+  spec.height = 28;
+  looks->apply(std::move(spec));
   looks->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  looks->setMenu(listeners::look_menu(looks, listeners::EditorRef(&editor_), [this] { return look_choices(editor_); }));
+  uc::menu::attach_menu({looks}, "qf-looks-menu",
+                        [this] { return listeners::look_menu(listeners::EditorRef(&editor_), look_choices(editor_)); });
   layout->addSpacing(4);
   layout->addWidget(looks);
   QLabel* note = plain_label(tr_text(LibraryText::AppliesToSelected), content_);

@@ -30,6 +30,7 @@
 #include "photo_app/library/albums.h"
 #include "photo_app/library/catalog.h"
 #include "photo_app/library/photo.h"
+#include "photo_app/settings/looks.h"
 #include "ui/components/button.h"
 #include "ui/components/click_box.h"
 #include "ui/components/menu.h"
@@ -852,19 +853,29 @@ TEST_F(WorkspaceTest, QuickFixesLooksAndTheMapActOnTheChosenPhotos) {
 
   editor().store.looks.push_back({});
   editor().store.looks.back().name = "Mine";
-  auto* looks = find<QToolButton>("qf-looks");
+  // The looks drop-down opens under "qf-looks" with the built-in looks,
+  // then the saved ones; an item puts its look on the chosen photos.
+  auto* looks = find<ui::components::ClickBox>("qf-looks");
   ASSERT_NE(looks, nullptr);
-  QMenu* menu = looks->menu();
+  EXPECT_EQ(looks->height(), 28);
+  EXPECT_EQ(looks->spec().label.toStdString(), "Apply a look");
+  EXPECT_EQ(looks->spec().icon, "icons/chevron-down.svg");
+  QTest::mouseClick(looks, Qt::LeftButton);
+  settle();
+  ui::components::menu::Popover* menu = ui::components::menu::open_popover_of("qf-looks-menu");
   ASSERT_NE(menu, nullptr);
-  EXPECT_EQ(menu->objectName(), "qf-looks-menu");
-  emit menu->aboutToShow();
-  const QStringList items = item_ids(menu);
-  ASSERT_GE(items.size(), 2);
-  EXPECT_EQ(items.back(), "qf-look-user:0");
-  EXPECT_EQ(menu->actions().back()->text(), "Mine");
-  EXPECT_TRUE(items.front().startsWith("qf-look-"));
+  std::vector<ui::components::ClickBox*> items;
+  for (auto* item : menu->findChildren<ui::components::ClickBox*>(QRegularExpression(QStringLiteral("^qf-look-"))))
+    items.push_back(item);
+  ASSERT_EQ(items.size(), settings::builtin_looks().size() + 1);
+  save_picture(menu->grab().toImage(), "library-looks-menu.png");
+  EXPECT_EQ(items.back()->objectName(), "qf-look-user:0");
+  EXPECT_EQ(items.back()->spec().label.toStdString(), "Mine");
+  EXPECT_EQ(items.front()->objectName().toStdString(), "qf-look-" + settings::builtin_looks().front().id);
   const std::size_t steps = lib().undo.size();
-  choose(menu, items.front().toUtf8().constData());
+  QTest::mouseClick(items.front(), Qt::LeftButton);
+  settle();
+  EXPECT_FALSE(ui::components::menu::open_popover_of("qf-looks-menu"));
   EXPECT_EQ(lib().undo.size(), steps + 1);
 
   // Only a photo with a place has the map button.
