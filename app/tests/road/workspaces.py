@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """The Library and Edit workspaces as a user sees them, in the built program:
 the sidebar's icons and buttons, the grid filling its width at 1920 x 1200
-and 1440 x 900 and opening on its first row, the sort and white-balance
-menus, the application menu, the History tab and the slider. What is drawn
+and 1440 x 900 and opening on its first row, the marks on its tiles, the
+sort and white-balance menus, the application menu, the History tab and the slider. What is drawn
 is checked in the window's pixels; the screenshots of the Library workspace
 in both palettes stay in the output folder for people to look at."""
 import argparse
@@ -346,6 +346,51 @@ class Workspaces:
         app.key("Escape")
         self.appearance("Light")
 
+    def tile_marks(self):
+        """The first photo, edited in the step before, picked, labelled red
+        and rated; the second not used: the marks drawn on their tiles."""
+        app = self.app
+        app.key("Ctrl+Alt+1")
+        app.wait_shown("grid-rows")
+        app.click("grid-rows", at=[100, 100])
+        for key in ("p", "6", "3"):
+            app.key(key)
+        app.click("grid-rows", at=[100 + 192, 100])
+        app.key("x")
+        app.click("grid-rows", at=[100, 100])
+        time.sleep(0.5)
+        picture = self.shot("library-tile-marks")
+        gx, gy, _, _ = self.local(app.find("grid-rows")[0])
+        thumb, pitch = 180, 192
+
+        def colour_near(x, y, want, by=30):
+            return sum(abs(a - b) for a, b in zip(picture.at(x, y), want)) <= by
+
+        # The 22 px flag badges, 6 px in from each picture's top right: the
+        # picked one in the accent red, the other grey.
+        for column, red in ((0, True), (1, False)):
+            left, top = gx + 12 + column * pitch + thumb - 6 - 22, gy + 12 + 6
+            fill = picture.at(left + 2, top + 11)
+            if picture.at(left + 20, top + 11) != fill or picture.at(left + 11, top + 1) != fill:
+                raise StepFailed(f"the flag badge of tile {column} is not a disc 22 px across: {fill}")
+            if (fill[0] - max(fill[1], fill[2]) > 100) != red:
+                raise StepFailed(f"the flag badge of tile {column} has the colour {fill}")
+            if picture.inked([left + 5, top + 5, 12, 12], fill, 60) < 6:
+                raise StepFailed(f"the flag badge of tile {column} shows no icon")
+        # The edited badge darkens the box at the bottom right.
+        left, top = gx + 12 + thumb - 6 - 20, gy + 12 + thumb - 6 - 20
+        under, over = picture.at(left - 3, top + 10), picture.at(left + 1, top + 10)
+        if not all(abs(o - u * 0.55) <= 6 for o, u in zip(over, under)):
+            raise StepFailed(f"the edited badge is not drawn: {over} over {under}")
+        # The red label's dot leads the footer; the name follows it, the
+        # three gold stars end it.
+        footer = gy + 12 + thumb
+        if not colour_near(gx + 12 + 5, footer + 16, (0xe5, 0x48, 0x4d), 60):
+            raise StepFailed(f"the label dot is {picture.at(gx + 12 + 5, footer + 16)}")
+        if picture.inked([gx + 12 + 10, footer + 8, 6, 16], by=40) or not picture.inked(
+                [gx + 12 + 16, footer + 8, 30, 16], by=40):
+            raise StepFailed("the name does not start 6 px after the label's dot")
+
     def german(self):
         app = self.app
         app.key("Ctrl+Alt+1")
@@ -382,7 +427,7 @@ class Workspaces:
                  ("the sidebar", self.sidebar), ("the grid at 1920 and 1440 px", self.library_at_sizes),
                  ("a warm start", self.warm_start), ("the sort menu", self.sort_menu),
                  ("the application menu", self.application_menu), ("the Edit workspace", self.edit),
-                 ("German", self.german)]
+                 ("the tiles' marks", self.tile_marks), ("German", self.german)]
         failure = None
         for name, step in steps:
             print(f"workspaces: {name}", flush=True)

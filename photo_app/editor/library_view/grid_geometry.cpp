@@ -64,6 +64,29 @@ Box star_box(const GridMetrics& metrics, std::size_t index, int star) {
           kStarSize};
 }
 
+Box label_dot_box(const GridMetrics& metrics, std::size_t index) {
+  const Box footer = footer_box(metrics, index);
+  return {footer.x, footer.y + (kTileFooter - kLabelDot) / 2, kLabelDot, kLabelDot};
+}
+
+Box name_box(const GridMetrics& metrics, std::size_t index, bool labelled) {
+  const Box footer = footer_box(metrics, index);
+  const float left = labelled ? footer.x + kLabelDot + kFooterGap : footer.x;
+  const float right = footer.x + footer.width - kStarRowWidth - kFooterGap;
+  return {left, footer.y, std::max(0.0f, right - left), kTileFooter};
+}
+
+Box flag_badge_box(const GridMetrics& metrics, std::size_t index) {
+  const Box thumb = thumb_box(metrics, index);
+  return {thumb.x + thumb.width - kBadgeInset - kFlagBadge, thumb.y + kBadgeInset, kFlagBadge, kFlagBadge};
+}
+
+Box edited_badge_box(const GridMetrics& metrics, std::size_t index) {
+  const Box thumb = thumb_box(metrics, index);
+  return {thumb.x + thumb.width - kBadgeInset - kEditedBadge, thumb.y + thumb.height - kBadgeInset - kEditedBadge,
+          kEditedBadge, kEditedBadge};
+}
+
 std::optional<GridHit> grid_hit(const GridMetrics& metrics, std::size_t photos, float x, float y) {
   if (photos == 0 || !(metrics.row_height > 0) || x < 0 || y < 0) return std::nullopt;
   const std::size_t columns = std::max<std::uint32_t>(metrics.columns, 1);

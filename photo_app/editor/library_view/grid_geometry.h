@@ -53,6 +53,25 @@ Box footer_box(const GridMetrics& metrics, std::size_t index);
 Box star_box(const GridMetrics& metrics, std::size_t index, int star);
 inline constexpr float kStarSize = 11;
 inline constexpr float kStarRowWidth = 5 * kStarSize + 4;
+// The footer's row, 6 px apart: the 10 px colour-label dot first when the
+// photo has a label, then the name up to the star row.
+inline constexpr float kFooterGap = 6;
+inline constexpr float kLabelDot = 10;
+Box label_dot_box(const GridMetrics& metrics, std::size_t index);
+Box name_box(const GridMetrics& metrics, std::size_t index, bool labelled);
+
+// The picture's box: rounded corners, and a border that is drawn only for a
+// selected photo but always keeps its place, so the picture fits inside it.
+inline constexpr float kThumbRadius = 8;
+inline constexpr float kThumbBorder = 2;
+// The badges on the picture, 6 px in from its edges: the pick or reject
+// mark at the top right, the edited mark at the bottom right, "File
+// missing" at the top left.
+inline constexpr float kBadgeInset = 6;
+inline constexpr float kFlagBadge = 22;
+inline constexpr float kEditedBadge = 20;
+Box flag_badge_box(const GridMetrics& metrics, std::size_t index);
+Box edited_badge_box(const GridMetrics& metrics, std::size_t index);
 
 // What a point of the grid's content hits: a tile, or one of its stars.
 struct GridHit {

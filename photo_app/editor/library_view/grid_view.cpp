@@ -5,7 +5,6 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QScrollBar>
 
@@ -16,6 +15,7 @@
 #include "photo_app/editor/commands/dispatch.h"
 #include "photo_app/editor/commands/library_panel_commands.h"
 #include "photo_app/editor/library_view/formatters.h"
+#include "photo_app/editor/library_view/grid_tile.h"
 #include "photo_app/editor/library_view/panel_models.h"
 #include "photo_app/editor/listeners/menus.h"
 #include "photo_app/editor/thumbnail_cache.h"
@@ -37,8 +37,6 @@ constexpr int kScrollbarWidth = 10;
 
 QRectF to_rect(const Box& b) { return QRectF(b.x, b.y, b.width, b.height); }
 
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
 QImage to_qimage(const canvas::SharedImage& image) {
   if (!image || image->width == 0 || image->height == 0) return {};
   // The cache's pixels are B, G, R, A bytes of a decoded JPEG, always
@@ -46,22 +44,6 @@ QImage to_qimage(const canvas::SharedImage& image) {
   // without converting.
   return QImage(image->pixels.data(), static_cast<int>(image->width), static_cast<int>(image->height),
                 static_cast<int>(image->width * 4), QImage::Format_RGB32);
-}
-
-void draw_star(QPainter& p, const QRectF& box, bool filled, const QColor& color) {
-  QPainterPath star;
-  const QPointF c = box.center();
-  const double outer = box.width() / 2, inner = outer * 0.45;
-  for (int i = 0; i < 10; ++i) {
-    const double r = i % 2 ? inner : outer;
-    const double a = -M_PI / 2 + i * M_PI / 5;
-    const QPointF point(c.x() + r * std::cos(a), c.y() + r * std::sin(a));
-    i ? star.lineTo(point) : star.moveTo(point);
-  }
-  star.closeSubpath();
-  p.setPen(QPen(color, 1));
-  p.setBrush(filled ? QBrush(color) : Qt::NoBrush);
-  p.drawPath(star);
 }
 
 MouseDown mouse_down(const QMouseEvent* event, int click_count) {
@@ -145,7 +127,7 @@ const QPixmap& GridView::tile_backdrop(const QSizeF& size, const QColor& color) 
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(color);
-    p.drawRoundedRect(QRectF(QPointF(0, 0), size), 6, 6);
+    p.drawRoundedRect(QRectF(QPointF(0, 0), size), kThumbRadius, kThumbRadius);
   }
   return backdrop_;
 }
@@ -247,7 +229,9 @@ void GridView::paintEvent(QPaintEvent* event) {
   p.translate(0, -scroll);
   const QRect dirty = event->rect().translated(0, scroll);
   const std::unordered_set<std::int64_t>& selected = selected_set();
-  const auto edge = static_cast<std::uint32_t>(std::lround(metrics_.tile_size * devicePixelRatioF()));
+  const qreal ratio = devicePixelRatioF();
+  // Pictures fitted to the well inside the border, so they are copied, not resampled.
+  const auto edge = static_cast<std::uint32_t>(std::lround((metrics_.tile_size - 2 * kThumbBorder) * ratio));
   std::unordered_set<std::int64_t> wanted;
   QFont name_font = font();
   name_font.setPixelSize(12);
@@ -257,64 +241,24 @@ void GridView::paintEvent(QPaintEvent* event) {
   }
   p.setFont(name_font);
   const QFontMetrics name_metrics = p.fontMetrics();
-  const QColor accent = uc::to_qcolor(palette.accent);
-  const QColor tile_fill = uc::to_qcolor(palette.fill);
+  const TileInk ink(palette, name_font, ratio);
+  const QPixmap& backdrop = tile_backdrop(QSizeF(metrics_.tile_size, metrics_.tile_size), uc::to_qcolor(palette.fill));
   for (std::size_t row = rows.first; row < rows.end; ++row) {
     for (std::uint32_t column = 0; column < metrics_.columns; ++column) {
       const std::size_t index = row * metrics_.columns + column;
       if (index >= library.entries.size()) break;
       const library::PhotoEntry& entry = library.entries[index];
       wanted.insert(entry.id);
-      const QRectF thumb = to_rect(thumb_box(metrics_, index));
-      const QRectF footer = to_rect(footer_box(metrics_, index));
-      const QRect tile = thumb.united(footer).toAlignedRect();
+      const QRect tile = to_rect(tile_box(metrics_, index)).toAlignedRect();
       painted_.emplace(entry.id, tile);
       if (!dirty.intersects(tile)) continue;
-      const bool is_selected = selected.contains(entry.id);
-      const bool is_current = library.current == entry.id;
-      p.drawPixmap(thumb.topLeft(), tile_backdrop(thumb.size(), tile_fill));
-      const QImage image = to_qimage(thumbnail_image(editor_, entry.id, entry.thumb, edge));
-      if (!image.isNull()) {
-        const QSizeF size = QSizeF(image.size()).scaled(thumb.size(), Qt::KeepAspectRatio);
-        // On whole pixels, so that a picture of the drawn size is copied, not resampled.
-        const QRect target(QPointF(thumb.center() - QPointF(size.width() / 2, size.height() / 2)).toPoint(),
-                           size.toSize());
-        p.drawImage(target, image);
-      }
-      if (is_selected) {
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(accent, is_current ? 3 : 2));
-        p.drawRoundedRect(thumb.adjusted(1, 1, -1, -1), 6, 6);
-      }
-      if (entry.flag != library::Flag::None) {
-        const QRectF mark(thumb.right() - 22, thumb.top() + 6, 16, 16);
-        p.setPen(Qt::NoPen);
-        p.setBrush(entry.flag == library::Flag::Pick ? uc::to_qcolor(palette.success) : uc::to_qcolor(palette.danger));
-        p.drawEllipse(mark);
-      }
-      if (entry.label != library::Label::None) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(uc::to_qcolor(uc::label_color(static_cast<int>(entry.label))));
-        p.drawEllipse(QRectF(thumb.left() + 6, thumb.top() + 6, 12, 12));
-      }
-      if (entry.missing) {
-        const QRectF badge(thumb.left() + 6, thumb.bottom() - 24, thumb.width() - 12, 18);
-        p.setPen(Qt::NoPen);
-        p.setBrush(uc::to_qcolor(palette.danger));
-        p.drawRoundedRect(badge, 4, 4);
-        p.setPen(uc::to_qcolor(palette.on_danger));
-        p.drawText(badge, Qt::AlignCenter, qs(text_of(LibraryText::FileMissing)));
-      }
-      // The name, then the stars at the footer's right end.
-      const QRectF name_box(footer.left(), footer.top(), footer.width() - kStarRowWidth - 6, footer.height());
-      p.setPen(uc::to_qcolor(is_current ? palette.text : palette.text_secondary));
-      const QStaticText& name = tile_label(entry, name_metrics, int(name_box.width()));
-      p.drawStaticText(QPointF(name_box.left(), name_box.top() + (name_box.height() - name_metrics.height()) / 2), name);
-      if (entry.rating > 0 || hovered_ == index) {
-        const QColor star_color = uc::to_qcolor(entry.rating > 0 ? palette.warning : palette.text_tertiary);
-        for (int star = 1; star <= 5; ++star)
-          draw_star(p, to_rect(star_box(metrics_, index, star)), star <= entry.rating, star_color);
-      }
+      const TileLook look{selected.contains(entry.id), library.current == entry.id,
+                          entry.rating > 0 || hovered_ == index};
+      const bool labelled = entry.label != library::Label::None;
+      const QStaticText& name =
+          tile_label(entry, name_metrics, static_cast<int>(name_box(metrics_, index, labelled).width));
+      paint_tile(p, metrics_, index, entry, look, ink, backdrop,
+                 to_qimage(thumbnail_image(editor_, entry.id, entry.thumb, edge)), name, name_metrics.height());
     }
   }
   drop_thumbnail_requests(editor_, wanted);

@@ -42,12 +42,15 @@
 #include "shell/settings/setters.h"
 #include "ui/tour/anchors.h"
 #include "ui/components/button.h"
+#include "ui/components/click_box.h"
 #include "ui/components/looks.h"
 #include "ui/components/menu.h"
 #include "ui/components/paint.h"
 #include "ui/components/theme.h"
 #include "ui/components/tooltip.h"
 #include "ui/widgets/icon_button.h"
+#include "ui/fit/fit_label.h"
+#include "ui/components/text_style.h"
 
 namespace photo_app::editor::library_view {
 
@@ -177,6 +180,18 @@ std::vector<std::pair<std::string, std::string>> look_choices(const Editor& edit
 
 // --- Sources sidebar -------------------------------------------------------------------
 
+// A block with a 1 px rule in the border colour along its top.
+class TopRuled : public QWidget {
+ public:
+  using QWidget::QWidget;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(QRect(0, 0, width(), 1), uc::to_qcolor(uc::current_palette().border));
+  }
+};
+
 SourcesSidebar::SourcesSidebar(Editor& editor, window::MainWindow* window, QWidget* parent)
     : QWidget(parent), editor_(editor), window_(window) {
   setObjectName(QStringLiteral("sources"));
@@ -196,22 +211,33 @@ SourcesSidebar::SourcesSidebar(Editor& editor, window::MainWindow* window, QWidg
   new QVBoxLayout(sections_);
   scroll->setWidget(sections_);
   column->addWidget(scroll, 1);
-  auto* footer = new QWidget(this);
+  auto* footer = new TopRuled(this);
   auto* footer_row = new QHBoxLayout(footer);
   footer_row->setContentsMargins(12, 12, 12, 12);
-  auto* import = new QPushButton(tr_text(LibraryText::ImportPhotos), footer);
-  import->setObjectName(QStringLiteral("import"));
-  import->setToolTip(tr_text(LibraryText::ImportTip));
-  connect(import, &QPushButton::clicked, this, [this] {
-    if (window_) window::choose_import_sources(*window_);
-  });
-  footer_row->addWidget(import);
+  import_ = uc::button::into_widget(import_button(), footer);
+  footer_row->addWidget(import_);
   column->addWidget(footer);
   connect(&editor_, &Editor::changed, this, &SourcesSidebar::sync);
   sync();
 }
 
+uc::button::Button SourcesSidebar::import_button() {
+  namespace ub = uc::button;
+  return ub::Button::make("import", text_of(LibraryText::ImportPhotos))
+      .icon("icons/image-plus.svg")
+      .size(ub::ButtonSize::Medium)
+      .variant(ub::ButtonVariant::Secondary)
+      .full_width(true)
+      .key_binding("secondary-shift-i")
+      .tip(uc::Tip::titled(text_of(LibraryText::ImportPhotos)).with_detail(text_of(LibraryText::ImportTip)))
+      .on_click([this](QWidget&) {
+        if (window_) window::choose_import_sources(*window_);
+      });
+}
+
 void SourcesSidebar::sync() {
+  // Its texts in the language shown now.
+  if (import_->record().label != text_of(LibraryText::ImportPhotos)) import_->apply(import_button());
   if (!editor_.library) {
     shown_.clear();
     return;
@@ -563,16 +589,30 @@ void InfoPanel::add_quick_fixes(QVBoxLayout* layout) {
   layout->addWidget(fixes);
 
   // The looks menu lists the built-in looks, then the saved ones, each time
-  // it opens.
-  auto* looks = new QToolButton(content_);
+  // it opens; its trigger is a ruled box with the words and a chevron.
+  const uc::Palette& palette = uc::current_palette();
+  auto* looks = new uc::ClickBox(content_);
   looks->setObjectName(QStringLiteral("qf-looks"));
-  looks->setText(tr_text(LibraryText::ApplyALook) + QStringLiteral("  ▾"));
-  looks->setCursor(Qt::PointingHandCursor);
-  looks->setPopupMode(QToolButton::InstantPopup);
-  looks->setFixedHeight(28);
-  looks->setStyleSheet(QStringLiteral("QToolButton::menu-indicator{image:none}"));
+  uc::ClickBoxSpec spec;
+  spec.hover_background = palette.hover;
+  spec.pressed_background = palette.pressed;
+  spec.text_color = palette.text;
+  spec.icon_color = palette.text_secondary;
+  spec.shadows = {{palette.border_strong, 0, 0, 0, 1}};
+  spec.radius = 6;
+  spec.label = tr_text(LibraryText::ApplyALook);
+  spec.label_grows = true;
+  spec.font = uc::font_for(uc::SMALL, looks->font());
+  spec.icon = "icons/chevron-down.svg";
+  spec.icon_size = 14;
+  spec.icon_after_label = true;
+  spec.align = Qt::AlignLeft | Qt::AlignVCenter;
+  spec.padding_left = spec.padding_right = 10;
+  spec.height = 28;
+  looks->apply(std::move(spec));
   looks->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  looks->setMenu(listeners::look_menu(looks, listeners::EditorRef(&editor_), [this] { return look_choices(editor_); }));
+  uc::menu::attach_menu({looks}, "qf-looks-menu",
+                        [this] { return listeners::look_menu(listeners::EditorRef(&editor_), look_choices(editor_)); });
   layout->addSpacing(4);
   layout->addWidget(looks);
   QLabel* note = plain_label(tr_text(LibraryText::AppliesToSelected), content_);
@@ -822,36 +862,99 @@ void HeaderBar::sync() {
 
 StatusBar::StatusBar(Editor& editor, QWidget* parent) : QWidget(parent), editor_(editor) {
   setObjectName(QStringLiteral("status-bar"));
+  setFixedHeight(28);
   auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(12, 4, 12, 4);
-  status_ = plain_label({}, this);
-  status_->setObjectName(QStringLiteral("status"));
-  row->addWidget(status_, 1);
-  QLabel* hint = plain_label(tr_text(LibraryText::KeyHint), this);
-  hint->setObjectName(QStringLiteral("status-hint"));
-  hint->setEnabled(false);
-  row->addWidget(hint);
-  auto step_button = [&](const char* id, const char* text, LibraryText tip, int step) {
-    QToolButton* button = tool_button(id, QString::fromUtf8(text), tr_text(tip), this);
-    connect(button, &QToolButton::clicked, this, [this, step] {
-      shell::settings::set_thumb_size(stepped_thumb_size(editor_.host().preferences().thumb_size, step));
-      editor_.notify();
-    });
-    row->addWidget(button);
+  row->setContentsMargins(12, 0, 12, 0);
+  row->setSpacing(16);
+  status_ = ui::fit::into_widget(ui::fit::FitLabel{.id = "status", .style = uc::SMALL}, this);
+  status_->setMinimumWidth(0);
+  row->addWidget(status_, 0, Qt::AlignVCenter);
+  jobs_ = new QHBoxLayout;
+  jobs_->setSpacing(16);
+  row->addLayout(jobs_);
+  row->addStretch(1);
+
+  size_group_ = new QWidget(this);
+  auto* size_row = new QHBoxLayout(size_group_);
+  size_row->setContentsMargins(0, 0, 0, 0);
+  size_row->setSpacing(4);
+  auto step_button = [&](const char* id, const char* icon, int step) {
+    auto* button = ui::widgets::into_widget(
+        ui::widgets::IconButton::make(id, icon).on_click([this, step](QWidget&) {
+          shell::settings::set_thumb_size(stepped_thumb_size(editor_.host().preferences().thumb_size, step));
+          editor_.notify();
+        }),
+        size_group_);
+    size_row->addWidget(button);
+    return button;
   };
-  step_button("thumbs-smaller", "−", LibraryText::SmallerThumbnails, -20);
-  size_ = plain_label({}, this);
+  smaller_ = step_button("thumbs-smaller", "icons/minus.svg", -20);
+  size_ = plain_label({}, size_group_);
   size_->setObjectName(QStringLiteral("px"));
-  row->addWidget(size_);
-  step_button("thumbs-larger", "+", LibraryText::LargerThumbnails, 20);
+  size_->setFont(uc::font_for(uc::SMALL, size_->font()));
+  size_row->addWidget(size_);
+  larger_ = step_button("thumbs-larger", "icons/plus.svg", 20);
+  size_group_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  row->addWidget(size_group_);
+
+  hint_ = ui::fit::into_widget(
+      ui::fit::FitLabel{.id = "status-hint", .style = uc::SMALL, .color = uc::current_palette().text_secondary}, this);
+  row->addWidget(hint_, 0, Qt::AlignVCenter);
   connect(&editor_, &Editor::changed, this, &StatusBar::sync);
+  connect(&uc::theme(), &uc::Theme::changed, this, &StatusBar::sync);
   sync();
 }
 
 void StatusBar::sync() {
   if (!editor_.library) return;
-  status_->setText(qs(status_text(editor_.library->entries.size(), editor_.library->selected.size(), editor_.undo_notice)));
-  size_->setText(qs(thumb_size_text(editor_.host().preferences().thumb_size)));
+  auto show_text = [](ui::fit::FitLabelWidget* label, std::string text, std::optional<uc::Hsla> color) {
+    if (label->record().text == text && label->record().color == color) return;
+    // Read out as it stands, also when it is cut.
+    label->setAccessibleName(qs(text));
+    ui::fit::FitLabel record = label->record();
+    record.text = std::move(text);
+    record.color = color;
+    label->apply(std::move(record));
+  };
+  show_text(status_, status_text(editor_.library->entries.size(), editor_.library->selected.size(), editor_.undo_notice),
+            std::nullopt);
+  show_text(hint_, text_of(LibraryText::KeyHint), uc::current_palette().text_secondary);
+
+  // One text per running job, their counters read as they stand now.
+  const std::vector<WindowJob>& jobs = editor_.window_jobs;
+  while (jobs_->count() > static_cast<int>(jobs.size())) delete jobs_->takeAt(jobs_->count() - 1)->widget();
+  while (jobs_->count() < static_cast<int>(jobs.size())) {
+    QLabel* label = plain_label({}, this);
+    label->setObjectName(QStringLiteral("status-job"));
+    label->setFont(uc::font_for(uc::SMALL, label->font()));
+    jobs_->addWidget(label);
+  }
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    const QString text = qs(job_text(jobs[i].kind, jobs[i].counter->load(std::memory_order_relaxed), jobs[i].total));
+    auto* label = static_cast<QLabel*>(jobs_->itemAt(static_cast<int>(i))->widget());
+    if (label->text() != text) label->setText(text);
+  }
+
+  size_group_->setVisible(editor_.workspace == Workspace::Library && editor_.library_view == LibraryView::Grid);
+  const QString size = qs(thumb_size_text(editor_.host().preferences().thumb_size));
+  if (size_->text() != size) size_->setText(size);
+  // The tips in the language shown now.
+  const std::string language = text_of(LibraryText::SmallerThumbnails);
+  if (language != language_) {
+    language_ = language;
+    for (auto [button, tip] : {std::pair{smaller_, LibraryText::SmallerThumbnails}, {larger_, LibraryText::LargerThumbnails}}) {
+      ui::widgets::IconButton record = button->record();
+      record.tooltip_ = text_of(tip);
+      button->apply(std::move(record));
+    }
+  }
+}
+
+void StatusBar::paintEvent(QPaintEvent*) {
+  const uc::Palette& palette = uc::current_palette();
+  QPainter p(this);
+  p.fillRect(rect(), uc::to_qcolor(palette.sidebar_background));
+  p.fillRect(QRect(0, 0, width(), 1), uc::to_qcolor(palette.border));
 }
 
 }  // namespace photo_app::editor::library_view

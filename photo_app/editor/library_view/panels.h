@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "photo_app/editor/editor.h"
+#include "ui/components/button.h"
 
 class QLabel;
 class QPushButton;
@@ -19,8 +20,11 @@ class QVBoxLayout;
 class QHBoxLayout;
 class QResizeEvent;
 
-namespace ui::components::button {
-class ButtonWidget;
+namespace ui::fit {
+class FitLabelWidget;
+}
+namespace ui::widgets {
+class IconButtonWidget;
 }
 
 namespace photo_app::editor::window {
@@ -35,9 +39,11 @@ class SourcesSidebar : public QWidget {
   void sync();
 
  private:
+  ui::components::button::Button import_button();
   Editor& editor_;
   window::MainWindow* window_;
   QWidget* sections_ = nullptr;
+  ui::components::button::ButtonWidget* import_ = nullptr;
   std::string shown_;  // what the rows were built from
 };
 
@@ -83,15 +89,26 @@ class HeaderBar : public QWidget {
   std::string shown_;
 };
 
+// The counts and the last undo, the running jobs' progress, the grid's
+// thumbnail size and the key hint, on the panel background under a hairline.
 class StatusBar : public QWidget {
  public:
   StatusBar(Editor& editor, QWidget* parent);
   void sync();
 
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
  private:
   Editor& editor_;
-  QLabel* status_ = nullptr;
+  ui::fit::FitLabelWidget* status_ = nullptr;
+  QHBoxLayout* jobs_ = nullptr;
+  QWidget* size_group_ = nullptr;
+  ui::widgets::IconButtonWidget* smaller_ = nullptr;
+  ui::widgets::IconButtonWidget* larger_ = nullptr;
   QLabel* size_ = nullptr;
+  ui::fit::FitLabelWidget* hint_ = nullptr;
+  std::string language_;
 };
 
 }  // namespace photo_app::editor::library_view

@@ -72,13 +72,13 @@ std::string sort_label(SortOrder sort) {
   return text_of(kLabels[index < kLabels.size() ? index : 0]);
 }
 
-QMenu* look_menu(QWidget* parent, EditorRef editor, LookChoices looks) {
-  return filled_menu(parent, "qf-looks-menu", [editor, looks = std::move(looks)](QMenu& menu) {
-    if (!editor || !looks) return;
-    for (auto& [key, name] : looks())
-      add_menu_item(menu, "qf-look-" + key, name,
-                    [editor, key = key, name = name] { look_item_chosen(editor, key, name); });
-  });
+ui::components::menu::Menu look_menu(EditorRef editor, const LookChoices& looks) {
+  ui::components::menu::Menu menu;
+  if (!editor) return menu;
+  for (const auto& [key, name] : looks)
+    menu.entries.push_back(ui::components::menu::MenuItem::make(
+        "qf-look-" + key, name, [editor, key = key, name = name](QWidget&) { look_item_chosen(editor, key, name); }));
+  return menu;
 }
 
 ui::components::menu::Menu sort_menu(EditorRef editor) {

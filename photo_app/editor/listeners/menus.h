@@ -45,9 +45,10 @@ std::span<const std::pair<std::string_view, shell::settings::SortOrder>> sort_or
 std::string sort_label(shell::settings::SortOrder sort);
 
 // The looks the quick-fix panel offers: (look key, display name).
-using LookChoices = std::function<std::vector<std::pair<std::string, std::string>>()>;
-// "qf-look-{key}" items: the look on every target photo.
-QMenu* look_menu(QWidget* parent, EditorRef editor, LookChoices looks);
+using LookChoices = std::vector<std::pair<std::string, std::string>>;
+// The drop-down of "qf-looks": "qf-look-{key}" items, each putting its look
+// on every target photo. Empty for a gone Editor.
+ui::components::menu::Menu look_menu(EditorRef editor, const LookChoices& looks);
 // The drop-down of "sort": "sort-{name}" items, the list's order, kept in
 // the preferences; no item is marked. Empty for a gone Editor.
 ui::components::menu::Menu sort_menu(EditorRef editor);

@@ -46,6 +46,14 @@ TEST(GridGeometry, TilesSitInRowsWithTheGapAroundThem) {
   EXPECT_EQ(footer_box(m, 0), (Box{12, 172, 160, 32}));
   EXPECT_EQ(star_box(m, 0, 5), (Box{12 + 160 - 11, 172 + 10.5f, 11, 11}));
   EXPECT_EQ(star_box(m, 0, 1).x, 12 + 160 - 59);
+  // The footer's name runs to 6 px before the stars; a label's dot comes
+  // first, centred on the footer, with the name 6 px after it.
+  EXPECT_EQ(name_box(m, 0, false), (Box{12, 172, 160 - 59 - 6, 32}));
+  EXPECT_EQ(label_dot_box(m, 0), (Box{12, 172 + 11, 10, 10}));
+  EXPECT_EQ(name_box(m, 0, true), (Box{28, 172, 160 - 59 - 6 - 16, 32}));
+  // The badges sit 6 px in from the picture's top right and bottom right.
+  EXPECT_EQ(flag_badge_box(m, 1), (Box{184 + 160 - 28, 18, 22, 22}));
+  EXPECT_EQ(edited_badge_box(m, 1), (Box{184 + 160 - 26, 12 + 160 - 26, 20, 20}));
 }
 
 TEST(GridGeometry, PressesFindTilesAndStars) {

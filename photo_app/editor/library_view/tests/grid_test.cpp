@@ -1,7 +1,7 @@
 // The Library grid in the real main window, as it is drawn: its columns
 // follow the width of the grid area at the sizes people use, a library
-// opened while the grid is off screen shows its first row whole, and long
-// names are cut at their end.
+// opened while the grid is off screen shows its first row whole, long
+// names are cut at their end, and a tile's marks sit where they belong.
 #include <gtest/gtest.h>
 
 #include <QPainter>
@@ -17,6 +17,7 @@
 #include "photo_app/editor/window/tests/window_fixture.h"
 #include "photo_app/library/add_photos.h"
 #include "photo_app/library/open.h"
+#include "ui/components/looks.h"
 #include "ui/components/paint.h"
 #include "ui/components/theme.h"
 
@@ -84,8 +85,9 @@ TEST_F(GridTest, TheColumnsFillTheWidthOfTheGridArea) {
       const int band = (area - 12) - right;
       EXPECT_GE(band, 0);
       EXPECT_LT(band, pitch);
-      if (auto* bar = find("grid-scrollbar"); bar && bar->isVisible())
+      if (auto* bar = find("grid-scrollbar"); bar && bar->isVisible()) {
         EXPECT_GE(bar->geometry().left(), area - 12) << "the scrollbar covers no tile";
+      }
     }
   }
 }
@@ -133,9 +135,9 @@ TEST_F(GridTest, ALongNameIsCutAtItsEnd) {
   ASSERT_NE(lib().current, many[1]);
 
   const QImage shown = grid()->viewport()->grab().toImage();
-  const Box footer = footer_box(grid()->metrics(), index);
+  const Box footer = name_box(grid()->metrics(), index, false);
   const int scroll = grid()->verticalScrollBar()->value();
-  const int width = static_cast<int>(footer.width - kStarRowWidth - 6);
+  const int width = static_cast<int>(footer.width);
   QFont font = grid()->font();
   font.setPixelSize(12);
   const QFontMetrics metrics(font);
@@ -161,6 +163,128 @@ TEST_F(GridTest, ALongNameIsCutAtItsEnd) {
   };
   EXPECT_EQ(differing(drawn(Qt::ElideRight)), 0);
   EXPECT_GT(differing(drawn(Qt::ElideMiddle)), 20);
+}
+
+// Colours equal within antialiasing's rounding.
+bool near(const QColor& a, const QColor& b, int tolerance = 3) {
+  return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+         std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+int count_near(const QImage& image, const QRect& area, const QColor& color, int tolerance = 24) {
+  int count = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (near(image.pixelColor(x, y), color, tolerance)) ++count;
+  return count;
+}
+
+// A picked, a rejected and edited, and a missing photo with a colour label,
+// drawn in both palettes: the 22 px round flag badge with its icon at the
+// picture's top right, the edited badge at its bottom right, "File missing"
+// at its top left, the label's dot leading the footer with the name after it.
+TEST_F(GridTest, ATilesMarksAreDrawnWhereTheyBelong) {
+  for (const bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    uc::theme().set_dark(dark);
+    show_at(QSize(1440, 900), 160);
+    const std::int64_t picked = lib().entries[0].id, rejected = lib().entries[1].id, missing = lib().entries[2].id;
+    auto catalog = lib::open_catalog(package("Many"), lib::testing::kQuickOpen);
+    ASSERT_TRUE(catalog.ok());
+    lib::testing::exec(catalog->db(), "UPDATE photos SET flag = 1, label = 1 WHERE id = " + std::to_string(picked));
+    lib::testing::exec(catalog->db(), "UPDATE photos SET flag = -1, edited = 1 WHERE id = " + std::to_string(rejected));
+    update_editor(window->editor_handle(), [missing](Editor& e) {
+      reload_library(*e.library);
+      e.library->missing = {missing};
+      for (lib::PhotoEntry& entry : e.library->entries) entry.missing = entry.id == missing;
+    });
+    grid()->verticalScrollBar()->setValue(0);
+    settle();
+    ASSERT_EQ(lib().entries[0].id, picked);
+    ASSERT_EQ(lib().entries[1].id, rejected);
+
+    const QImage shown = grid()->viewport()->grab().toImage();
+    save_picture(shown, std::string("grid-marks-") + (dark ? "dark" : "light") + ".png");
+    const uc::Palette& palette = uc::current_palette();
+    const GridMetrics& m = grid()->metrics();
+    auto rect = [](const Box& b) { return QRectF(b.x, b.y, b.width, b.height).toAlignedRect(); };
+
+    // Each flag badge is a disc 22 px across, 6 px in from the top right,
+    // in its fill, with its icon at the centre.
+    struct Badge {
+      std::size_t index;
+      QColor fill, icon;
+    };
+    for (const Badge& badge : {Badge{0, uc::to_qcolor(palette.accent), uc::to_qcolor(palette.on_accent)},
+                               Badge{1, uc::to_qcolor(palette.neutral), uc::to_qcolor(palette.text_secondary)}}) {
+      SCOPED_TRACE("flag badge of tile " + std::to_string(badge.index));
+      const QRect box = rect(flag_badge_box(m, badge.index));
+      ASSERT_EQ(box.size(), QSize(22, 22));
+      ASSERT_EQ(box.right() + 1 + 6, rect(thumb_box(m, badge.index)).right() + 1);
+      const int cy = box.center().y();
+      EXPECT_TRUE(near(shown.pixelColor(box.left() + 1, cy), badge.fill));
+      EXPECT_TRUE(near(shown.pixelColor(box.right() - 1, cy), badge.fill));
+      EXPECT_TRUE(near(shown.pixelColor(box.center().x(), box.top() + 1), badge.fill));
+      EXPECT_FALSE(near(shown.pixelColor(box.left() - 2, cy), badge.fill));
+      EXPECT_FALSE(near(shown.pixelColor(box.right() + 3, cy), badge.fill));
+      const QRect icon = box.adjusted(4, 4, -4, -4);
+      EXPECT_GT(count_near(shown, icon, badge.icon, 40), 6) << "the icon is drawn";
+      EXPECT_GT(icon.width() * icon.height() - count_near(shown, icon, badge.fill, 12), 20);
+    }
+
+    // The edited badge darkens the box under it by 45 %, with a white icon.
+    {
+      const QRect box = rect(edited_badge_box(m, 1));
+      ASSERT_EQ(box.size(), QSize(20, 20));
+      const int cy = box.center().y();
+      const QColor under = shown.pixelColor(box.left() - 3, cy);
+      const QColor dimmed(int(under.red() * 0.55), int(under.green() * 0.55), int(under.blue() * 0.55));
+      EXPECT_TRUE(near(shown.pixelColor(box.left() + 1, cy), dimmed, 4));
+      EXPECT_TRUE(near(shown.pixelColor(box.center().x(), box.bottom() - 1), dimmed, 4));
+      EXPECT_GT(count_near(shown, box.adjusted(4, 4, -4, -4), Qt::white, 40), 6) << "the icon is drawn";
+      const QRect unedited = rect(edited_badge_box(m, 0));
+      EXPECT_TRUE(near(shown.pixelColor(unedited.center()), shown.pixelColor(unedited.left() - 3, unedited.center().y())));
+    }
+
+    // "File missing" in white on the danger colour, 6 px in from the top left.
+    {
+      const QRect thumb = rect(thumb_box(m, 2));
+      const QColor danger = uc::to_qcolor(palette.danger);
+      EXPECT_TRUE(near(shown.pixelColor(thumb.left() + 6 + 2, thumb.top() + 6 + 10), danger));
+      EXPECT_FALSE(near(shown.pixelColor(thumb.left() + 4, thumb.top() + 6 + 10), danger, 12));
+      EXPECT_GT(count_near(shown, QRect(thumb.left() + 12, thumb.top() + 8, 60, 16), Qt::white, 40), 20);
+      EXPECT_FALSE(near(shown.pixelColor(rect(thumb_box(m, 1)).left() + 8, thumb.top() + 16), danger, 12));
+    }
+
+    // The label's dot leads the footer, centred on it; the name starts
+    // 6 px after it, where an unlabelled name starts at the footer's left.
+    {
+      const QColor red = uc::to_qcolor(uc::label_color(1));
+      const QRect dot = rect(label_dot_box(m, 0));
+      EXPECT_EQ(dot.left(), rect(footer_box(m, 0)).left());
+      EXPECT_TRUE(near(shown.pixelColor(dot.center()), red));
+      EXPECT_FALSE(near(shown.pixelColor(rect(label_dot_box(m, 1)).center()), red, 12));
+      const QColor background = uc::to_qcolor(palette.window_background);
+      auto first_inked_column = [&](std::size_t index) {
+        const QRect footer = rect(footer_box(m, index));
+        for (int x = footer.left(); x < footer.right(); ++x)
+          for (int y = footer.top(); y <= footer.bottom(); ++y)
+            if (!near(shown.pixelColor(x, y), background, 12)) return x - footer.left();
+        return -1;
+      };
+      EXPECT_GE(first_inked_column(0), 0);
+      const int named = [&] {
+        const QRect footer = rect(footer_box(m, 0));
+        for (int x = dot.right() + 1; x < footer.right(); ++x)
+          for (int y = footer.top(); y <= footer.bottom(); ++y)
+            if (!near(shown.pixelColor(x, y), background, 12)) return x - footer.left();
+        return -1;
+      }();
+      EXPECT_GE(named, 16);
+      EXPECT_LE(named, 18);
+      EXPECT_LE(first_inked_column(1), 2);
+    }
+  }
 }
 
 }  // namespace

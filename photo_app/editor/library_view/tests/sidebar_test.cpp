@@ -17,6 +17,7 @@
 #include "photo_app/library/add_photos.h"
 #include "photo_app/library/albums.h"
 #include "photo_app/library/open.h"
+#include "ui/components/button.h"
 #include "ui/components/paint.h"
 #include "ui/components/theme.h"
 #include "ui/components/tooltip.h"
@@ -129,6 +130,68 @@ TEST_F(SidebarTest, TheSectionHeadersAddWithIconButtons) {
   QDialog* sheet = dialogs::open_sheet_of(window.get());
   ASSERT_NE(sheet, nullptr);
   EXPECT_TRUE(sheet->findChild<QWidget*>(QStringLiteral("name-sheet")));
+}
+
+// The footer's import button: the kit's button across the sidebar's width
+// with its icon, label and key caps, and a tip that says what importing does.
+TEST_F(SidebarTest, TheFooterImportsWithTheKitsButton) {
+  auto* button = find<uc::button::ButtonWidget>("import");
+  ASSERT_NE(button, nullptr);
+  const uc::button::Button& record = button->record();
+  EXPECT_EQ(record.label, "Import photos");
+  EXPECT_EQ(record.icon_, "icons/image-plus.svg");
+  EXPECT_EQ(record.key_binding_, "secondary-shift-i");
+  EXPECT_EQ(record.size_, uc::button::ButtonSize::Medium);
+  EXPECT_TRUE(record.full_width_);
+  ASSERT_TRUE(record.tip_);
+  EXPECT_EQ(record.tip_->title, "Import photos");
+  EXPECT_EQ(record.tip_->detail,
+            "Brings photos or whole folders into your library. Your originals stay where they are and are never changed.");
+  QWidget* sidebar = find("sources");
+  EXPECT_EQ(button->height(), 32);
+  EXPECT_EQ(button->width(), sidebar->width() - 24);
+  EXPECT_EQ(button->mapTo(sidebar, QPoint(0, 0)).y() + 32 + 12, sidebar->height());
+
+  // Drawn: something at the icon's place before the label, and the key caps
+  // after it, in both palettes.
+  for (const bool dark : {false, true}) {
+    uc::theme().set_dark(dark);
+    settle();
+    const QImage image = button->grab().toImage();
+    window::testing::save_picture(image, std::string("sidebar-import-") + (dark ? "dark" : "light") + ".png");
+    const QColor ground = image.pixelColor(6, 16);
+    auto inked_columns = [&](int from, int to) {
+      int columns = 0;
+      for (int x = from; x < to; ++x)
+        for (int y = 4; y < 28; ++y) {
+          const QColor c = image.pixelColor(x, y);
+          if (std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green()) + std::abs(c.blue() - ground.blue()) > 60) {
+            ++columns;
+            break;
+          }
+        }
+      return columns;
+    };
+    std::vector<int> runs;  // the widths of the drawn runs of columns, left to right
+    bool in_run = false;
+    for (int x = 0; x < image.width(); ++x) {
+      const bool inked = inked_columns(x, x + 1) > 0;
+      if (inked && !in_run) runs.push_back(0);
+      if (inked) ++runs.back();
+      in_run = inked;
+    }
+    ASSERT_GE(runs.size(), 3u) << "an icon, words and key caps";
+    EXPECT_GE(runs.front(), 10) << "the 16 px icon comes first";
+    EXPECT_LE(runs.front(), 17);
+  }
+  uc::theme().set_dark(false);
+  settle();
+
+  QTest::mouseClick(button, Qt::LeftButton);
+  settle();
+  auto* chooser = window->findChild<QWidget*>(QStringLiteral("import-chooser"));
+  ASSERT_NE(chooser, nullptr);
+  chooser->close();
 }
 
 TEST_F(SidebarTest, AFolderWithFoldersInsideEndsWithItsFoldButton) {

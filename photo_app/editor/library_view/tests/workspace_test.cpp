@@ -30,12 +30,15 @@
 #include "photo_app/library/albums.h"
 #include "photo_app/library/catalog.h"
 #include "photo_app/library/photo.h"
+#include "photo_app/settings/looks.h"
 #include "ui/components/button.h"
 #include "ui/components/click_box.h"
 #include "ui/components/menu.h"
 #include "ui/components/paint.h"
 #include "shell/language.h"
 #include "ui/components/theme.h"
+#include "ui/fit/fit_label.h"
+#include "shell/settings/change.h"
 
 namespace photo_app::editor::library_view {
 namespace {
@@ -103,6 +106,7 @@ class WorkspaceTest : public window::testing::WindowTest {
     QTest::mouseClick(button, Qt::LeftButton);
     settle();
   }
+  std::string status_text() { return find<ui::fit::FitLabelWidget>("status")->record().text; }
   QString count_of(const char* row) { return find<QWidget>(row)->findChild<QLabel*>(QStringLiteral("count"))->text(); }
   const lib::PhotoEntry& entry(std::int64_t id) { return lib().entries[index_of(id)]; }
   std::string album_row() const { return "album-" + std::to_string(album_id); }
@@ -149,7 +153,7 @@ TEST_F(WorkspaceTest, TheGridSidebarAndInfoPanelShowTheLibraryWithItsThumbnails)
   EXPECT_EQ(count_of("all"), "3");
   EXPECT_EQ(count_of(("album-" + std::to_string(album_id)).c_str()), "2");
   // Opening makes the first photo current.
-  EXPECT_EQ(find<QLabel>("status")->text(), "Photos: 3, selected: 1");
+  EXPECT_EQ(status_text(), "Photos: 3, selected: 1");
 
   // Each tile shows its own photo's thumbnail.
   const QImage shot = grid()->viewport()->grab().toImage();
@@ -200,7 +204,7 @@ TEST_F(WorkspaceTest, ClicksSelectRateFlagAndLabel) {
   EXPECT_EQ(lib().current, ids[0]);
   click_tile(ids[1], Qt::ControlModifier);
   EXPECT_EQ(lib().selected, (std::vector<std::int64_t>{ids[0], ids[1]}));
-  EXPECT_EQ(find<QLabel>("status")->text(), "Photos: 3, selected: 2");
+  EXPECT_EQ(status_text(), "Photos: 3, selected: 2");
 
   // The third star of a selected tile rates the whole selection.
   const GridMetrics& m = grid()->metrics();
@@ -463,6 +467,105 @@ TEST_F(WorkspaceTest, TheSizeButtonsStepTheStoredSizeAndTheGridFollows) {
   settle();
   EXPECT_LT(grid()->metrics().columns, columns);
   EXPECT_EQ(grid()->metrics().row_height, 364.0f);
+
+  // The buttons store the stepped size, held to 120..320.
+  struct Step {
+    std::uint32_t stored;
+    const char* button;
+    std::uint32_t wanted;
+  };
+  for (const Step& step : {Step{320, "thumbs-larger", 320}, Step{130, "thumbs-smaller", 120},
+                           Step{400, "thumbs-smaller", 320}, Step{160, "thumbs-larger", 180}}) {
+    SCOPED_TRACE(std::string(step.button) + " at " + std::to_string(step.stored));
+    prefs.thumb_size = step.stored;
+    editor().notify();
+    settle();
+    EXPECT_EQ(find<QLabel>("px")->text(), QString("Size %1 px").arg(step.stored));
+    QTest::mouseClick(find(step.button), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(shell::settings::current_preferences().thumb_size, step.wanted);
+  }
+}
+
+// The bar, left to right: the counts, one text per running job, then at the
+// right end the size group (in the grid only) with its minus and plus icons
+// and the key hint.
+TEST_F(WorkspaceTest, TheStatusBarShowsTheRunningJobsAndTheGridsSizeGroup) {
+  QWidget* bar = find("status-bar");
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->height(), 28);
+  auto job_texts = [&] {
+    std::vector<std::pair<int, std::string>> shown;
+    for (QLabel* label : bar->findChildren<QLabel*>(QStringLiteral("status-job")))
+      if (label->isVisibleTo(bar)) shown.emplace_back(label->x(), label->text().toStdString());
+    std::sort(shown.begin(), shown.end());
+    std::vector<std::string> texts;
+    for (auto& [x, text] : shown) texts.push_back(text);
+    return texts;
+  };
+  EXPECT_TRUE(job_texts().empty());
+
+  editor().window_jobs.push_back(WindowJob{nullptr, JobKind::Import, false});
+  editor().window_jobs.back().counter->store(3);
+  editor().window_jobs.back().total = 40;
+  editor().window_jobs.push_back(WindowJob{nullptr, JobKind::Export, false});
+  editor().window_jobs.back().counter->store(1);
+  editor().window_jobs.back().total = 2;
+  editor().notify();
+  settle();
+  EXPECT_EQ(job_texts(), (std::vector<std::string>{"Importing 3 of 40", "Exporting 1 of 2"}));
+  // The counters are read as they stand at each refresh.
+  editor().window_jobs.front().counter->store(4);
+  editor().notify();
+  settle();
+  EXPECT_EQ(job_texts(), (std::vector<std::string>{"Importing 4 of 40", "Exporting 1 of 2"}));
+  // A finished job's text goes with it.
+  editor().window_jobs.erase(editor().window_jobs.begin());
+  editor().notify();
+  settle();
+  EXPECT_EQ(job_texts(), (std::vector<std::string>{"Exporting 1 of 2"}));
+
+  QWidget* status = find("status");
+  QWidget* job = bar->findChild<QLabel*>(QStringLiteral("status-job"));
+  QWidget* smaller = find("thumbs-smaller");
+  QWidget* size = find("px");
+  QWidget* larger = find("thumbs-larger");
+  QWidget* hint = find("status-hint");
+  auto left = [&](QWidget* w) { return w->mapTo(bar, QPoint(0, 0)).x(); };
+  EXPECT_EQ(left(status), 12);
+  EXPECT_LT(left(status), left(job));
+  EXPECT_LT(left(job), left(smaller));
+  EXPECT_LT(left(smaller), left(size));
+  EXPECT_LT(left(size), left(larger));
+  EXPECT_EQ(left(larger) + larger->width() + 16, left(hint));
+  EXPECT_EQ(left(hint) + hint->width(), bar->width() - 12);
+  EXPECT_EQ(find<ui::fit::FitLabelWidget>("status-hint")->record().text, "Press 1 to 5 to rate, P to pick, D to edit");
+
+  // The buttons draw their icons: a minus is one stroke, a plus two.
+  const QImage shot = bar->grab().toImage();
+  const QColor ground = shot.pixelColor(left(smaller) - 2, 14);
+  auto inked = [&](QWidget* button) {
+    const QRect area(button->mapTo(bar, QPoint(0, 0)), button->size());
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      for (int x = area.left(); x <= area.right(); ++x) {
+        const QColor c = shot.pixelColor(x, y);
+        if (std::abs(c.red() - ground.red()) + std::abs(c.green() - ground.green()) + std::abs(c.blue() - ground.blue()) > 60)
+          ++count;
+      }
+    return count;
+  };
+  EXPECT_GT(inked(smaller), 8);
+  EXPECT_GT(inked(larger), inked(smaller) * 3 / 2);
+
+  // Out of the grid the size group goes; the hint stays.
+  editor().library_view = LibraryView::Loupe;
+  editor().notify();
+  settle();
+  EXPECT_FALSE(smaller->isVisible());
+  EXPECT_FALSE(larger->isVisible());
+  EXPECT_TRUE(hint->isVisible());
+  editor().window_jobs.clear();
 }
 
 TEST_F(WorkspaceTest, AlbumRowsRenameAndDeleteFromTheirMenu) {
@@ -750,19 +853,29 @@ TEST_F(WorkspaceTest, QuickFixesLooksAndTheMapActOnTheChosenPhotos) {
 
   editor().store.looks.push_back({});
   editor().store.looks.back().name = "Mine";
-  auto* looks = find<QToolButton>("qf-looks");
+  // The looks drop-down opens under "qf-looks" with the built-in looks,
+  // then the saved ones; an item puts its look on the chosen photos.
+  auto* looks = find<ui::components::ClickBox>("qf-looks");
   ASSERT_NE(looks, nullptr);
-  QMenu* menu = looks->menu();
+  EXPECT_EQ(looks->height(), 28);
+  EXPECT_EQ(looks->spec().label.toStdString(), "Apply a look");
+  EXPECT_EQ(looks->spec().icon, "icons/chevron-down.svg");
+  QTest::mouseClick(looks, Qt::LeftButton);
+  settle();
+  ui::components::menu::Popover* menu = ui::components::menu::open_popover_of("qf-looks-menu");
   ASSERT_NE(menu, nullptr);
-  EXPECT_EQ(menu->objectName(), "qf-looks-menu");
-  emit menu->aboutToShow();
-  const QStringList items = item_ids(menu);
-  ASSERT_GE(items.size(), 2);
-  EXPECT_EQ(items.back(), "qf-look-user:0");
-  EXPECT_EQ(menu->actions().back()->text(), "Mine");
-  EXPECT_TRUE(items.front().startsWith("qf-look-"));
+  std::vector<ui::components::ClickBox*> items;
+  for (auto* item : menu->findChildren<ui::components::ClickBox*>(QRegularExpression(QStringLiteral("^qf-look-"))))
+    items.push_back(item);
+  ASSERT_EQ(items.size(), settings::builtin_looks().size() + 1);
+  save_picture(menu->grab().toImage(), "library-looks-menu.png");
+  EXPECT_EQ(items.back()->objectName(), "qf-look-user:0");
+  EXPECT_EQ(items.back()->spec().label.toStdString(), "Mine");
+  EXPECT_EQ(items.front()->objectName().toStdString(), "qf-look-" + settings::builtin_looks().front().id);
   const std::size_t steps = lib().undo.size();
-  choose(menu, items.front().toUtf8().constData());
+  QTest::mouseClick(items.front(), Qt::LeftButton);
+  settle();
+  EXPECT_FALSE(ui::components::menu::open_popover_of("qf-looks-menu"));
   EXPECT_EQ(lib().undo.size(), steps + 1);
 
   // Only a photo with a place has the map button.
