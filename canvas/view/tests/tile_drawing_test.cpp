@@ -15,7 +15,7 @@ namespace {
 // A tile of 256 x 256 pixels with detail in every row and column, so that
 // any row drawn from the wrong place shows.
 TileImage detailed_tile(int seed) {
-  RgbaImage image{std::vector<uint8_t>(256 * 256 * 4), 256, 256};
+  RgbaImage image{PixelBytes(256 * 256 * 4), 256, 256};
   for (uint32_t y = 0; y < 256; ++y)
     for (uint32_t x = 0; x < 256; ++x) {
       uint8_t* p = &image.pixels[(y * 256 + x) * 4];
