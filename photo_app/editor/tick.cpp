@@ -56,30 +56,43 @@ bool import_running(const Editor& editor) {
                      [](const WindowJob& job) { return job.kind == JobKind::Import && !job.finished; });
 }
 
-// New photos of the list, read in chunks of at most 500 ids.
-lib::Result<std::vector<lib::PhotoEntry>> fetch_entries(lib::Catalog& catalog, const std::vector<std::int64_t>& ids) {
-  std::vector<lib::PhotoEntry> fetched;
-  for (std::size_t start = 0; start < ids.size(); start += kImportFetchChunk) {
-    const std::size_t end = std::min(ids.size(), start + kImportFetchChunk);
-    std::string marks;
-    std::vector<lib::ParamValue> params;
-    for (std::size_t i = start; i < end; ++i) {
-      marks += i == start ? "?" : ",?";
-      params.emplace_back(ids[i]);
+// Where each photo of the list stands, by id: a table by id where the ids
+// are dense (as row ids are), a map where they are not.
+class ListPositions {
+ public:
+  explicit ListPositions(const std::vector<lib::PhotoEntry>& entries) {
+    std::int64_t most = -1;
+    for (const lib::PhotoEntry& e : entries) most = std::max(most, e.id);
+    dense_ = most < static_cast<std::int64_t>(entries.size()) * 4 + 65536 &&
+             std::all_of(entries.begin(), entries.end(), [](const lib::PhotoEntry& e) { return e.id >= 0; });
+    if (dense_) {
+      table_.assign(static_cast<std::size_t>(most + 1), 0);
+      for (std::size_t i = 0; i < entries.size(); ++i) table_[static_cast<std::size_t>(entries[i].id)] = i + 1;
+    } else {
+      map_.reserve(entries.size());
+      for (std::size_t i = 0; i < entries.size(); ++i) map_.emplace(entries[i].id, i);
     }
-    auto chunk = lib::run_photo_query(catalog, {"p.removed = 0", "p.id IN (" + marks + ")"}, params, "p.id");
-    if (!chunk) return base::fail(chunk.error());
-    std::move(chunk->begin(), chunk->end(), std::back_inserter(fetched));
   }
-  return fetched;
-}
+  std::optional<std::size_t> find(std::int64_t id) const {
+    if (dense_) {
+      if (id < 0 || static_cast<std::uint64_t>(id) >= table_.size() || table_[static_cast<std::size_t>(id)] == 0)
+        return std::nullopt;
+      return table_[static_cast<std::size_t>(id)] - 1;
+    }
+    auto at = map_.find(id);
+    return at == map_.end() ? std::nullopt : std::optional<std::size_t>(at->second);
+  }
+
+ private:
+  bool dense_ = false;
+  std::vector<std::size_t> table_;
+  std::unordered_map<std::int64_t, std::size_t> map_;
+};
 
 void follow_import(Editor& editor, MonotonicTime now) {
   editor.last_list_refresh_at = now;
   lib::Library& library = *editor.library;
-  auto query = lib::build_photo_query(library.catalog, library.source, library.filter, library.sort);
-  lib::Result<std::vector<std::int64_t>> listed =
-      query ? lib::query_photo_ids(library.catalog, *query) : base::fail(query.error());
+  auto listed = lib::query_photo_ids(library.catalog, library.source, library.filter, library.sort);
   if (!listed) {
     shell::log::error(kLibraryLog, "could not list photos: " + listed.error().message());
     editor.notify();
@@ -93,25 +106,29 @@ void follow_import(Editor& editor, MonotonicTime now) {
     editor.notify();
     return;
   }
-  std::unordered_map<std::int64_t, lib::PhotoEntry> known;
-  known.reserve(library.entries.size() + 64);
-  for (lib::PhotoEntry& entry : library.entries) known.emplace(entry.id, std::move(entry));
+  // The listed photos already in the list keep their entries; only the others are read.
+  const ListPositions known(library.entries);
   std::vector<std::int64_t> fresh;
   for (std::int64_t id : ids)
-    if (!known.contains(id)) fresh.push_back(id);
-  if (auto fetched = fetch_entries(library.catalog, fresh)) {
-    for (lib::PhotoEntry& entry : *fetched) known.emplace(entry.id, std::move(entry));
+    if (!known.find(id)) fresh.push_back(id);
+  std::unordered_map<std::int64_t, lib::PhotoEntry> fetched;
+  if (auto read = lib::fetch_photo_entries(library.catalog, fresh)) {
+    fetched.reserve(read->size());
+    for (lib::PhotoEntry& entry : *read) fetched.emplace(entry.id, std::move(entry));
   } else {
     // The new photos stay out of the list until a later tick.
-    shell::log::error(kLibraryLog, "could not read new photos: " + fetched.error().message());
+    shell::log::error(kLibraryLog, "could not read new photos: " + read.error().message());
   }
   std::vector<lib::PhotoEntry> entries;
   entries.reserve(ids.size());
   for (std::int64_t id : ids) {
-    auto found = known.find(id);
-    if (found == known.end()) continue;
-    entries.push_back(std::move(found->second));
-    known.erase(found);
+    if (auto at = known.find(id)) {
+      entries.push_back(std::move(library.entries[*at]));
+    } else if (auto got = fetched.find(id); got != fetched.end()) {
+      entries.push_back(std::move(got->second));
+      fetched.erase(got);
+    }
+    // Neither: removed in between.
   }
   library.entries = std::move(entries);
   for (lib::PhotoEntry& entry : library.entries) entry.missing = library.missing.contains(entry.id);

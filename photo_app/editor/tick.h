@@ -35,7 +35,4 @@ void apply_missing_files(Editor& editor, const std::filesystem::path& package, s
 void finish_thumbnail_job(Editor& editor, std::uint64_t library_serial,
                           const std::optional<previews::ThumbnailJobMessage>& message);
 
-// How many new photos one fetch reads while following an import.
-inline constexpr std::size_t kImportFetchChunk = 500;
-
 }  // namespace photo_app::editor

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "photo_app/editor/edit.h"
+#include "photo_app/library/photo_index.h"
 #include "photo_app/library/query.h"
 #include "shell/log.h"
 
@@ -27,31 +28,12 @@ void select_alone(lib::Library& library, std::int64_t id) {
   library.anchor = id;
 }
 
+// One failed count empties the list.
 std::vector<lib::Album> albums_with_counts(lib::Library& library) {
   auto albums = lib::list_albums(library.catalog);
   if (!albums) return {};
-  for (lib::Album& album : *albums) {
-    auto count = lib::count_photos(library.catalog, lib::Source{lib::Source::Album{album.id}});
-    if (!count) return {};
-    album.count = *count;
-  }
+  if (!lib::count_albums(library.catalog, *albums)) return {};
   return std::move(*albums);
-}
-
-// The built-in sources whose counts the sidebar shows, in their order.
-lib::Source builtin_source(std::size_t kind) {
-  switch (kind) {
-    case 0:
-      return lib::Source{lib::Source::AllPhotos{}};
-    case 1:
-      return lib::Source{lib::Source::LastImport{}};
-    case 2:
-      return lib::Source{lib::Source::Picked{}};
-    case 3:
-      return lib::Source{lib::Source::Edited{}};
-    default:
-      return lib::Source{lib::Source::Copies{}};
-  }
 }
 
 void repair_selection(lib::Library& library) {
@@ -103,6 +85,7 @@ void reload_photo_list(lib::Library& library) {
 }
 
 void reload_library(lib::Library& library) {
+  lib::attach_photo_index(library.catalog);
   query_list(library);
 
   auto folders = lib::list_folders(library.catalog);
@@ -110,10 +93,7 @@ void reload_library(lib::Library& library) {
   library.albums = albums_with_counts(library);
   auto keywords = lib::keyword_counts(library.catalog);
   library.keywords = keywords ? std::move(*keywords) : std::vector<lib::KeywordCount>{};
-  for (std::size_t kind = 0; kind < library.source_counts.size(); ++kind) {
-    auto count = lib::count_photos(library.catalog, builtin_source(kind));
-    library.source_counts[kind] = count ? *count : 0;
-  }
+  library.source_counts = lib::count_builtin_sources(library.catalog);
   repair_selection(library);
   ++library.entries_revision;
 }

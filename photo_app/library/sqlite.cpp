@@ -1,6 +1,7 @@
 #include "photo_app/library/sqlite.h"
 
 #include "json/utf8.h"
+#include "photo_app/library/change_journal.h"
 
 #include <sqlite3.h>
 
@@ -189,12 +190,18 @@ Result<std::unique_ptr<Connection>> Connection::open(const std::filesystem::path
     return base::fail(std::move(e));
   }
   sqlite3_extended_result_codes(db, 1);
-  return std::unique_ptr<Connection>(new Connection(db));
+  if (!flags.checkpoint_on_close) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  std::unique_ptr<Connection> conn(new Connection(db));
+  conn->watch_ = ChangeWatch::install(db);
+  return conn;
 }
+
+Connection::Connection(sqlite3* db) : db_(db) {}
 
 Connection::~Connection() {
   for (auto& entry : cache_) sqlite3_finalize(entry.stmt);
   cache_.clear();
+  watch_.reset();
   sqlite3_close_v2(db_);
 }
 
