@@ -67,11 +67,11 @@ void repair_selection(lib::Library& library) {
 namespace {
 
 void query_list(lib::Library& library) {
-  if (auto listed = lib::query_photos(library.catalog, library.source, library.filter, library.sort)) {
-    library.entries = std::move(*listed);
-  } else {
+  // The new list is written over the old one, whose texts' room it reuses.
+  if (auto listed = lib::query_photos_into(library.catalog, library.source, library.filter, library.sort,
+                                           library.entries);
+      !listed)
     shell::log::error(kLibraryLog, "could not list photos: " + listed.error().message());
-  }
   for (lib::PhotoEntry& entry : library.entries) entry.missing = library.missing.contains(entry.id);
   ++library.list_revision;
 }

@@ -21,7 +21,6 @@ constexpr std::string_view kRowColumns =
 constexpr std::string_view kRowById =
     "SELECT id, folder, path, file_name, width, height, taken, camera, lens, batch, rating, flag, label, title, "
     "caption, copy_of, copy_name, edited, edited_at, thumb, removed FROM photos WHERE id = ?1";
-constexpr std::string_view kAllLinks = "SELECT photo, keyword FROM photo_keywords ORDER BY photo";
 constexpr std::string_view kLinksOf = "SELECT keyword FROM photo_keywords WHERE photo = ?1";
 constexpr std::string_view kKeywords = "SELECT id, name FROM keywords ORDER BY name COLLATE NOCASE";
 constexpr std::string_view kFolders = "SELECT id, path, name FROM folders ORDER BY name COLLATE NOCASE, path";
@@ -34,6 +33,22 @@ constexpr std::string_view kAllMembers = "SELECT collection, photo FROM collecti
 // left to its statements.
 constexpr std::int64_t kMostId = std::int64_t{1} << 26;
 constexpr std::uint32_t kNoSlot = UINT32_MAX;
+
+// Runs `work(begin, end)` over [0, n) in contiguous ranges on up to eight
+// threads, the calling one among them, and returns once all are done: the
+// step stays the caller's, it only has more hands for long lists.
+template <class Work>
+void in_ranges(std::size_t n, std::size_t grain, Work&& work) {
+  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t parts = std::min<std::size_t>({8, cores, n / std::max<std::size_t>(grain, 1)});
+  if (parts < 2) return work(std::size_t{0}, n);
+  std::vector<std::thread> helpers;
+  helpers.reserve(parts - 1);
+  for (std::size_t p = 1; p < parts; ++p)
+    helpers.emplace_back([&work, n, parts, p] { work(n * p / parts, n * (p + 1) / parts); });
+  work(std::size_t{0}, n / parts);
+  for (std::thread& t : helpers) t.join();
+}
 
 // --- Text arena ----------------------------------------------------------------
 
@@ -50,7 +65,7 @@ class Arena {
     if (size > kChunk) return std::nullopt;
     if (chunks_.empty() || used_ + size > kChunk) {
       if (chunks_.size() >= (std::size_t{1} << (32 - kChunkBits))) return std::nullopt;
-      chunks_.push_back(std::make_unique<char[]>(kChunk));
+      chunks_.push_back(std::unique_ptr<char[]>(new char[kChunk]));  // untouched pages cost nothing
       used_ = 0;
     }
     const std::uint32_t at = static_cast<std::uint32_t>(((chunks_.size() - 1) << kChunkBits) | used_);
@@ -63,8 +78,9 @@ class Arena {
     live_ += size;
     return at;
   }
-  std::string_view at(std::uint32_t offset, std::uint32_t size) const {
-    return {chunks_[offset >> kChunkBits].get() + (offset & (kChunk - 1)), size};
+  std::string_view at(std::uint32_t offset, std::uint32_t size) const { return {pointer(offset), size}; }
+  const char* pointer(std::uint32_t offset) const {
+    return chunks_[offset >> kChunkBits].get() + (offset & (kChunk - 1));
   }
   void forget(std::size_t size) {
     live_ -= size;
@@ -72,6 +88,20 @@ class Arena {
   }
   std::size_t live() const { return live_; }
   std::size_t garbage() const { return garbage_; }
+
+  // Takes over another arena's chunks after its own; what to add to the
+  // other's offsets, or none when the two do not fit in one arena.
+  std::optional<std::uint32_t> absorb(Arena&& other) {
+    if (chunks_.size() + other.chunks_.size() > (std::size_t{1} << (32 - kChunkBits))) return std::nullopt;
+    const auto shift = static_cast<std::uint32_t>(chunks_.size() << kChunkBits);
+    if (other.chunks_.empty()) return shift;
+    for (auto& chunk : other.chunks_) chunks_.push_back(std::move(chunk));
+    used_ = other.used_;
+    live_ += other.live_;
+    garbage_ += other.garbage_;
+    other = Arena{};
+    return shift;
+  }
 
  private:
   std::vector<std::unique_ptr<char[]>> chunks_;
@@ -109,11 +139,11 @@ struct Row {
 
 // A stored row's columns read by the rules of its kind; false when one holds
 // a value of another storage class than ours write, or text SQLite would
-// compare or match otherwise.
+// compare or match otherwise. The texts point into the statement's row.
 struct ReadRow {
   Row row;
-  std::string texts[kTextFields];
-  std::string search;
+  std::string_view texts[kTextFields];
+  std::string search;  // folded, built afresh for each row
 };
 
 bool int32_column(const sqlite::Row& r, int column, std::int32_t& out) {
@@ -123,8 +153,17 @@ bool int32_column(const sqlite::Row& r, int column, std::int32_t& out) {
   return true;
 }
 
+void append_folded(std::string& out, std::string_view text) {
+  const std::size_t at = out.size();
+  out.append(text);
+  for (std::size_t i = at; i < out.size(); ++i)
+    if (out[i] >= 'A' && out[i] <= 'Z') out[i] = static_cast<char>(out[i] + ('a' - 'A'));
+  out += '\0';
+}
+
 bool read_row(const sqlite::Row& r, ReadRow& out) {
   Row& row = out.row;
+  row = Row{};
   auto id = r.integer(0);
   auto folder = r.integer(1);
   auto width = r.u32(4);
@@ -141,10 +180,7 @@ bool read_row(const sqlite::Row& r, ReadRow& out) {
   if (!int32_column(r, 10, row.rating) || !int32_column(r, 11, row.flag) || !int32_column(r, 12, row.label) ||
       !int32_column(r, 17, row.edited) || !int32_column(r, 20, row.removed))
     return false;
-  if (r.is_null(15)) {
-    row.has_copy_of = false;
-    row.copy_of = 0;
-  } else {
+  if (!r.is_null(15)) {
     auto copy_of = r.integer(15);
     if (!copy_of) return false;
     row.has_copy_of = true;
@@ -153,27 +189,24 @@ bool read_row(const sqlite::Row& r, ReadRow& out) {
   // Read as the list reads them (valid UTF-8); compared and matched ones plain.
   const int text_columns[kTextFields] = {2, 3, 6, 16, 19};
   for (int f = 0; f < kTextFields; ++f) {
-    auto t = r.text(text_columns[f]);
+    auto t = r.text_view(text_columns[f]);
     if (!t) return false;
-    out.texts[f] = std::move(*t);
+    out.texts[f] = *t;
+    row.length[f] = static_cast<std::uint32_t>(t->size());
   }
   if (!is_plain_text(out.texts[kFileName]) || !is_plain_text(out.texts[kTaken])) return false;
-  std::string searched[4];
+  out.search.clear();
+  append_folded(out.search, out.texts[kFileName]);
   const int searched_columns[4] = {7, 8, 13, 14};  // camera, lens, title, caption
   for (int f = 0; f < 4; ++f) {
-    auto t = r.text(searched_columns[f]);
+    auto t = r.text_view(searched_columns[f]);
     if (!t || !is_plain_text(*t)) return false;
-    searched[f] = std::move(*t);
+    if (f == 0) {
+      row.camera_at = static_cast<std::uint32_t>(out.search.size());
+      row.camera_length = static_cast<std::uint32_t>(t->size());
+    }
+    append_folded(out.search, *t);
   }
-  out.search = folded_ascii(out.texts[kFileName]);
-  out.search += '\0';
-  row.camera_at = static_cast<std::uint32_t>(out.search.size());
-  row.camera_length = static_cast<std::uint32_t>(searched[0].size());
-  for (const std::string& s : searched) {
-    out.search += folded_ascii(s);
-    out.search += '\0';
-  }
-  for (int f = 0; f < kTextFields; ++f) row.length[f] = static_cast<std::uint32_t>(out.texts[f].size());
   row.search_length = static_cast<std::uint32_t>(out.search.size());
   row.live = true;
   return row.id >= 0 && row.id < kMostId;
@@ -293,7 +326,7 @@ struct PhotoIndex::Data {
     bool same_text = had_text && row.text_size() == read.row.text_size();
     if (same_text) {
       for (int f = 0; f < kTextFields && same_text; ++f) same_text = text(row, f) == read.texts[f];
-      same_text = same_text && search(row) == read.search;
+      same_text = same_text && search(row) == std::string_view(read.search);
     }
     std::uint32_t at = row.text;
     if (!same_text) {
@@ -405,6 +438,19 @@ struct PhotoIndex::Data {
       w += n;
     }
     return 0;
+  }
+
+  // Calls `visit` with each row of the order in turn. The rows and their
+  // texts lie scattered in memory: each is asked for a little ahead, so
+  // that it has arrived when its turn comes.
+  template <class Visit>
+  void walk(const std::vector<std::uint32_t>& slots, std::size_t begin, std::size_t end, Visit&& visit) const {
+    constexpr std::size_t kRowsAhead = 16, kTextsAhead = 8;
+    for (std::size_t i = begin; i < end; ++i) {
+      if (i + kRowsAhead < end) __builtin_prefetch(&rows[slots[i + kRowsAhead]]);
+      if (i + kTextsAhead < end) __builtin_prefetch(arena.pointer(rows[slots[i + kTextsAhead]].text));
+      visit(slots[i], rows[slots[i]]);
+    }
   }
 
   void sort_order(int order) {
@@ -532,53 +578,158 @@ sqlite::Status read_folders(sqlite::Connection& conn, Data& d, bool& plain) {
   }
 }
 
-sqlite::Status read_all(sqlite::Connection& conn, Data& d) {
+// The photos of one range of ids with their links, read on one connection.
+struct Part {
+  std::int64_t from = 0, to = 0;  // ids, both included
+  std::vector<Row> rows;
+  Arena arena;
+  std::vector<std::int64_t> links;
+  bool plain = true;
+  std::optional<sqlite::Error> failure;
+};
+
+void read_part(sqlite::Connection& conn, Part& part) {
+  auto fail = [&](const sqlite::Error& e) { part.failure = e; };
   {
-    auto stmt = conn.prepare(kRowColumns);
-    if (!stmt) return base::fail(stmt.error());
+    auto stmt = conn.prepare(std::string(kRowColumns) + " WHERE id BETWEEN ?1 AND ?2");
+    if (!stmt) return fail(stmt.error());
+    if (auto b = stmt->bind(1, part.from); !b) return fail(b.error());
+    if (auto b = stmt->bind(2, part.to); !b) return fail(b.error());
     ReadRow read;
     for (;;) {
       auto row = stmt->step();
-      if (!row) return base::fail(row.error());
+      if (!row) return fail(row.error());
       if (!*row) break;
-      if (!read_row(**row, read) || d.slot(read.row.id) != kNoSlot) {
-        d.usable = false;
-        return {};
+      if (!read_row(**row, read)) {
+        part.plain = false;
+        return;
       }
-      const std::uint32_t s = d.new_slot(read.row.id);
-      if (s == kNoSlot || !d.store(s, read)) {
-        d.usable = false;
-        return {};
+      auto at = part.arena.put(read.texts[0], read.texts[1], read.texts[2], read.texts[3], read.texts[4], read.search);
+      if (!at) {
+        part.plain = false;
+        return;
       }
+      read.row.text = *at;
+      part.rows.push_back(read.row);
     }
   }
+  // The links in photo order, beside the rows in id order.
+  auto stmt = conn.prepare("SELECT photo, keyword FROM photo_keywords WHERE photo BETWEEN ?1 AND ?2 ORDER BY photo");
+  if (!stmt) return fail(stmt.error());
+  if (auto b = stmt->bind(1, part.from); !b) return fail(b.error());
+  if (auto b = stmt->bind(2, part.to); !b) return fail(b.error());
+  std::size_t next = 0;
+  for (;;) {
+    auto row = stmt->step();
+    if (!row) return fail(row.error());
+    if (!*row) return;
+    auto photo = (*row)->integer(0);
+    auto keyword = (*row)->integer(1);
+    if (!photo || !keyword) {
+      part.plain = false;
+      return;
+    }
+    while (next < part.rows.size() && part.rows[next].id < *photo) ++next;
+    if (next == part.rows.size() || part.rows[next].id != *photo) continue;  // a link without its photo
+    Row& owner = part.rows[next];
+    if (owner.link_count == 0) owner.links = static_cast<std::uint32_t>(part.links.size());
+    part.links.push_back(*keyword);
+    ++owner.link_count;
+  }
+}
+
+// A connection of its own for a helper that reads beside the others: it
+// only reads and leaves the write-ahead log alone.
+std::unique_ptr<sqlite::Connection> reading_connection(const std::filesystem::path& file) {
+  auto conn = sqlite::Connection::open(file, {.create = false, .checkpoint_on_close = false});
+  if (!conn) return nullptr;
+  if (!(*conn)->set_busy_timeout(10000) || !(*conn)->exec("PRAGMA query_only = 1")) return nullptr;
+  return std::move(*conn);
+}
+
+// Reads every photo of the catalog: past a few hundred thousand photos,
+// ranges of ids on helper connections beside `conn`'s own. Every helper's
+// view starts after the index began to follow the catalog's changes, so
+// whatever it misses comes again as a change.
+sqlite::Status read_photos(sqlite::Connection& conn, Data& d) {
+  std::int64_t lowest = 0, highest = -1;
   {
-    auto stmt = conn.prepare(kAllLinks);
+    auto stmt = conn.prepare("SELECT MIN(id), MAX(id) FROM photos");
     if (!stmt) return base::fail(stmt.error());
-    std::vector<std::int64_t> run;
-    std::int64_t photo = 0;
-    auto flush = [&] {
-      if (const std::uint32_t s = d.slot(photo); s != kNoSlot && !run.empty()) d.set_links(s, run);
-      run.clear();
-    };
-    for (;;) {
-      auto row = stmt->step();
-      if (!row) return base::fail(row.error());
-      if (!*row) break;
-      auto p = (*row)->integer(0);
-      auto k = (*row)->integer(1);
-      if (!p || !k) {
-        d.usable = false;
-        return {};
-      }
-      if (*p != photo) {
-        flush();
-        photo = *p;
-      }
-      run.push_back(*k);
+    auto row = stmt->step();
+    if (!row) return base::fail(row.error());
+    if (*row && !(*row)->is_null(0)) {
+      auto lo = (*row)->integer(0);
+      auto hi = (*row)->integer(1);
+      if (!lo || !hi) return base::fail(!lo ? lo.error() : hi.error());
+      lowest = *lo;
+      highest = *hi;
     }
-    flush();
   }
+  if (highest < lowest) return {};
+  if (lowest < 0 || highest >= kMostId) {
+    d.usable = false;
+    return {};
+  }
+  const char* file = sqlite3_db_filename(conn.handle(), "main");
+  constexpr std::int64_t kIdsPerPart = 50000;
+  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  const std::int64_t span = highest - lowest + 1;
+  const std::size_t parts =
+      file && *file ? std::clamp<std::size_t>(static_cast<std::size_t>(span / kIdsPerPart), 1, std::min<std::size_t>(8, cores))
+                    : 1;
+  std::vector<Part> read(parts);
+  for (std::size_t p = 0; p < parts; ++p) {
+    read[p].from = lowest + span * static_cast<std::int64_t>(p) / static_cast<std::int64_t>(parts);
+    read[p].to = lowest + span * static_cast<std::int64_t>(p + 1) / static_cast<std::int64_t>(parts) - 1;
+  }
+  std::vector<std::thread> helpers;
+  for (std::size_t p = 1; p < parts; ++p)
+    helpers.emplace_back([&part = read[p], path = std::filesystem::path(file)] {
+      auto helper = reading_connection(path);
+      if (!helper) {
+        part.failure = sqlite::Error{SQLITE_CANTOPEN, "a reading connection could not be opened"};
+        return;
+      }
+      sqlite::ReadScope reading(*helper);
+      read_part(*helper, part);
+    });
+  read_part(conn, read[0]);
+  for (std::thread& t : helpers) t.join();
+
+  std::size_t total = 0;
+  for (const Part& part : read) {
+    if (part.failure) return base::fail(*part.failure);
+    if (!part.plain) d.usable = false;
+    total += part.rows.size();
+  }
+  if (!d.usable) return {};
+  if (static_cast<std::size_t>(highest) > 16 * (total + 65536)) {  // ids too sparse for a table by id
+    d.usable = false;
+    return {};
+  }
+  d.rows.reserve(total + total / 8);
+  d.slot_of.assign(static_cast<std::size_t>(highest) + 1, kNoSlot);
+  for (Part& part : read) {
+    auto shift = d.arena.absorb(std::move(part.arena));
+    if (!shift) {
+      d.usable = false;
+      return {};
+    }
+    const auto link_base = static_cast<std::uint32_t>(d.links.size());
+    d.links.insert(d.links.end(), part.links.begin(), part.links.end());
+    for (Row& row : part.rows) {
+      row.text += *shift;
+      row.links += link_base;
+      d.slot_of[static_cast<std::size_t>(row.id)] = static_cast<std::uint32_t>(d.rows.size());
+      d.rows.push_back(row);
+    }
+  }
+  return {};
+}
+
+sqlite::Status read_all(sqlite::Connection& conn, Data& d) {
+  if (auto read = read_photos(conn, d); !read || !d.usable) return read;
   bool plain = true;
   if (auto read = read_keywords(conn, d, plain); !read) return read;
   if (auto read = read_folders(conn, d, plain); !read) return read;
@@ -818,23 +969,6 @@ std::optional<Result<Selection>> select(const Data& d, Catalog& catalog, const S
   return R{std::move(s)};
 }
 
-PhotoEntry entry_of(const Data& d, const Row& row) {
-  PhotoEntry e;
-  e.id = row.id;
-  e.path = d.text(row, kPath);
-  e.file_name = d.text(row, kFileName);
-  e.width = row.width;
-  e.height = row.height;
-  e.rating = rating_from_stored(row.rating);
-  e.flag = flag_from_stored(row.flag);
-  e.label = label_from_stored(row.label);
-  e.edited = row.edited != 0;
-  e.taken = d.text(row, kTaken);
-  e.copy_name = d.text(row, kCopyName);
-  e.thumb = d.text(row, kThumb);
-  return e;
-}
-
 // Reads the rows of these photos again; false when one can no longer be kept.
 bool take_in_rows(Data& d, sqlite::Connection& conn, const std::unordered_set<std::int64_t>& ids,
                   std::unordered_set<std::int64_t>& new_photos) {
@@ -857,9 +991,12 @@ bool take_in_rows(Data& d, sqlite::Connection& conn, const std::unordered_set<st
       d.mark_moved(s, &before, d.rows[s]);
       continue;
     }
-    const bool plain = read_row(**row, read);
-    stmt->reset();
-    if (!plain) return false;
+    // The texts read point into the statement's row until it resets.
+    struct Reset {
+      sqlite::Statement& stmt;
+      ~Reset() { stmt.reset(); }
+    } reset{*stmt};
+    if (!read_row(**row, read)) return false;
     if (s == kNoSlot) {
       s = d.new_slot(id);
       if (s == kNoSlot) return false;
@@ -1029,21 +1166,82 @@ bool PhotoIndex::bring_up_to_date(sqlite::Connection& conn) {
   return true;
 }
 
-std::optional<Result<std::vector<PhotoEntry>>> PhotoIndex::list(Catalog& catalog, const Source& source,
-                                                                const Filter& filter, SortOrder sort) {
+namespace {
+
+// The rows of the order that the selection holds, in order: each range of
+// the order looked at by a hand of its own.
+std::vector<std::uint32_t> matching(const Data& d, int order, const Selection& selected) {
+  const std::vector<std::uint32_t>& slots = d.orders[order].slots;
+  std::mutex lock;
+  std::vector<std::pair<std::size_t, std::vector<std::uint32_t>>> ranges;
+  in_ranges(slots.size(), 32768, [&](std::size_t begin, std::size_t end) {
+    std::vector<std::uint32_t> mine;
+    mine.reserve(end - begin);
+    d.walk(slots, begin, end, [&](std::uint32_t slot, const Row& row) {
+      if (selected.matches(d, row)) mine.push_back(slot);
+    });
+    std::lock_guard guard(lock);
+    ranges.emplace_back(begin, std::move(mine));
+  });
+  std::sort(ranges.begin(), ranges.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  if (ranges.size() == 1) return std::move(ranges.front().second);
+  std::size_t total = 0;
+  for (const auto& r : ranges) total += r.second.size();
+  std::vector<std::uint32_t> out;
+  out.reserve(total);
+  for (const auto& r : ranges) out.insert(out.end(), r.second.begin(), r.second.end());
+  return out;
+}
+
+// Writes the entry over an existing one, keeping the room its texts had.
+void fill_entry(const Data& d, const Row& row, PhotoEntry& e) {
+  const char* text = d.arena.pointer(row.text);
+  auto next = [&](std::string& into, int field) {
+    into.assign(text, row.length[field]);
+    text += row.length[field];
+  };
+  e.id = row.id;
+  next(e.path, kPath);
+  next(e.file_name, kFileName);
+  next(e.taken, kTaken);
+  next(e.copy_name, kCopyName);
+  next(e.thumb, kThumb);
+  e.width = row.width;
+  e.height = row.height;
+  e.rating = rating_from_stored(row.rating);
+  e.flag = flag_from_stored(row.flag);
+  e.label = label_from_stored(row.label);
+  e.edited = row.edited != 0;
+  e.missing = false;
+}
+
+}  // namespace
+
+std::optional<Status> PhotoIndex::list_into(Catalog& catalog, const Source& source, const Filter& filter,
+                                            SortOrder sort, std::vector<PhotoEntry>& entries) {
   Data& d = *data_;
   auto selection = select(d, catalog, source, filter);
   if (!selection) return std::nullopt;
-  if (!*selection) return Result<std::vector<PhotoEntry>>{base::fail(selection->error())};
+  if (!*selection) return Status{base::fail(selection->error())};
   const int order = static_cast<int>(sort);
   d.settle(order);
+  const std::vector<std::uint32_t> slots = matching(d, order, **selection);
+  entries.resize(slots.size());
+  in_ranges(slots.size(), 16384, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+      if (i + 8 < end) __builtin_prefetch(d.arena.pointer(d.rows[slots[i + 8]].text));
+      fill_entry(d, d.rows[slots[i]], entries[i]);
+    }
+  });
+  return Status{};
+}
+
+std::optional<Result<std::vector<PhotoEntry>>> PhotoIndex::list(Catalog& catalog, const Source& source,
+                                                                const Filter& filter, SortOrder sort) {
   std::vector<PhotoEntry> entries;
-  const bool everything = (*selection)->kind == Selection::Kind::all && (*selection)->words.empty();
-  if (everything) entries.reserve(d.orders[order].slots.size());
-  for (std::uint32_t s : d.orders[order].slots) {
-    const Row& row = d.rows[s];
-    if ((*selection)->matches(d, row)) entries.push_back(entry_of(d, row));
-  }
+  auto listed = list_into(catalog, source, filter, sort, entries);
+  if (!listed) return std::nullopt;
+  if (!*listed) return Result<std::vector<PhotoEntry>>{base::fail(listed->error())};
   return Result<std::vector<PhotoEntry>>{std::move(entries)};
 }
 
@@ -1055,39 +1253,57 @@ std::optional<Result<std::vector<std::int64_t>>> PhotoIndex::list_ids(Catalog& c
   if (!*selection) return Result<std::vector<std::int64_t>>{base::fail(selection->error())};
   const int order = static_cast<int>(sort);
   d.settle(order);
-  std::vector<std::int64_t> ids;
-  ids.reserve(d.orders[order].slots.size());
-  for (std::uint32_t s : d.orders[order].slots) {
-    const Row& row = d.rows[s];
-    if ((*selection)->matches(d, row)) ids.push_back(row.id);
-  }
+  const std::vector<std::uint32_t> slots = matching(d, order, **selection);
+  std::vector<std::int64_t> ids(slots.size());
+  for (std::size_t i = 0; i < slots.size(); ++i) ids[i] = d.rows[slots[i]].id;
   return Result<std::vector<std::int64_t>>{std::move(ids)};
 }
+
+namespace {
+
+// Counts over every live photo not removed, `count(row, tally)` adding to a
+// hand's own tally, summed at the end.
+template <class Tally, class Count>
+Tally tally_rows(const Data& d, const Tally& zero, Count&& count) {
+  std::mutex lock;
+  Tally total = zero;
+  in_ranges(d.rows.size(), 65536, [&](std::size_t begin, std::size_t end) {
+    Tally mine = zero;
+    for (std::size_t i = begin; i < end; ++i) {
+      const Row& row = d.rows[i];
+      if (row.live && row.removed == 0) count(row, mine);
+    }
+    std::lock_guard guard(lock);
+    for (std::size_t k = 0; k < total.size(); ++k) total[k] += mine[k];
+  });
+  return total;
+}
+
+}  // namespace
 
 std::optional<Result<std::uint32_t>> PhotoIndex::count(Catalog& catalog, const Source& source) {
   Data& d = *data_;
   auto selection = select(d, catalog, source, Filter{});
   if (!selection) return std::nullopt;
   if (!*selection) return Result<std::uint32_t>{base::fail(selection->error())};
-  std::uint32_t n = 0;
-  for (const Row& row : d.rows)
-    if (row.live && (*selection)->matches(d, row)) ++n;
-  return Result<std::uint32_t>{n};
+  const Selection& selected = **selection;
+  auto n = tally_rows(d, std::array<std::uint32_t, 1>{}, [&](const Row& row, std::array<std::uint32_t, 1>& t) {
+    if (selected.matches(d, row)) ++t[0];
+  });
+  return Result<std::uint32_t>{n[0]};
 }
 
 std::optional<Result<std::array<std::uint32_t, 5>>> PhotoIndex::builtin_counts(Catalog& catalog) {
   Data& d = *data_;
   auto last = last_import(catalog.db());
   if (!last) return Result<std::array<std::uint32_t, 5>>{base::fail(LibraryError(last.error()))};
-  std::array<std::uint32_t, 5> n{};
-  for (const Row& row : d.rows) {
-    if (!row.live || row.removed != 0) continue;
-    ++n[0];
-    if (*last && row.batch == **last) ++n[1];
-    if (row.flag == 1) ++n[2];
-    if (row.edited == 1) ++n[3];
-    if (row.has_copy_of) ++n[4];
-  }
+  auto n = tally_rows(d, std::array<std::uint32_t, 5>{}, [&](const Row& row, std::array<std::uint32_t, 5>& t) {
+    ++t[0];
+    if (*last && row.batch == **last) ++t[1];
+    if (row.flag == 1) ++t[2];
+    if (row.edited == 1) ++t[3];
+    if (row.has_copy_of) ++t[4];
+  });
   return Result<std::array<std::uint32_t, 5>>{n};
 }
 
@@ -1123,11 +1339,13 @@ std::optional<Status> PhotoIndex::count_albums(Catalog& catalog, std::vector<Alb
     }
   }
   if (!smart.empty()) {
-    for (const Row& row : d.rows) {
-      if (!row.live || row.removed != 0) continue;
-      for (auto& [i, test] : smart)
-        if (test.matches(d, row)) ++albums[i].count;
-    }
+    // Every smart album in one pass over the photos.
+    auto counts = tally_rows(d, std::vector<std::uint32_t>(smart.size(), 0),
+                             [&](const Row& row, std::vector<std::uint32_t>& t) {
+                               for (std::size_t k = 0; k < smart.size(); ++k)
+                                 if (smart[k].second.matches(d, row)) ++t[k];
+                             });
+    for (std::size_t k = 0; k < smart.size(); ++k) albums[smart[k].first].count = counts[k];
   }
   return Status{};
 }
@@ -1137,10 +1355,10 @@ std::optional<Result<std::vector<Folder>>> PhotoIndex::folders() {
   std::int64_t most = -1;
   for (const Data::FolderRow& f : d.folders) most = std::max(most, f.id);
   if (most >= kMostId) return std::nullopt;
-  std::vector<std::uint32_t> counts(static_cast<std::size_t>(most + 1), 0);
-  for (const Row& row : d.rows)
-    if (row.live && row.removed == 0 && row.folder >= 0 && row.folder <= most)
-      ++counts[static_cast<std::size_t>(row.folder)];
+  auto counts = tally_rows(d, std::vector<std::uint32_t>(static_cast<std::size_t>(most + 1), 0),
+                           [&](const Row& row, std::vector<std::uint32_t>& t) {
+                             if (row.folder >= 0 && row.folder <= most) ++t[static_cast<std::size_t>(row.folder)];
+                           });
   std::vector<Folder> out;
   for (const Data::FolderRow& f : d.folders) {
     if (f.id < 0) continue;
@@ -1151,14 +1369,13 @@ std::optional<Result<std::vector<Folder>>> PhotoIndex::folders() {
 
 std::optional<Result<std::vector<KeywordCount>>> PhotoIndex::keyword_counts() {
   Data& d = *data_;
-  std::vector<std::uint32_t> counts(static_cast<std::size_t>(d.most_keyword_id) + 1, 0);
-  for (const Row& row : d.rows) {
-    if (!row.live || row.removed != 0) continue;
-    for (std::uint32_t i = 0; i < row.link_count; ++i) {
-      const std::int64_t k = d.links[row.links + i];
-      if (k >= 0 && k <= d.most_keyword_id) ++counts[static_cast<std::size_t>(k)];
-    }
-  }
+  auto counts = tally_rows(d, std::vector<std::uint32_t>(static_cast<std::size_t>(d.most_keyword_id) + 1, 0),
+                           [&](const Row& row, std::vector<std::uint32_t>& t) {
+                             for (std::uint32_t i = 0; i < row.link_count; ++i) {
+                               const std::int64_t k = d.links[row.links + i];
+                               if (k >= 0 && k <= d.most_keyword_id) ++t[static_cast<std::size_t>(k)];
+                             }
+                           });
   std::vector<KeywordCount> out;
   for (const Data::Keyword& k : d.keywords)
     if (const std::uint32_t n = counts[static_cast<std::size_t>(k.id)]; n > 0) out.push_back(KeywordCount{k.name, n});
@@ -1172,7 +1389,7 @@ std::vector<PhotoEntry> PhotoIndex::entries(const std::vector<std::int64_t>& ids
   for (std::int64_t id : ids) {
     const std::uint32_t s = d.slot(id);
     if (s == kNoSlot || !d.rows[s].live || d.rows[s].removed != 0) continue;
-    out.push_back(entry_of(d, d.rows[s]));
+    fill_entry(d, d.rows[s], out.emplace_back());
   }
   return out;
 }

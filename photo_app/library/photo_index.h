@@ -61,6 +61,10 @@ class PhotoIndex {
   // declines. Call after bring_up_to_date returned true.
   std::optional<Result<std::vector<PhotoEntry>>> list(Catalog& catalog, const Source& source, const Filter& filter,
                                                       SortOrder sort);
+  // The same list written over `entries` (which keep the room their texts
+  // had); on a failure `entries` stays as it was.
+  std::optional<Status> list_into(Catalog& catalog, const Source& source, const Filter& filter, SortOrder sort,
+                                  std::vector<PhotoEntry>& entries);
   std::optional<Result<std::vector<std::int64_t>>> list_ids(Catalog& catalog, const Source& source,
                                                             const Filter& filter, SortOrder sort);
   std::optional<Result<std::uint32_t>> count(Catalog& catalog, const Source& source);

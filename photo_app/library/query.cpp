@@ -296,6 +296,16 @@ Result<std::vector<PhotoEntry>> query_photos(Catalog& catalog, const Source& sou
   return run_photo_query(catalog, q->conditions, q->params, q->order);
 }
 
+Status query_photos_into(Catalog& catalog, const Source& source, const Filter& filter, SortOrder sort,
+                         std::vector<PhotoEntry>& entries) {
+  if (PhotoIndex* index = ready_photo_index(catalog))
+    if (auto listed = index->list_into(catalog, source, filter, sort, entries)) return std::move(*listed);
+  auto listed = query_photos(catalog, source, filter, sort);
+  if (!listed) return base::fail(listed.error());
+  entries = std::move(*listed);
+  return {};
+}
+
 Result<std::vector<std::int64_t>> query_photo_ids(Catalog& catalog, const Source& source, const Filter& filter,
                                                   SortOrder sort) {
   if (PhotoIndex* index = ready_photo_index(catalog))

@@ -83,6 +83,10 @@ inline constexpr std::size_t kMaxSearchWords = 16;
 
 Result<std::vector<PhotoEntry>> query_photos(Catalog& catalog, const Source& source, const Filter& filter,
                                              SortOrder sort);
+// The same list written over `entries`, reusing the room of their texts; on
+// a failure `entries` stays as it was.
+Status query_photos_into(Catalog& catalog, const Source& source, const Filter& filter, SortOrder sort,
+                         std::vector<PhotoEntry>& entries);
 Result<PhotoQuery> build_photo_query(Catalog& catalog, const Source& source, const Filter& filter, SortOrder sort);
 Result<std::vector<PhotoEntry>> run_photo_query(Catalog& catalog, const std::vector<std::string>& conditions,
                                                 const std::vector<ParamValue>& params, std::string_view order);

@@ -81,7 +81,7 @@ Result<std::optional<double>> Row::opt_real(int column) const {
   return std::optional<double>{*v};
 }
 
-Result<std::string> Row::text(int column) const {
+Result<std::string_view> Row::text_view(int column) const {
   if (sqlite3_column_type(stmt_, column) != SQLITE_TEXT) return base::fail(type_error(column, "text"));
   const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
   std::string_view view(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)));
@@ -90,7 +90,13 @@ Result<std::string> Row::text(int column) const {
     return base::fail(Error{SQLITE_MISMATCH, "column " + std::to_string(column) + " (" + (name ? name : "?") +
                                                  ") holds text that is not valid UTF-8"});
   }
-  return std::string(view);
+  return view;
+}
+
+Result<std::string> Row::text(int column) const {
+  auto view = text_view(column);
+  if (!view) return base::fail(view.error());
+  return std::string(*view);
 }
 
 // --- Statement ---------------------------------------------------------

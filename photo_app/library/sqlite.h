@@ -55,6 +55,8 @@ class Row {
   Result<std::optional<double>> opt_real(int column) const;
   // Stored TEXT that is valid UTF-8.
   Result<std::string> text(int column) const;
+  // The same without a copy: valid until the statement steps or resets.
+  Result<std::string_view> text_view(int column) const;
 
  private:
   Error type_error(int column, const char* wanted) const;

@@ -11,6 +11,13 @@
 namespace photo_app::library {
 
 bool is_plain_text(std::string_view text) {
+  // Most catalog texts are ASCII without NUL.
+  bool ascii = true;
+  for (char c : text) {
+    if (c == '\0') return false;
+    ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  }
+  if (ascii) return true;
   if (!json::utf8_valid(text)) return false;
   if (text.find('\0') != std::string_view::npos) return false;
   // U+FFFE and U+FFFF: EF BF BE and EF BF BF.
