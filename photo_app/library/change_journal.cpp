@@ -51,7 +51,7 @@ void merge(CatalogChanges& into, const CatalogChanges& from) {
     }
   }
   into.keywords = into.keywords || from.keywords;
-  into.folders = into.folders || from.folders;
+  into.folders.insert(from.folders.begin(), from.folders.end());
 }
 
 }  // namespace
@@ -66,9 +66,9 @@ std::optional<ChangeFeed::Key> ChangeFeed::file_of(sqlite3* db) {
   return Key{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }
 
-std::uint64_t ChangeFeed::foreign_commits() {
+ChangeFeed::Work ChangeFeed::foreign_work() {
   std::lock_guard guard(lock_);
-  return pending_.foreign_commits;
+  return work_;
 }
 
 std::shared_ptr<ChangeFeed> ChangeFeed::follow(sqlite3* db, sqlite3* own) {
@@ -95,7 +95,6 @@ CatalogChanges ChangeFeed::take() {
   std::lock_guard guard(lock_);
   CatalogChanges taken = std::move(pending_);
   pending_ = CatalogChanges{};
-  pending_.foreign_commits = taken.foreign_commits;
   return taken;
 }
 
@@ -116,6 +115,7 @@ std::unique_ptr<ChangeWatch> ChangeWatch::install(sqlite3* db) {
 }
 
 ChangeWatch::~ChangeWatch() {
+  end_commit();
   sqlite3_preupdate_hook(db_, nullptr, nullptr);
   sqlite3_commit_hook(db_, nullptr, nullptr);
   sqlite3_rollback_hook(db_, nullptr, nullptr);
@@ -128,12 +128,16 @@ void ChangeWatch::clear() {
   committed_ = false;
 }
 
+
 void ChangeWatch::on_change(void* self, sqlite3* db, int op, const char* database, const char* table,
                             long long old_key, long long new_key) {
   auto* watch = static_cast<ChangeWatch*>(self);
   if (std::strcmp(database, "main") != 0) return;
   // A commit without a write-ahead log handed its changes over already.
-  if (watch->committed_) watch->clear();
+  if (watch->committed_) {
+    watch->end_commit();
+    watch->clear();
+  }
   CatalogChanges& staged = watch->staged_;
   if (staged.too_many) return;
   if (++watch->staged_rows_ > kMostListed) {
@@ -155,30 +159,51 @@ void ChangeWatch::on_change(void* self, sqlite3* db, int op, const char* databas
   } else if (std::strcmp(table, "keywords") == 0) {
     staged.keywords = true;
   } else if (std::strcmp(table, "folders") == 0) {
-    staged.folders = true;
+    if (op != SQLITE_INSERT) staged.folders.insert(old_key);
+    if (op != SQLITE_DELETE) staged.folders.insert(new_key);
   }
 }
 
 int ChangeWatch::on_commit(void* self) {
   auto* watch = static_cast<ChangeWatch*>(self);
-  watch->hand_over(true);
+  if (!watch->commit_under_way_) {
+    watch->hand_over(true, Work::begun);
+    watch->commit_under_way_ = true;
+  } else {
+    watch->hand_over(true, Work::none);
+  }
   watch->committed_ = true;
   return 0;  // let the commit go on
 }
 
-void ChangeWatch::on_rollback(void* self) { static_cast<ChangeWatch*>(self)->clear(); }
+void ChangeWatch::on_rollback(void* self) {
+  auto* watch = static_cast<ChangeWatch*>(self);
+  watch->end_commit();  // a commit that failed
+  watch->clear();
+}
+
+void ChangeWatch::end_commit() {
+  if (!commit_under_way_) return;
+  commit_under_way_ = false;
+  hand_over(false, Work::done);
+}
 
 int ChangeWatch::on_wal(void* self, sqlite3* db, const char* database, int frames) {
   auto* watch = static_cast<ChangeWatch*>(self);
   // Now other connections see the commit: hand it over once more.
-  watch->hand_over(false);
+  watch->hand_over(true, Work::none);
+  watch->end_commit();
   watch->clear();
-  if (frames >= kAutoCheckpointFrames) (void)sqlite3_wal_checkpoint(db, database);
+  if (frames >= kAutoCheckpointFrames) {
+    watch->hand_over(false, Work::begun);
+    (void)sqlite3_wal_checkpoint(db, database);
+    watch->hand_over(false, Work::done);
+  }
   return SQLITE_OK;
 }
 
-void ChangeWatch::hand_over(bool counted) {
-  if (staged_.empty() && !counted) return;
+void ChangeWatch::hand_over(bool changes, Work work) {
+  if ((!changes || staged_.empty()) && work == Work::none) return;
   if (!keyed_) keyed_ = file_key(db_, key_);
   if (!keyed_) return;
   Registry& r = registry();
@@ -190,8 +215,11 @@ void ChangeWatch::hand_over(bool counted) {
   }
   for (const auto& feed : feeds) {
     std::lock_guard guard(feed->lock_);
-    merge(feed->pending_, staged_);
-    if (counted && feed->own_ != db_) ++feed->pending_.foreign_commits;
+    if (changes) merge(feed->pending_, staged_);
+    if (feed->own_ != db_) {
+      if (work == Work::begun) ++feed->work_.begun;
+      if (work == Work::done) ++feed->work_.done;
+    }
   }
 }
 

@@ -25,14 +25,12 @@ struct CatalogChanges {
   std::unordered_set<std::int64_t> photos;         // rows of `photos` inserted, updated or deleted
   std::unordered_set<std::int64_t> keyword_links;  // photos whose `photo_keywords` rows changed
   bool keywords = false;                           // rows of `keywords` changed
-  bool folders = false;                            // rows of `folders` changed
+  std::unordered_set<std::int64_t> folders;        // rows of `folders` inserted, updated or deleted
   bool too_many = false;                           // more than could be listed: read everything again
-  // Commits of connections other than the reader's own, counted when they
-  // begin to commit: a change of the database that none of them explains
-  // came from outside this process.
-  std::uint64_t foreign_commits = 0;
 
-  bool empty() const { return photos.empty() && keyword_links.empty() && !keywords && !folders && !too_many; }
+  bool empty() const {
+    return photos.empty() && keyword_links.empty() && !keywords && folders.empty() && !too_many;
+  }
 };
 
 // One reader's share of the changes committed to one database file from the
@@ -46,10 +44,18 @@ class ChangeFeed {
   ChangeFeed(const ChangeFeed&) = delete;
   ChangeFeed& operator=(const ChangeFeed&) = delete;
 
-  // What was handed over since the last call; starts afresh (the count of
-  // foreign commits goes on).
+  // What was handed over since the last call; starts afresh.
   CatalogChanges take();
-  std::uint64_t foreign_commits();
+
+  // What connections other than the reader's own did that can change the
+  // database under it (commits and checkpoints), counted as each begins and
+  // as it is done: a change seen while nothing was begun or done since the
+  // last look, and nothing is under way, came from outside this process.
+  struct Work {
+    std::uint64_t begun = 0, done = 0;
+    friend bool operator==(const Work&, const Work&) = default;
+  };
+  Work foreign_work();
   // The commits of the reader's own connection from now on are its own.
   void set_own(sqlite3* own);
 
@@ -68,6 +74,7 @@ class ChangeFeed {
   std::mutex lock_;
   sqlite3* own_;
   CatalogChanges pending_;
+  Work work_;
 };
 
 // The hooks of one connection; made by sqlite::Connection when it opens and
@@ -86,7 +93,11 @@ class ChangeWatch {
   static int on_commit(void* self);
   static void on_rollback(void* self);
   static int on_wal(void* self, sqlite3* db, const char* database, int frames);
-  void hand_over(bool counted);
+  enum class Work { none, begun, done };
+  // Hands the staged changes (when `changes`) to the readers, and counts
+  // work begun or done for those that read through other connections.
+  void hand_over(bool changes, Work work);
+  void end_commit();
   void clear();
 
   sqlite3* db_;
@@ -94,6 +105,8 @@ class ChangeWatch {
   std::size_t staged_rows_ = 0;
   // The last commit handed over what was staged; a later change starts a new staging.
   bool committed_ = false;
+  // A commit was begun and not yet counted as done.
+  bool commit_under_way_ = false;
   bool keyed_ = false;
   ChangeFeed::Key key_;
 };

@@ -1,6 +1,7 @@
 #include "photo_app/library/photo_index.h"
 
 #include "photo_app/library/change_journal.h"
+#include "photo_app/library/in_ranges.h"
 #include "photo_app/library/text.h"
 #include "photo_app/library/text_rules.h"
 
@@ -33,22 +34,6 @@ constexpr std::string_view kAllMembers = "SELECT collection, photo FROM collecti
 // left to its statements.
 constexpr std::int64_t kMostId = std::int64_t{1} << 26;
 constexpr std::uint32_t kNoSlot = UINT32_MAX;
-
-// Runs `work(begin, end)` over [0, n) in contiguous ranges on up to eight
-// threads, the calling one among them, and returns once all are done: the
-// step stays the caller's, it only has more hands for long lists.
-template <class Work>
-void in_ranges(std::size_t n, std::size_t grain, Work&& work) {
-  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-  const std::size_t parts = std::min<std::size_t>({8, cores, n / std::max<std::size_t>(grain, 1)});
-  if (parts < 2) return work(std::size_t{0}, n);
-  std::vector<std::thread> helpers;
-  helpers.reserve(parts - 1);
-  for (std::size_t p = 1; p < parts; ++p)
-    helpers.emplace_back([&work, n, parts, p] { work(n * p / parts, n * (p + 1) / parts); });
-  work(std::size_t{0}, n / parts);
-  for (std::thread& t : helpers) t.join();
-}
 
 // --- Text arena ----------------------------------------------------------------
 
@@ -209,7 +194,7 @@ bool read_row(const sqlite::Row& r, ReadRow& out) {
   }
   row.search_length = static_cast<std::uint32_t>(out.search.size());
   row.live = true;
-  return row.id >= 0 && row.id < kMostId;
+  return row.id >= 0 && row.id < kMostId && row.folder >= 0 && row.folder < kMostId;
 }
 
 // --- Orders ------------------------------------------------------------------
@@ -283,9 +268,12 @@ struct PhotoIndex::Data {
 
   struct FolderRow {
     std::int64_t id = 0;
-    std::string path, name;
+    std::string path, name, folded;
   };
   std::vector<FolderRow> folders;  // in the order of name COLLATE NOCASE, path
+  // Every folder's name and path are plain: a changed folder can be put in
+  // its place by the order's own comparison.
+  bool folders_plain = true;
 
   struct Order {
     std::vector<std::uint32_t> slots;
@@ -293,12 +281,23 @@ struct PhotoIndex::Data {
   };
   Order orders[kSortOrderCount];
 
+  // The counts the sidebar shows, kept as rows come and go: the photos
+  // listed (live, not removed) in all, picked, edited, virtual copies, by
+  // import run, by folder and by keyword.
+  struct Counts {
+    std::uint32_t all = 0, picked = 0, edited = 0, copies = 0;
+    std::unordered_map<std::int64_t, std::uint32_t> by_batch;
+    std::vector<std::uint32_t> by_folder, by_keyword;  // by id
+  } counts;
+  std::vector<std::uint8_t> shown;  // by slot: live and not removed
+  std::vector<std::int64_t> ids;    // by slot
+
   std::shared_ptr<ChangeFeed> feed;
   std::uint64_t readings = 1;
   // The schema cookie is the file's; the data version is a connection's own.
   std::optional<std::int64_t> schema_version, data_version;
   sqlite3* data_version_of = nullptr;
-  std::uint64_t foreign_commits = 0;
+  ChangeFeed::Work foreign_work;
   bool usable = true;
 
   // --- texts of a row ---
@@ -353,6 +352,8 @@ struct PhotoIndex::Data {
     if (static_cast<std::uint64_t>(id) >= slot_of.size()) slot_of.resize(static_cast<std::size_t>(id) + 1, kNoSlot);
     const auto s = static_cast<std::uint32_t>(rows.size());
     rows.emplace_back();
+    shown.push_back(0);
+    ids.push_back(id);
     slot_of[static_cast<std::size_t>(id)] = s;
     return s;
   }
@@ -368,6 +369,41 @@ struct PhotoIndex::Data {
       links.insert(links.end(), ids.begin(), ids.end());
     }
     row.link_count = static_cast<std::uint32_t>(ids.size());
+  }
+
+  static void add(std::vector<std::uint32_t>& by_id, std::int64_t id, int sign) {
+    const auto at = static_cast<std::size_t>(id);
+    if (at >= by_id.size()) by_id.resize(at + 1, 0);
+    by_id[at] = static_cast<std::uint32_t>(by_id[at] + sign);
+  }
+
+  // Adds (sign 1) or takes away (-1) what the row adds to the counts.
+  void count(const Row& row, int sign) {
+    if (!row.live || row.removed != 0) return;
+    auto add_to = [sign](std::uint32_t& n) { n = static_cast<std::uint32_t>(n + sign); };
+    add_to(counts.all);
+    if (row.flag == 1) add_to(counts.picked);
+    if (row.edited == 1) add_to(counts.edited);
+    if (row.has_copy_of) add_to(counts.copies);
+    add_to(counts.by_batch[row.batch]);
+    add(counts.by_folder, row.folder, sign);
+    for (std::uint32_t i = 0; i < row.link_count; ++i) add(counts.by_keyword, links[row.links + i], sign);
+  }
+
+  // After the row of `slot` changed from `before`: the counts, whether it
+  // is listed, and the orders it may have to move in.
+  void changed(std::uint32_t slot, const Row& before) {
+    count(before, -1);
+    const Row& row = rows[slot];
+    count(row, 1);
+    shown[slot] = row.live && row.removed == 0;
+    mark_moved(slot, &before, row);
+  }
+
+  void relink(std::uint32_t slot, const std::vector<std::int64_t>& keyword_ids) {
+    count(rows[slot], -1);
+    set_links(slot, keyword_ids);
+    count(rows[slot], 1);
   }
 
   bool has_link_in(const Row& row, const std::vector<bool>& ids) const {
@@ -563,6 +599,7 @@ sqlite::Status read_folders(sqlite::Connection& conn, Data& d, bool& plain) {
   auto stmt = conn.prepare(kFolders);
   if (!stmt) return base::fail(stmt.error());
   d.folders.clear();
+  d.folders_plain = true;
   for (;;) {
     auto row = stmt->step();
     if (!row) return base::fail(row.error());
@@ -574,8 +611,45 @@ sqlite::Status read_folders(sqlite::Connection& conn, Data& d, bool& plain) {
       plain = false;
       return {};
     }
-    d.folders.push_back({*id, std::move(*path), std::move(*name)});
+    d.folders_plain = d.folders_plain && is_plain_text(*path) && is_plain_text(*name);
+    std::string folded = folded_ascii(*name);
+    d.folders.push_back({*id, std::move(*path), std::move(*name), std::move(folded)});
   }
+}
+
+// The folders of these ids read again, each put in its place of the order
+// "name COLLATE NOCASE, path"; all of them read again where a text is not plain.
+sqlite::Status take_in_folders(sqlite::Connection& conn, Data& d, const std::unordered_set<std::int64_t>& ids,
+                               bool& plain) {
+  if (!d.folders_plain || ids.size() > 64) return read_folders(conn, d, plain);
+  auto stmt = conn.cached("SELECT id, path, name FROM folders WHERE id = ?1");
+  if (!stmt) return base::fail(stmt.error());
+  auto before = [](const Data::FolderRow& a, const Data::FolderRow& b) {
+    const int c = compare_binary(a.folded, b.folded);
+    return c != 0 ? c < 0 : compare_binary(a.path, b.path) < 0;
+  };
+  for (std::int64_t id : ids) {
+    std::erase_if(d.folders, [id](const Data::FolderRow& f) { return f.id == id; });
+    if (auto b = stmt->bind(1, id); !b) return base::fail(b.error());
+    auto row = stmt->step();
+    if (!row) return base::fail(row.error());
+    if (!*row) {
+      stmt->reset();
+      continue;
+    }
+    auto path = (*row)->text(1);
+    auto name = (*row)->text(2);
+    stmt->reset();
+    if (!path || !name) {
+      plain = false;
+      return {};
+    }
+    if (!is_plain_text(*path) || !is_plain_text(*name)) return read_folders(conn, d, plain);
+    Data::FolderRow folder{id, std::move(*path), std::move(*name), {}};
+    folder.folded = folded_ascii(folder.name);
+    d.folders.insert(std::upper_bound(d.folders.begin(), d.folders.end(), folder, before), std::move(folder));
+  }
+  return {};
 }
 
 // The photos of one range of ids with their links, read on one connection.
@@ -625,7 +699,7 @@ void read_part(sqlite::Connection& conn, Part& part) {
     if (!*row) return;
     auto photo = (*row)->integer(0);
     auto keyword = (*row)->integer(1);
-    if (!photo || !keyword) {
+    if (!photo || !keyword || *keyword < 0 || *keyword >= kMostId) {
       part.plain = false;
       return;
     }
@@ -723,6 +797,9 @@ sqlite::Status read_photos(sqlite::Connection& conn, Data& d) {
       row.links += link_base;
       d.slot_of[static_cast<std::size_t>(row.id)] = static_cast<std::uint32_t>(d.rows.size());
       d.rows.push_back(row);
+      d.shown.push_back(row.live && row.removed == 0);
+      d.ids.push_back(row.id);
+      d.count(row, 1);
     }
   }
   return {};
@@ -807,6 +884,11 @@ struct Selection {
   std::optional<std::int32_t> min_rating, label;
   FlagFilter flag = FlagFilter::any;
   bool edited_only = false;
+
+  // Every photo not removed.
+  bool everything() const {
+    return kind == Kind::all && words.empty() && !min_rating && !label && flag == FlagFilter::any && !edited_only;
+  }
 
   bool matches(const Data& d, const Row& row) const {
     if (row.removed != 0) return false;
@@ -987,8 +1069,8 @@ bool take_in_rows(Data& d, sqlite::Connection& conn, const std::unordered_set<st
       d.arena.forget(before.text_size());
       d.link_garbage += before.link_count;
       d.rows[s].live = false;
+      d.changed(s, before);
       d.rows[s].link_count = 0;
-      d.mark_moved(s, &before, d.rows[s]);
       continue;
     }
     // The texts read point into the statement's row until it resets.
@@ -1006,7 +1088,7 @@ bool take_in_rows(Data& d, sqlite::Connection& conn, const std::unordered_set<st
     }
     const Row before = d.rows[s];
     if (!d.store(s, read)) return false;
-    d.mark_moved(s, &before, d.rows[s]);
+    d.changed(s, before);
   }
   return true;
 }
@@ -1028,14 +1110,14 @@ bool take_in_links(Data& d, sqlite::Connection& conn, const std::unordered_set<s
       }
       if (!*row) break;
       auto k = (*row)->integer(0);
-      if (!k) {
+      if (!k || *k < 0 || *k >= kMostId) {
         stmt->reset();
         return false;
       }
       ids.push_back(*k);
     }
     stmt->reset();
-    d.set_links(s, ids);
+    d.relink(s, ids);
   }
   return true;
 }
@@ -1118,7 +1200,7 @@ bool PhotoIndex::bring_up_to_date(sqlite::Connection& conn) {
     data_->readings = readings + 1;
     if (!data_->usable) return false;
     data_->feed->set_own(conn.handle());
-    data_->foreign_commits = data_->feed->foreign_commits();
+    data_->foreign_work = data_->feed->foreign_work();
     return true;
   };
   Data& d = *data_;
@@ -1135,7 +1217,7 @@ bool PhotoIndex::bring_up_to_date(sqlite::Connection& conn) {
   if (d.usable && !changes.keyword_links.empty() && !take_in_links(d, conn, changes.keyword_links)) d.usable = false;
   bool plain = true;
   if (d.usable && changes.keywords && !read_keywords(conn, d, plain)) d.usable = false;
-  if (d.usable && changes.folders && !read_folders(conn, d, plain)) d.usable = false;
+  if (d.usable && !changes.folders.empty() && !take_in_folders(conn, d, changes.folders, plain)) d.usable = false;
   if (!plain) d.usable = false;
   if (!d.usable) return false;
   tidy(d);
@@ -1154,9 +1236,9 @@ bool PhotoIndex::bring_up_to_date(sqlite::Connection& conn) {
     d.usable = false;
     return false;
   }
-  const std::uint64_t foreign = d.feed->foreign_commits();
-  const bool explained = foreign != d.foreign_commits;
-  d.foreign_commits = foreign;
+  const ChangeFeed::Work work = d.feed->foreign_work();
+  const bool explained = work != d.foreign_work || work.begun != work.done;
+  d.foreign_work = work;
   // A version read on another connection (the reading beside the opening)
   // says nothing here: from now on this one's counts.
   const bool comparable = d.data_version_of == conn.handle();
@@ -1172,6 +1254,15 @@ namespace {
 // the order looked at by a hand of its own.
 std::vector<std::uint32_t> matching(const Data& d, int order, const Selection& selected) {
   const std::vector<std::uint32_t>& slots = d.orders[order].slots;
+  if (selected.everything()) {
+    // Only whether each is listed, from a byte per photo: one pass is
+    // quicker than the hands would be to start.
+    std::vector<std::uint32_t> out;
+    out.reserve(d.counts.all);
+    for (std::uint32_t slot : slots)
+      if (d.shown[slot]) out.push_back(slot);
+    return out;
+  }
   std::mutex lock;
   std::vector<std::pair<std::size_t, std::vector<std::uint32_t>>> ranges;
   in_ranges(slots.size(), 32768, [&](std::size_t begin, std::size_t end) {
@@ -1226,6 +1317,8 @@ std::optional<Status> PhotoIndex::list_into(Catalog& catalog, const Source& sour
   const int order = static_cast<int>(sort);
   d.settle(order);
   const std::vector<std::uint32_t> slots = matching(d, order, **selection);
+  // Room to grow as photos come in, so that following an import seldom moves the list.
+  if (entries.capacity() < slots.size()) entries.reserve(slots.size() + slots.size() / 16 + 1024);
   entries.resize(slots.size());
   in_ranges(slots.size(), 16384, [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
@@ -1255,7 +1348,7 @@ std::optional<Result<std::vector<std::int64_t>>> PhotoIndex::list_ids(Catalog& c
   d.settle(order);
   const std::vector<std::uint32_t> slots = matching(d, order, **selection);
   std::vector<std::int64_t> ids(slots.size());
-  for (std::size_t i = 0; i < slots.size(); ++i) ids[i] = d.rows[slots[i]].id;
+  for (std::size_t i = 0; i < slots.size(); ++i) ids[i] = d.ids[slots[i]];
   return Result<std::vector<std::int64_t>>{std::move(ids)};
 }
 
@@ -1287,6 +1380,23 @@ std::optional<Result<std::uint32_t>> PhotoIndex::count(Catalog& catalog, const S
   if (!selection) return std::nullopt;
   if (!*selection) return Result<std::uint32_t>{base::fail(selection->error())};
   const Selection& selected = **selection;
+  // The kept counts answer the sources that are one column's value.
+  auto kept = [&](const std::vector<std::uint32_t>& by_id, std::int64_t id) {
+    return id >= 0 && static_cast<std::uint64_t>(id) < by_id.size() ? by_id[static_cast<std::size_t>(id)] : 0u;
+  };
+  switch (selected.kind) {
+    case Selection::Kind::all: return Result<std::uint32_t>{d.counts.all};
+    case Selection::Kind::none: return Result<std::uint32_t>{0u};
+    case Selection::Kind::picked: return Result<std::uint32_t>{d.counts.picked};
+    case Selection::Kind::edited: return Result<std::uint32_t>{d.counts.edited};
+    case Selection::Kind::copies: return Result<std::uint32_t>{d.counts.copies};
+    case Selection::Kind::folder: return Result<std::uint32_t>{kept(d.counts.by_folder, selected.value)};
+    case Selection::Kind::last_import: {
+      auto at = d.counts.by_batch.find(selected.value);
+      return Result<std::uint32_t>{at == d.counts.by_batch.end() ? 0u : at->second};
+    }
+    default: break;
+  }
   auto n = tally_rows(d, std::array<std::uint32_t, 1>{}, [&](const Row& row, std::array<std::uint32_t, 1>& t) {
     if (selected.matches(d, row)) ++t[0];
   });
@@ -1297,14 +1407,10 @@ std::optional<Result<std::array<std::uint32_t, 5>>> PhotoIndex::builtin_counts(C
   Data& d = *data_;
   auto last = last_import(catalog.db());
   if (!last) return Result<std::array<std::uint32_t, 5>>{base::fail(LibraryError(last.error()))};
-  auto n = tally_rows(d, std::array<std::uint32_t, 5>{}, [&](const Row& row, std::array<std::uint32_t, 5>& t) {
-    ++t[0];
-    if (*last && row.batch == **last) ++t[1];
-    if (row.flag == 1) ++t[2];
-    if (row.edited == 1) ++t[3];
-    if (row.has_copy_of) ++t[4];
-  });
-  return Result<std::array<std::uint32_t, 5>>{n};
+  const auto batch = *last ? d.counts.by_batch.find(**last) : d.counts.by_batch.end();
+  const std::uint32_t last_import = batch == d.counts.by_batch.end() ? 0 : batch->second;
+  return Result<std::array<std::uint32_t, 5>>{
+      std::array<std::uint32_t, 5>{d.counts.all, last_import, d.counts.picked, d.counts.edited, d.counts.copies}};
 }
 
 std::optional<Status> PhotoIndex::count_albums(Catalog& catalog, std::vector<Album>& albums) {
@@ -1352,33 +1458,23 @@ std::optional<Status> PhotoIndex::count_albums(Catalog& catalog, std::vector<Alb
 
 std::optional<Result<std::vector<Folder>>> PhotoIndex::folders() {
   Data& d = *data_;
-  std::int64_t most = -1;
-  for (const Data::FolderRow& f : d.folders) most = std::max(most, f.id);
-  if (most >= kMostId) return std::nullopt;
-  auto counts = tally_rows(d, std::vector<std::uint32_t>(static_cast<std::size_t>(most + 1), 0),
-                           [&](const Row& row, std::vector<std::uint32_t>& t) {
-                             if (row.folder >= 0 && row.folder <= most) ++t[static_cast<std::size_t>(row.folder)];
-                           });
   std::vector<Folder> out;
   for (const Data::FolderRow& f : d.folders) {
-    if (f.id < 0) continue;
-    if (const std::uint32_t n = counts[static_cast<std::size_t>(f.id)]; n > 0) out.push_back(Folder{f.id, f.path, f.name, n});
+    if (f.id < 0 || static_cast<std::uint64_t>(f.id) >= d.counts.by_folder.size()) continue;
+    if (const std::uint32_t n = d.counts.by_folder[static_cast<std::size_t>(f.id)]; n > 0)
+      out.push_back(Folder{f.id, f.path, f.name, n});
   }
   return Result<std::vector<Folder>>{std::move(out)};
 }
 
 std::optional<Result<std::vector<KeywordCount>>> PhotoIndex::keyword_counts() {
   Data& d = *data_;
-  auto counts = tally_rows(d, std::vector<std::uint32_t>(static_cast<std::size_t>(d.most_keyword_id) + 1, 0),
-                           [&](const Row& row, std::vector<std::uint32_t>& t) {
-                             for (std::uint32_t i = 0; i < row.link_count; ++i) {
-                               const std::int64_t k = d.links[row.links + i];
-                               if (k >= 0 && k <= d.most_keyword_id) ++t[static_cast<std::size_t>(k)];
-                             }
-                           });
   std::vector<KeywordCount> out;
-  for (const Data::Keyword& k : d.keywords)
-    if (const std::uint32_t n = counts[static_cast<std::size_t>(k.id)]; n > 0) out.push_back(KeywordCount{k.name, n});
+  for (const Data::Keyword& k : d.keywords) {
+    if (static_cast<std::uint64_t>(k.id) >= d.counts.by_keyword.size()) continue;
+    if (const std::uint32_t n = d.counts.by_keyword[static_cast<std::size_t>(k.id)]; n > 0)
+      out.push_back(KeywordCount{k.name, n});
+  }
   return Result<std::vector<KeywordCount>>{std::move(out)};
 }
 

@@ -443,17 +443,18 @@ TEST(ChangeFeed, HandsOverCommittedChangesOnly) {
   EXPECT_EQ(changes.photos, (std::unordered_set<std::int64_t>{1}));
   EXPECT_EQ(changes.keyword_links, (std::unordered_set<std::int64_t>{1}));
   EXPECT_TRUE(changes.keywords);
-  EXPECT_TRUE(changes.folders);
-  EXPECT_GE(changes.foreign_commits, 1u) << "the insert began to commit elsewhere";
+  EXPECT_FALSE(changes.folders.empty());
+  const ChangeFeed::Work work = feed->foreign_work();
+  EXPECT_GE(work.begun, 2u) << "the folder and the photo were committed elsewhere";
+  EXPECT_EQ(work.done, work.begun) << "and are done";
 
   // Deleting a photo reports its links by the photo, and the window's own
   // commits are not foreign.
-  const std::uint64_t foreign = feed->foreign_commits();
   exec(window.db(), "DELETE FROM photos WHERE id = 1");
   changes = feed->take();
   EXPECT_EQ(changes.photos, (std::unordered_set<std::int64_t>{1}));
   EXPECT_EQ(changes.keyword_links, (std::unordered_set<std::int64_t>{1}));
-  EXPECT_EQ(changes.foreign_commits, foreign);
+  EXPECT_EQ(feed->foreign_work(), work) << "the window's own commit is not foreign";
   EXPECT_TRUE(feed->take().empty());
 }
 
