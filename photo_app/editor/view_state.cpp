@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "photo_app/editor/edit.h"
+#include "photo_app/imaging/huge_pages.h"
 #include "photo_app/library/photo_index.h"
 #include "photo_app/library/query.h"
 #include "shell/log.h"
@@ -64,15 +65,45 @@ void repair_selection(lib::Library& library) {
 
 }  // namespace
 
+void reserve_list_room(std::vector<lib::PhotoEntry>& entries, std::size_t n) {
+  if (entries.capacity() >= n) return;
+  // Room to grow as photos come in, so that following an import seldom moves the list.
+  entries.reserve(n + n / 16 + 1024);
+  imaging::advise_huge_pages(entries.data() + entries.size(),
+                             (entries.capacity() - entries.size()) * sizeof(lib::PhotoEntry));
+}
+
+void mark_missing(std::vector<lib::PhotoEntry>& entries, const std::set<std::int64_t>& missing) {
+  if (missing.empty()) {
+    for (lib::PhotoEntry& entry : entries) entry.missing = false;
+    return;
+  }
+  // A table by id where the ids allow one: a look-up per entry without
+  // walking the set's tree.
+  const std::int64_t lowest = *missing.begin(), highest = *missing.rbegin();
+  if (lowest >= 0 && static_cast<std::uint64_t>(highest) < 16 * (entries.size() + missing.size() + 65536)) {
+    std::vector<bool> marked(static_cast<std::size_t>(highest) + 1, false);
+    for (std::int64_t id : missing) marked[static_cast<std::size_t>(id)] = true;
+    for (lib::PhotoEntry& entry : entries)
+      entry.missing = entry.id >= 0 && entry.id <= highest && marked[static_cast<std::size_t>(entry.id)];
+    return;
+  }
+  for (lib::PhotoEntry& entry : entries) entry.missing = missing.contains(entry.id);
+}
+
 namespace {
 
 void query_list(lib::Library& library) {
+  // The first list of a large library comes into fresh room; no list is longer than all photos.
+  if (library.entries.capacity() < 65536)
+    if (auto all = lib::count_photos(library.catalog, lib::Source{lib::Source::AllPhotos{}}); all && *all >= 65536)
+      reserve_list_room(library.entries, *all);
   // The new list is written over the old one, whose texts' room it reuses.
   if (auto listed = lib::query_photos_into(library.catalog, library.source, library.filter, library.sort,
                                            library.entries);
       !listed)
     shell::log::error(kLibraryLog, "could not list photos: " + listed.error().message());
-  for (lib::PhotoEntry& entry : library.entries) entry.missing = library.missing.contains(entry.id);
+  mark_missing(library.entries, library.missing);
   ++library.list_revision;
 }
 

@@ -168,8 +168,12 @@ TEST_F(TickTest, TheListFollowsARunningImport) {
 // While an import adds photos on its own thread and the window edits,
 // removes and re-rates photos in between, each tick's list holds the ids of
 // the catalog's own id query, in its order, and the photos it newly listed
-// read as the catalog reads them.
-TEST_F(TickTest, AFollowedImportListsWhatTheIdQueryGivesWhileEditsGoOn) {
+// read as the catalog reads them; whether the list is rebuilt in its own
+// room or moved into the room kept beside it for long imports.
+class FollowTest : public TickTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FollowTest, AFollowedImportListsWhatTheIdQueryGivesWhileEditsGoOn) {
+  if (GetParam()) editor->list_room.reserve(4096);
   lib().sort = lib::SortOrder::rating;
   reload_library(lib());
   std::mutex lock;
@@ -254,6 +258,8 @@ TEST_F(TickTest, AFollowedImportListsWhatTheIdQueryGivesWhileEditsGoOn) {
   ASSERT_NE(lib().catalog.index, nullptr);
   EXPECT_EQ(lib().catalog.index->readings(), 1u) << "followed, not read again";
 }
+
+INSTANTIATE_TEST_SUITE_P(InItsOwnRoomOrTheKeptOne, FollowTest, ::testing::Bool());
 
 TEST_F(TickTest, ManyNewPhotosAreReadInChunksOfFiveHundred) {
   auto job_catalog = lib::open_catalog(package(), lib::testing::kQuickOpen);
