@@ -16,11 +16,15 @@
 
 #include "photo_app/editor/edit.h"
 #include "photo_app/editor/edit_operations.h"
+#include "photo_app/editor/jobs.h"
 #include "photo_app/editor/open_library.h"
 #include "photo_app/editor/tick.h"
 #include "photo_app/editor/undo_redo.h"
 #include "photo_app/editor/view_state.h"
+#include "photo_app/imaging/encode.h"
 #include "photo_app/library/photo.h"
+
+#include <fstream>
 
 namespace {
 
@@ -186,65 +190,72 @@ void BM_SliderDrag120(benchmark::State& state) {
 }
 BENCHMARK(BM_SliderDrag120)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// The ticks while an import adds 1,000 photos on its own connection (about
-// 200 a second, each with its keywords and then its thumbnail token, as the
-// import writes them) and the list shows every photo: every half second the
-// window runs its tick, whose step 3 asks the id query of the list and reads
-// the photos not yet listed, and whose step 4 starts the file check (on a
-// thread of its own). The longest tick is the longest the window thread is
-// held; the tool runs the statements of one such step.
+// 1,000 small JPEG files of their own content (the import skips photos it
+// already has), in a folder of the round's own: three bands of grey whose
+// levels, steps of 8 apart, the JPEG coding keeps apart.
+fs::path card_of_photos(int round) {
+  const fs::path folder = work_dir() / ("card-" + std::to_string(round));
+  fs::create_directories(folder);
+  for (int i = 0; i < 1000; ++i) {
+    photo_app::imaging::PixelImage image;
+    image.width = 64;
+    image.height = 48;
+    const std::uint8_t bands[3] = {static_cast<std::uint8_t>(i % 32 * 8), static_cast<std::uint8_t>(i / 32 * 8),
+                                   static_cast<std::uint8_t>(round % 32 * 8)};
+    std::vector<std::uint8_t> samples(64 * 48 * 3);
+    for (int y = 0; y < 48; ++y)
+      std::fill_n(samples.begin() + y * 64 * 3, 64 * 3, bands[y / 16]);
+    image.samples = std::move(samples);
+    auto bytes = photo_app::imaging::encode_image(image, photo_app::imaging::ImageFormat::Jpeg, {});
+    check(bytes.ok(), "encode a photo");
+    char name[32];
+    std::snprintf(name, sizeof name, "IMG_%04d.jpg", i);
+    std::ofstream(folder / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+  }
+  return folder;
+}
+
+// The ticks while an import adds 1,000 photos: the window's own import job
+// (hashes, capture data, first thumbnails, on its own threads and
+// connection) and the window ticking every half second, whose step 3 asks
+// the id query of the list (every photo, newest first) and reads the photos
+// not yet listed, and whose step 4 starts the file check. The library has
+// been open for a while: a tick and its file check ran before. The longest
+// tick is the longest the window thread is held; the tool runs the
+// statements of one such step.
 void BM_TickDuringImport(benchmark::State& state) {
   Session session("tick");
   ed::Editor& editor = *session.editor;
   editor.thumb_job_running = true;  // the thumbnail job renders on its own thread; not timed here
   std::vector<double> ticks;
-  std::size_t listed = 0, expected = 0;
+  auto tick = [&](bool timed) {
+    session.monotonic += std::chrono::milliseconds(500);
+    auto start = std::chrono::steady_clock::now();
+    ed::half_second_tick(editor);
+    if (timed) ticks.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    // The file check's answer and the job's progress come back as window tasks.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    while (std::chrono::steady_clock::now() < until) {
+      QCoreApplication::processEvents();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  };
+  tick(false);
+  while (editor.missing_check_running) tick(false);
+  int round = 0;
+  std::size_t listed = 0;
   for (auto _ : state) {
-    auto job = std::make_shared<doc::jobs::Job>("import", 1);
-    editor.window_jobs.push_back(ed::WindowJob{job, ed::JobKind::Import, false});
-    expected = session.library().entries.size() + 1000;
-    std::atomic<bool> done{false};
-    std::thread importer([&, round = ticks.size()] {
-      auto catalog = lib::open_catalog(session.library().catalog.package);
-      check(catalog.ok(), "import connection");
-      std::mt19937 rng(static_cast<unsigned>(7 + round));
-      const std::int64_t batch = [&] {
-        check(catalog->db().exec("INSERT INTO imports (at) VALUES (1)").ok(), "import run");
-        return catalog->db().last_insert_rowid();
-      }();
-      for (int i = 0; i < 1000; ++i) {
-        lib::NewPhoto p = generated_photo(kPhotos + i, rng);
-        p.path = "/media/card/DCIM/" + std::to_string(round) + "/IMG_" + std::to_string(100000 + i) + ".jpg";
-        p.batch = batch;
-        auto id = lib::insert_photo(*catalog, p);
-        check(id.ok(), "insert");
-        auto stored = lib::load_photo_row(*catalog, *id);
-        check(stored.ok(), "row");
-        (void)lib::set_thumb(*catalog, *id, "0123456789ab", lib::settings_text(stored->meta.settings));
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      }
-      done = true;
-    });
-    auto tick = [&] {
-      session.monotonic += std::chrono::milliseconds(500);
-      auto start = std::chrono::steady_clock::now();
-      ed::half_second_tick(editor);
-      ticks.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-      // The file check's answer comes back as a window task.
-      const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-      while (std::chrono::steady_clock::now() < until) {
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      }
-    };
-    while (!done) tick();
-    importer.join();
-    tick();  // the last photos
-    editor.window_jobs.clear();
+    const fs::path card = card_of_photos(round++);
+    const std::size_t expected = session.library().entries.size() + 1000;
+    check(ed::start_import_job(editor, {card}, std::nullopt).has_value(), "start the import");
+    while (!editor.window_jobs.empty()) tick(true);
+    // As the window's import report does when the import ends.
+    ed::reload_library(session.library());
     listed = session.library().entries.size();
+    check(listed == expected, "every imported photo listed: " + std::to_string(listed) + " of " +
+                                  std::to_string(expected));
   }
-  check(listed == expected, "every imported photo listed: " + std::to_string(listed) + " of " +
-                                std::to_string(expected));
   lib::Library& library = session.library();
   auto q = *lib::build_photo_query(library.catalog, library.source, library.filter, library.sort);
   auto [setup, sql] = cli_form(q, false);
