@@ -47,6 +47,7 @@ struct Overlays {
   std::vector<SpotMark> spot_marks;
   std::vector<Point> handles;
   std::vector<std::vector<Point>> outlines;
+  friend bool operator==(const Overlays&, const Overlays&) = default;
 };
 
 // Window rectangles are 32-bit, corners as left, top, right, bottom.

@@ -25,6 +25,7 @@ struct PhotoAreaModel {
   // navigator; without both there is no navigator.
   std::optional<Size> photo;
   SharedImage thumbnail;
+  friend bool operator==(const PhotoAreaModel&, const PhotoAreaModel&) = default;
 };
 
 struct PointerEvent {

@@ -13,15 +13,20 @@ function(lf_library name)
 endfunction()
 
 # lf_sanitizer_defaults(TARGET)
-# In a sanitizer build, gives the executable the leak suppressions for system
-# libraries (cmake/support/lsan.supp) without any environment set.
+# In a sanitizer build, gives the executable the suppressions for system
+# libraries (cmake/support/lsan.supp, or tsan.supp in a ThreadSanitizer build)
+# without any environment set.
 function(lf_sanitizer_defaults name)
-  if(NOT LF_SANITIZE)
+  if(LF_SANITIZE)
+    set(definition "LF_LSAN_SUPPRESSIONS=\"${PROJECT_SOURCE_DIR}/cmake/support/lsan.supp\"")
+  elseif(LF_TSAN)
+    set(definition "LF_TSAN_SUPPRESSIONS=\"${PROJECT_SOURCE_DIR}/cmake/support/tsan.supp\"")
+  else()
     return()
   endif()
   target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/support/sanitizer_options.cpp)
   set_property(SOURCE ${PROJECT_SOURCE_DIR}/cmake/support/sanitizer_options.cpp TARGET_DIRECTORY ${name} APPEND PROPERTY
-    COMPILE_DEFINITIONS "LF_LSAN_SUPPRESSIONS=\"${PROJECT_SOURCE_DIR}/cmake/support/lsan.supp\"")
+    COMPILE_DEFINITIONS "${definition}")
 endfunction()
 
 # lf_tests(NAME SOURCES ... [DEPS ...] [DEFINITIONS ...])

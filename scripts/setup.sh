@@ -38,12 +38,14 @@ if ! command -v npm >/dev/null 2>&1; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends nodejs npm >/dev/null
 fi
 
-# npm packages the build and the tests use (never committed): the icons, and
-# ONNX Runtime with its C API headers. Install scripts are not run: they would
+# npm packages the build and the tests use (never committed): the icons,
+# ONNX Runtime with its C API headers, and the people model that
+# scripts/install-models.sh converts. Install scripts are not run: they would
 # fetch more than the packages themselves.
 npm_dir="$here/../third_party/npm"
 npm_wanted=(
   lucide-static/package.json
+  @mediapipe/selfie_segmentation/selfie_segmentation.tflite
   onnxruntime-node/bin/napi-v6/linux/x64/libonnxruntime.so.1
   "com.github.asus4.onnxruntime/Plugins/iOS~/onnxruntime.xcframework/ios-arm64_x86_64-simulator/onnxruntime.framework/Headers/onnxruntime_c_api.h"
 )

@@ -10,6 +10,7 @@
 #include <climits>
 
 #include "json/writer.h"
+#include "shell/file_moves.h"
 
 namespace shell {
 namespace {
@@ -37,29 +38,14 @@ base::Result<void, IoError> write_all(int fd, const std::uint8_t* data, std::siz
   return {};
 }
 
-base::Result<void, IoError> sync(int fd) {
-  while (::fsync(fd) != 0)
-    if (errno != EINTR) return fail_errno(errno);
-  return {};
-}
-
-// Makes the rename itself durable. Some file systems refuse to sync a folder;
-// the file's content is on disk by then, so that is no failed write.
-void sync_folder(const std::filesystem::path& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  while (::fsync(fd) != 0 && errno == EINTR) {
-  }
-  ::close(fd);
-}
-
 }  // namespace
 
 std::uint64_t next_temporary_counter() { return g_counter.load(); }
 
-std::string temporary_name(const std::filesystem::path& file_name, pid_t pid, std::uint64_t counter) {
+std::string temporary_name(const std::filesystem::path& file_name, pid_t pid, std::uint64_t counter,
+                           std::string_view ending) {
   std::string suffix = ".";
-  suffix.append(std::to_string(pid)).append("-").append(std::to_string(counter)).append(".part");
+  suffix.append(std::to_string(pid)).append("-").append(std::to_string(counter)).append(ending);
   std::string name = json::to_valid_utf8(file_name.native());
   const std::size_t room = kMaxNameBytes - 1 - suffix.size();
   if (name.size() > room) {
@@ -92,7 +78,9 @@ base::Result<void, IoError> write_atomically(const std::filesystem::path& target
   if (fd < 0) return base::fail(IoError{0, "no free temporary name"});
 
   auto written = write_all(fd, bytes.data(), bytes.size());
-  if (written && options.durable) written = sync(fd);
+  if (written && options.durable) {
+    if (const std::error_code synced = sync_file(fd)) written = fail_errno(synced.value());
+  }
   // A close that fails may mean the data never reached the file (NFS, quota).
   if (::close(fd) != 0 && written) written = fail_errno(errno);
   if (!written) {

@@ -31,10 +31,11 @@ base::Result<void, IoError> write_atomically(const std::filesystem::path& target
 base::Result<void, IoError> write_atomically(const std::filesystem::path& target, std::string_view bytes,
                                              AtomicWriteOptions options = {});
 
-// The temporary file name for a target file name: the name (invalid UTF-8
-// replaced) shortened at a character boundary so that the whole name fits the
-// file system's 255 bytes.
-std::string temporary_name(const std::filesystem::path& file_name, pid_t pid, std::uint64_t counter);
+// The temporary file name for a target file name, ".{name}.{pid}-{counter}"
+// and the ending: the name (invalid UTF-8 replaced) shortened at a character
+// boundary so that the whole name fits the file system's 255 bytes.
+std::string temporary_name(const std::filesystem::path& file_name, pid_t pid, std::uint64_t counter,
+                           std::string_view ending = ".part");
 
 // The counter value the next try will take; process-wide, never reused.
 std::uint64_t next_temporary_counter();

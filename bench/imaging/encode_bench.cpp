@@ -80,7 +80,7 @@ PixelImage read_ppm(const fs::path& path) {
   in.get();
   const size_t count = size_t(image.width) * image.height * 3;
   if (max == "65535") {
-    auto px = imaging::zeroed_vector<uint16_t>(count);  // large buffers on huge pages, as the loaders do
+    auto px = imaging::zeroed_vector<uint16_t>(count);
     in.read(reinterpret_cast<char*>(px.data()), std::streamsize(count * 2));
     for (uint16_t& v : px) v = uint16_t(v >> 8 | v << 8);  // PPM is big-endian
     image.samples = std::move(px);

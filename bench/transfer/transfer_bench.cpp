@@ -1,12 +1,15 @@
 // Import, export and print, timed beside their peers on the same files in the
 // same run:
 //   import of 1,000 distinct 24-megapixel JPEGs (one generated photo, each
-//     file with a comment segment of its own) into a new library, vs
-//     vipsthumbnail -s 512 of the same files on all cores (xargs -P);
+//     file with a comment segment of its own) into a new library inside this
+//     process (one start for 1,000 photos), vs vipsthumbnail -s 512 of the
+//     same files on all cores (xargs -P);
 //     the time until the first photo is in the catalog with its thumbnail;
 //     the same folder imported again (all duplicates);
-//   a 2048-pixel export of a typical edit (screen sharpening, JPEG q88) vs
-//     vips resize, sharpen and jpegsave of the same file;
+//   a 2048-pixel export of the typical edit (screen sharpening, JPEG quality
+//     90 without chroma subsampling) inside this process; its peers, each
+//     doing the same edit file in to file out as a process beside ours as a
+//     process, are in bench/road;
 //   full-size export in each file type;
 //   a 50-page A4 print PDF of 24-megapixel photos (time, peak memory of the
 //     child process that makes it, size).
@@ -92,7 +95,7 @@ transfer::ImportMessage import_card(const fs::path& package, double* first_photo
   return message;
 }
 
-void BM_Import1000(benchmark::State& state) {
+void BM_Import1000InProcess(benchmark::State& state) {
   card();
   double first = 0, imported = 0;
   for (auto _ : state) {
@@ -147,9 +150,10 @@ library::Photo exported_photo(const settings::Settings& settings) {
   return photo;
 }
 
-void BM_Export2048(benchmark::State& state) {
+void BM_Export2048InProcess(benchmark::State& state) {
   const library::Photo photo = exported_photo(develop::testing::typical_edit());
   store::Options options;
+  options.quality = 90;
   options.long_edge = 2048;
   options.sharpen = store::Sharpen::Screen;
   text_layout::FontContext fonts;
@@ -157,18 +161,6 @@ void BM_Export2048(benchmark::State& state) {
   for (auto _ : state)
     if (!transfer::export_one_photo(photo, store::sanitize_export_options(options), target, fonts).ok())
       state.SkipWithError("the export failed");
-}
-
-void BM_VipsResizeSharpenSave(benchmark::State& state) {
-  exported_photo({});
-  const std::string in = (work_dir() / "export-source.jpg").string();
-  const std::string a = (work_dir() / "vips-a.v").string(), b = (work_dir() / "vips-b.v").string();
-  const std::string out = (work_dir() / "vips-2048.jpg").string();
-  const std::string command = "vips resize '" + in + "' '" + a + "' " + std::to_string(2048.0 / 6000.0) +
-                              " && vips sharpen '" + a + "' '" + b + "' && vips jpegsave '" + b + "' '" + out +
-                              "' --Q 88";
-  for (auto _ : state)
-    if (!run(command)) state.SkipWithError("vips failed");
 }
 
 void BM_ExportFullSize(benchmark::State& state) {
@@ -240,11 +232,10 @@ void BM_PrintPdf50Pages(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Import1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_Import1000InProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_VipsThumbnail1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_ReimportDuplicates)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_Export2048)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
-BENCHMARK(BM_VipsResizeSharpenSave)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_Export2048InProcess)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_ExportFullSize)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_PrintPdf50Pages)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 

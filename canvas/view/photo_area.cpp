@@ -145,7 +145,12 @@ void PhotoArea::schedule_sync() {
 void PhotoArea::sync() {
   sync_queued_ = false;
   store_bounds();
-  if (delegate_) model_ = delegate_->photo_area_model();
+  // The canvas asks for its own frames; a change of the window that leaves
+  // what the area shows as it was (a panel's tab, a slider elsewhere) draws
+  // nothing again.
+  PhotoAreaModel model = delegate_ ? delegate_->photo_area_model() : model_;
+  const bool unchanged = model == model_ && dark_ == uic::theme().dark();
+  model_ = std::move(model);
   setCursor(cursor_shape(model_.cursor));
   dark_ = uic::theme().dark();
   message_->set_colours(dark_);
@@ -157,7 +162,7 @@ void PhotoArea::sync() {
     message_->hide();
   }
   sync_navigator();
-  update();
+  if (!unchanged) update();
 }
 
 void PhotoArea::changed() {

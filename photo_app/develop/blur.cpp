@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "photo_app/develop/fresh_buffer.h"
+#include "base/multiversion.h"
 #include "photo_app/develop/parallel.h"
 
 namespace photo_app::develop {
@@ -83,10 +83,8 @@ namespace {
 // One step down a block of columns: writes the mean of the window and moves
 // the window's sums one row on. Kept apart so an AVX2 copy can be picked at
 // run time; it does the same operations, so the values are the same.
-__attribute__((target_clones("avx2", "default"))) void column_step(double* __restrict sum,
-                                                                  const float* __restrict enter,
-                                                                  const float* __restrict leave,
-                                                                  float* __restrict out, size_t n, double inv) {
+LF_AVX2_CLONES void column_step(double* __restrict sum, const float* __restrict enter,
+                               const float* __restrict leave, float* __restrict out, size_t n, double inv) {
   for (size_t x = 0; x < n; ++x) {
     out[x] = float(sum[x] * inv);
     sum[x] += double(enter[x]) - double(leave[x]);
@@ -139,14 +137,14 @@ Plane PlanePool::take(size_t n) {
       p.resize(n);
       return p;
     }
-  return fresh_buffer(n);
+  return Plane(n);
 }
 
 void PlanePool::give(Plane&& plane) {
   if (plane.capacity() > 0) free_.push_back(std::move(plane));
 }
 
-Plane take_plane(PlanePool* pool, size_t n) { return pool ? pool->take(n) : fresh_buffer(n); }
+Plane take_plane(PlanePool* pool, size_t n) { return pool ? pool->take(n) : Plane(n); }
 
 void give_plane(PlanePool* pool, Plane&& plane) {
   if (pool) pool->give(std::move(plane));

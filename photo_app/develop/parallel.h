@@ -11,7 +11,6 @@
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 
-#include "photo_app/develop/fresh_buffer.h"
 #include "photo_app/imaging/float_image.h"
 
 namespace photo_app::develop {
@@ -62,7 +61,7 @@ void with_flag(bool flag, Fn&& fn) {
 // when it already has the size, so a copy made again within one render
 // touches no new pages.
 inline void copy_image_into(const imaging::FloatImage& source, imaging::FloatImage& target) {
-  if (target.pixels.size() != source.pixels.size()) target.pixels = fresh_buffer(source.pixels.size());
+  if (target.pixels.size() != source.pixels.size()) target.pixels = imaging::PixelBuffer(source.pixels.size());
   target.width = source.width;
   target.height = source.height;
   const size_t row = size_t(source.width) * 3;

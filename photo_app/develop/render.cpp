@@ -22,6 +22,7 @@
 #include "photo_app/develop/stages/tone_curve.h"
 #include "photo_app/develop/stages/warp.h"
 #include "photo_app/develop/stages/white_balance.h"
+#include "photo_app/imaging/page_release.h"
 #include "photo_app/masks/geometry.h"
 
 namespace photo_app::develop {
@@ -95,6 +96,103 @@ ColorParams color_inputs(const Settings& s) {
   return p;
 }
 
+// What the render reads its pixels from: the caller's shared image, pixels
+// the caller gave up, which the render may change or free, or rows converted
+// on demand.
+class HeldSource {
+ public:
+  explicit HeldSource(std::shared_ptr<const imaging::FloatImage> shared) : shared_(std::move(shared)) {}
+  explicit HeldSource(imaging::FloatImage&& owned) : owned_(std::move(owned)) {}
+  explicit HeldSource(SourceRows&& rows) : rows_(std::move(rows)) {}
+
+  bool on_demand() const { return rows_.has_value(); }
+  uint32_t width() const { return rows_ ? rows_->width : image().width; }
+  SourceRows& rows() { return *rows_; }
+  // Every row converted: the source becomes pixels the render owns.
+  void convert_all() {
+    imaging::FloatImage image(rows_->width, rows_->height);
+    parallel_rows((size_t(image.height) + kRowsPerFill - 1) / kRowsPerFill, [&](size_t k) {
+      const uint32_t first = uint32_t(k * kRowsPerFill);
+      rows_->fill(image, first, std::min(first + kRowsPerFill, image.height));
+    });
+    rows_.reset();
+    owned_ = std::move(image);
+  }
+  static constexpr uint32_t kRowsPerFill = 16;
+
+  const imaging::FloatImage& image() const { return shared_ ? *shared_ : owned_; }
+  bool owned() const { return !shared_ && !rows_; }
+  // A reduced or healed copy, which the render owns, takes the source's place.
+  void replace(imaging::FloatImage&& image) {
+    shared_.reset();
+    owned_ = std::move(image);
+  }
+  imaging::FloatImage take() {
+    imaging::FloatImage out = std::move(owned_);
+    owned_ = {};
+    return out;
+  }
+  void release() {
+    shared_.reset();
+    owned_ = {};
+    rows_.reset();
+  }
+
+ private:
+  std::shared_ptr<const imaging::FloatImage> shared_;
+  imaging::FloatImage owned_;
+  std::optional<SourceRows> rows_;
+};
+
+// The geometry pass band by band over the output rows, converting each source
+// row just before the first band that reads it and giving its memory back
+// after the last one, so only about a band's worth of source rows is held.
+// Every output row samples the same values as from the whole source.
+imaging::FloatImage warp_by_bands(SourceRows& rows, const Geometry& geometry, const WarpParams& warp, uint32_t width,
+                                  uint32_t height) {
+  constexpr uint32_t kBand = 64;
+  imaging::FloatImage source(rows.width, rows.height);  // pages untouched until a row is converted
+  imaging::FloatImage out(width, height);
+  const uint32_t bands = (height + kBand - 1) / kBand;
+  std::vector<std::pair<uint32_t, uint32_t>> reads(bands);
+  constexpr uint32_t kUnused = UINT32_MAX;
+  std::vector<uint32_t> last_band(rows.height, kUnused);
+  for (uint32_t b = 0; b < bands; ++b) {
+    reads[b] = warp_source_rows(rows.height, geometry, warp, width, height, b * kBand, std::min(height, (b + 1) * kBand));
+    for (uint32_t r = reads[b].first; r < reads[b].second; ++r) last_band[r] = b;
+  }
+  std::vector<bool> converted(rows.height, false);
+  const size_t row_bytes = size_t(rows.width) * 3 * sizeof(float);
+  for (uint32_t b = 0; b < bands; ++b) {
+    // The rows of this band not converted yet, as runs filled in parallel.
+    std::vector<std::pair<uint32_t, uint32_t>> runs;
+    for (uint32_t r = reads[b].first; r < reads[b].second; ++r) {
+      if (converted[r]) continue;
+      converted[r] = true;
+      if (!runs.empty() && runs.back().second == r && r - runs.back().first < HeldSource::kRowsPerFill)
+        ++runs.back().second;
+      else
+        runs.emplace_back(r, r + 1);
+    }
+    parallel_rows(runs.size(), [&](size_t k) { rows.fill(source, runs[k].first, runs[k].second); });
+    warp_rows(source, geometry, warp, out, b * kBand, std::min(height, (b + 1) * kBand));
+    for (uint32_t r = reads[b].first; r < reads[b].second;) {
+      if (last_band[r] != b) {
+        ++r;
+        continue;
+      }
+      const uint32_t from = r;
+      while (r < reads[b].second && last_band[r] == b) ++r;
+      imaging::release_pages(source.pixels.data(), from * row_bytes, r * row_bytes);
+    }
+  }
+  return out;
+}
+
+std::optional<imaging::FloatImage> render_held(HeldSource&& source, uint32_t full_width, uint32_t full_height,
+                                               const Settings& settings, const RenderOptions& options,
+                                               const void* context, CancelCheck is_cancelled);
+
 }  // namespace
 
 bool never_cancel(const void*) { return false; }
@@ -139,46 +237,87 @@ OutputSize compute_output_size(const Geometry& g, const RenderOptions& options) 
   return out;
 }
 
+std::optional<imaging::FloatImage> render_photo(const SourceImage& source, const Settings& settings,
+                                                const RenderOptions& options, const void* context,
+                                                CancelCheck is_cancelled) {
+  base::check(source.image && !source.image->empty(), "rendering an empty source image");
+  return render_held(HeldSource(source.image), source.full_width, source.full_height, settings, options, context,
+                     is_cancelled);
+}
+
+std::optional<imaging::FloatImage> render_photo(SourceRows&& source, uint32_t full_width, uint32_t full_height,
+                                                const Settings& settings, const RenderOptions& options,
+                                                const void* context, CancelCheck is_cancelled) {
+  base::check(source.width > 0 && source.height > 0 && source.fill, "rendering an empty source image");
+  return render_held(HeldSource(std::move(source)), full_width, full_height, settings, options, context,
+                     is_cancelled);
+}
+
+std::optional<imaging::FloatImage> render_photo(imaging::FloatImage&& source, uint32_t full_width,
+                                                uint32_t full_height, const Settings& settings,
+                                                const RenderOptions& options, const void* context,
+                                                CancelCheck is_cancelled) {
+  base::check(!source.empty(), "rendering an empty source image");
+  return render_held(HeldSource(std::move(source)), full_width, full_height, settings, options, context,
+                     is_cancelled);
+}
+
+namespace {
+
 // Besides the four fixed checkpoints and the one after each applied mask, the
 // render asks again after every stage that ran when another stage follows
 // before the next checkpoint, so a superseded preview stops within one stage.
 // Of the per-pixel stages that share one pass, those before checkpoint 4 are
 // asked about, in the same order, before that pass runs.
-std::optional<imaging::FloatImage> render_photo(const SourceImage& source, const Settings& settings,
-                                                const RenderOptions& options, const void* context,
-                                                CancelCheck is_cancelled) {
-  base::check(source.image && !source.image->empty(), "rendering an empty source image");
+std::optional<imaging::FloatImage> render_held(HeldSource&& src, uint32_t full_width, uint32_t full_height,
+                                               const Settings& settings, const RenderOptions& options,
+                                               const void* context, CancelCheck is_cancelled) {
   if (!is_cancelled) is_cancelled = never_cancel;
   auto cancelled = [&] { return is_cancelled(context); };
   const Settings s = sanitized_settings(settings);
 
-  const Geometry geometry = build_geometry(s, source.full_width, source.full_height, options.uncropped);
+  const Geometry geometry = build_geometry(s, full_width, full_height, options.uncropped);
   const OutputSize size = compute_output_size(geometry, options);
 
   // Pre-reduction: keep 1.5 to 3 loaded pixels per output pixel, so the
   // geometry pass's sampling does not skip source pixels.
-  std::shared_ptr<const imaging::FloatImage> src = source.image;
-  const double ratio = (double(src->width) / std::max<double>(source.full_width, 1)) *
+  const double ratio = (double(src.width()) / std::max<double>(full_width, 1)) *
                        (double(size.natural_long_edge) / double(size.long_edge));
   // A factor of 1 would only copy the image.
-  if (ratio > 2.0 && std::floor(ratio / 1.5) >= 2.0) {
+  const bool reduce = ratio > 2.0 && std::floor(ratio / 1.5) >= 2.0;
+
+  WarpParams warp;
+  warp.bicubic = options.bicubic;
+  warp.vignette = s.lens.vignette / 100.0f * 1.2f;
+  warp.vignette_midpoint = s.lens.vignette_midpoint / 100.0f * 0.6f + 0.2f;
+  const bool by_bands = src.on_demand() && !reduce && s.spots.empty() && !s.lens.remove_fringes &&
+                        warp_reads_bands(geometry) &&
+                        !warp_keeps_pixels(src.rows().width, src.rows().height, geometry, size.width, size.height, warp);
+  if (src.on_demand() && !by_bands) src.convert_all();
+
+  if (reduce) {
     const double factor = std::min(std::floor(ratio / 1.5), 4294967295.0);
-    src = std::make_shared<const imaging::FloatImage>(downscale_by(*src, uint32_t(factor)));
+    src.replace(downscale_by(src.image(), uint32_t(factor)));
   }
 
   // Spots follow the photo content, so they go onto the source before the warp.
-  if (!s.spots.empty()) src = std::make_shared<const imaging::FloatImage>(apply_spots(*src, s.spots));
+  if (!s.spots.empty()) src.replace(apply_spots(src.image(), s.spots));
 
   if (cancelled()) return std::nullopt;  // checkpoint 1
   const TransferTables tables = build_transfer_tables();
 
-  WarpParams warp;
-  warp.bicubic = options.bicubic;
-  if (s.lens.remove_fringes) warp.fringe = find_fringe_shifts(*src);
-  warp.vignette = s.lens.vignette / 100.0f * 1.2f;
-  warp.vignette_midpoint = s.lens.vignette_midpoint / 100.0f * 0.6f + 0.2f;
-  imaging::FloatImage image = warp_image(*src, geometry, size.width, size.height, warp);
-  src.reset();
+  if (s.lens.remove_fringes) warp.fringe = find_fringe_shifts(src.image());
+  imaging::FloatImage image;
+  if (by_bands) {
+    image = warp_by_bands(src.rows(), geometry, warp, size.width, size.height);
+  } else if (src.owned() &&
+             warp_keeps_pixels(src.image().width, src.image().height, geometry, size.width, size.height, warp)) {
+    image = src.take();
+    warp_in_place(image, warp);
+  } else {
+    image = warp_image(src.image(), geometry, size.width, size.height, warp);
+  }
+  src.release();
   const double diagonal = std::hypot(double(size.width), double(size.height));
   PlanePool planes;  // scratch planes of this render's stages
 
@@ -255,7 +394,7 @@ std::optional<imaging::FloatImage> render_photo(const SourceImage& source, const
   for (const settings::Mask& mask : s.masks) {
     if (!mask_applies(mask)) continue;
     // Areas live on the full-size source, whatever the loaded size.
-    const masks::ResolvedArea area = masks::resolve_area(mask.area, source.full_width, source.full_height);
+    const masks::ResolvedArea area = masks::resolve_area(mask.area, full_width, full_height);
     Plane weights =
         mask_weight_plane(geometry, area, mask.invert, mask.amount / 100.0f, size.width, size.height, &planes);
     copy_image_into(image, adjusted);
@@ -286,5 +425,7 @@ std::optional<imaging::FloatImage> render_photo(const SourceImage& source, const
   }
   return image;
 }
+
+}  // namespace
 
 }  // namespace photo_app::develop

@@ -4,6 +4,7 @@
 // over the rows of the image on the process-wide pool.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -51,6 +52,33 @@ settings::Settings sanitized_settings(const settings::Settings& settings);
 // The rendered image in linear light, or nothing when is_cancelled answered
 // true at a checkpoint. The source image must hold at least one pixel.
 std::optional<imaging::FloatImage> render_photo(const SourceImage& source, const settings::Settings& settings,
+                                                const RenderOptions& options, const void* context = nullptr,
+                                                CancelCheck is_cancelled = never_cancel);
+
+// A full-size source whose rows are converted when the render asks for them:
+// fill(image, first, end) writes rows [first, end) of a width × height image
+// whose other rows may be unset. Each row is asked for once; calls for
+// distinct rows may run at the same time.
+struct SourceRows {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  std::function<void(imaging::FloatImage& image, uint32_t first, uint32_t end)> fill;
+};
+
+// The same render from rows converted on demand: where the geometry pass can
+// go band by band (no perspective, lens distortion, pre-reduction, spots or
+// fringe search, and more than a copy), only the source rows of the current
+// band are held; otherwise all rows are converted first.
+std::optional<imaging::FloatImage> render_photo(SourceRows&& source, uint32_t full_width, uint32_t full_height,
+                                                const settings::Settings& settings, const RenderOptions& options,
+                                                const void* context = nullptr,
+                                                CancelCheck is_cancelled = never_cancel);
+
+// The same render from a full load the caller gives up: the render works in
+// those pixels where the geometry pass would only copy them, and otherwise
+// frees them as soon as that pass has read them.
+std::optional<imaging::FloatImage> render_photo(imaging::FloatImage&& source, uint32_t full_width,
+                                                uint32_t full_height, const settings::Settings& settings,
                                                 const RenderOptions& options, const void* context = nullptr,
                                                 CancelCheck is_cancelled = never_cancel);
 

@@ -370,7 +370,10 @@ void half_second_tick(Editor& editor) {
 
   if (editor.library) {
     const auto& undo = editor.library->undo;
-    if (!undo.empty() && undo.back().pending && at_least(now, undo.back().time, kHistoryAge)) commit_history(editor);
+    if (!undo.empty() && undo.back().pending && at_least(now, undo.back().time, kHistoryAge)) {
+      commit_history(editor);
+      editor.notify();  // the History tab lists the written step now
+    }
     if (import_running(editor) && at_least(now, editor.last_list_refresh_at, kListRefresh)) follow_import(editor, now);
     // Without an import the room goes, on a worker: a million entries take a while to free.
     if (!import_running(editor) && editor.list_room.capacity() > 0) {

@@ -4,7 +4,6 @@
 #include <unordered_set>
 
 #include "photo_app/editor/edit.h"
-#include "photo_app/imaging/huge_pages.h"
 #include "photo_app/library/photo_index.h"
 #include "photo_app/library/query.h"
 #include "shell/log.h"
@@ -69,8 +68,6 @@ void reserve_list_room(std::vector<lib::PhotoEntry>& entries, std::size_t n) {
   if (entries.capacity() >= n) return;
   // Room to grow as photos come in, so that following an import seldom moves the list.
   entries.reserve(n + n / 16 + 1024);
-  imaging::advise_huge_pages(entries.data() + entries.size(),
-                             (entries.capacity() - entries.size()) * sizeof(lib::PhotoEntry));
 }
 
 void mark_missing(std::vector<lib::PhotoEntry>& entries, const std::set<std::int64_t>& missing) {

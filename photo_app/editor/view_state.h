@@ -22,8 +22,7 @@ void reload_library(library::Library& library);
 // repaired as above.
 void reload_photo_list(library::Library& library);
 
-// Room for at least `n` entries; a long list's new room in huge pages, so
-// that filling it costs a few hundred page faults, not tens of thousands.
+// Room for at least `n` entries, with some to spare for photos still coming in.
 void reserve_list_room(std::vector<library::PhotoEntry>& entries, std::size_t n);
 
 // Sets each entry's missing mark to whether `missing` holds its id. Every

@@ -14,6 +14,7 @@
 #include "photo_app/imaging/codecs.h"
 #include "photo_app/imaging/decode.h"
 #include "photo_app/imaging/exif.h"
+#include "photo_app/imaging/page_release.h"
 #include "photo_app/imaging/samples.h"
 #include "photo_app/imaging/working_image.h"
 
@@ -53,8 +54,18 @@ struct Fd {
   }
 };
 
+// Gives the memory of decoded rows [first, end) back to the system. Only for
+// rows nothing reads again.
+void release_rows(const PixelImage& pixels, uint32_t first, uint32_t end) {
+  const size_t row = size_t(pixels.width) * pixels.channels() * bytes_per_sample(sample_kind(pixels.samples));
+  const void* data = std::visit([](const auto& v) { return static_cast<const void*>(v.data()); }, pixels.samples);
+  release_pages(data, first * row, end * row);
+}
+
 // Converts a JPEG's rows on the pool while the decoder goes on with the next
-// ones. Only for pictures the EXIF orientation leaves as they are.
+// ones, and gives the decoded rows' memory back once they are converted: the
+// caller reads only the working image. Only for pictures the EXIF orientation
+// leaves as they are.
 class StreamedConversion final : public JpegRowSink {
  public:
   explicit StreamedConversion(uint32_t factor) : factor_(factor) {}
@@ -87,7 +98,11 @@ class StreamedConversion final : public JpegRowSink {
       if (end - next_ < kBand && !complete_) break;
       const PixelImage* pixels = &image.pixels;
       const uint32_t first = next_;
-      tasks_.run([this, pixels, first, end] { plan_->convert_rows(*pixels, out_, first, end); });
+      tasks_.run([this, pixels, first, end] {
+        plan_->convert_rows(*pixels, out_, first, end);
+        const uint32_t f = plan_->factor();
+        release_rows(*pixels, first * f, uint32_t(std::min<uint64_t>(uint64_t(end) * f, pixels->height)));
+      });
       next_ = end;
     }
   }
@@ -203,12 +218,41 @@ uint32_t draft_scale(uint32_t factor) {
   return scale;
 }
 
-LoadResult<LoadedPhoto> decode_photo(const Bytes& bytes, std::string_view extension, std::optional<uint32_t> max_side,
-                                     LoadQuality quality) {
-  const LoadLimits limits;
+namespace {
+
+LoadResult<ImageFormat> format_of(const Bytes& bytes, std::string_view extension) {
   std::optional<ImageFormat> format = sniff_format(bytes);
   if (!format) format = format_from_extension(extension);
   if (!format) return base::fail(LoadError::decode(ImageError::unsupported()));
+  return *format;
+}
+
+}  // namespace
+
+LoadResult<RowLoad> RowLoad::decode(const Bytes& bytes, std::string_view extension) {
+  const LoadLimits limits;
+  auto format = format_of(bytes, extension);
+  if (!format) return base::fail(format.error());
+  ImageResult<DecodedImage> decoded = *format == ImageFormat::Jpeg
+                                          ? decode_jpeg(bytes.data(), bytes.size(), limits)
+                                          : decode_image(bytes.data(), bytes.size(), *format, limits);
+  if (!decoded) return base::fail(LoadError::decode(decoded.error()));
+  if (*format == ImageFormat::Jpeg) decoded = apply_exif_orientation(std::move(decoded.value()));
+  auto plan = ConversionPlan::make(decoded->pixels, decoded->icc, 1);
+  if (!plan) return base::fail(plan.error());
+  return RowLoad(std::move(decoded.value()), std::make_shared<const ConversionPlan>(std::move(plan.value())));
+}
+
+void RowLoad::convert_rows(FloatImage& out, uint32_t first, uint32_t end) const {
+  plan_->convert_rows(decoded_.pixels, out, first, end);
+  release_rows(decoded_.pixels, first, end);
+}
+
+LoadResult<LoadedPhoto> decode_photo(const Bytes& bytes, std::string_view extension, std::optional<uint32_t> max_side,
+                                     LoadQuality quality) {
+  const LoadLimits limits;
+  auto format = format_of(bytes, extension);
+  if (!format) return base::fail(format.error());
   // A JPEG's rows are converted beside its decoder; the factor of a reduced
   // load is known before decoding only from the header.
   std::optional<std::pair<uint32_t, uint32_t>> header_size;

@@ -2,6 +2,7 @@
 // Photo loading: every photo enters memory through these operations.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,8 @@
 #include "photo_app/imaging/image.h"
 
 namespace photo_app::imaging {
+
+class ConversionPlan;
 
 // The system's input/output error: its code (errno, 0 when not from the
 // system) and its own text.
@@ -68,6 +71,28 @@ std::string file_extension(std::string_view path);
 bool is_camera_raw(std::string_view path);
 LoadResult<LoadedPhoto> decode_photo(const Bytes& bytes, std::string_view extension,
                                      std::optional<uint32_t> max_side, LoadQuality quality = LoadQuality::exact);
+
+// A photo decoded upright at full size whose conversion to the working image
+// is left to the caller, range of rows by range of rows, so that a caller
+// that needs only some rows at a time never holds the whole working image.
+class RowLoad {
+ public:
+  static LoadResult<RowLoad> decode(const Bytes& bytes, std::string_view extension);
+  uint32_t width() const { return decoded_.pixels.width; }
+  uint32_t height() const { return decoded_.pixels.height; }
+  const DecodedImage& decoded() const { return decoded_; }
+  // Converts rows [first, end) into the same rows of `out` (width × height),
+  // exactly as a whole load converts them. May run on several threads at
+  // once for distinct rows; afterwards the decoded samples of those rows are
+  // given back to the system and must not be converted again.
+  void convert_rows(FloatImage& out, uint32_t first, uint32_t end) const;
+
+ private:
+  RowLoad(DecodedImage decoded, std::shared_ptr<const ConversionPlan> plan)
+      : decoded_(std::move(decoded)), plan_(std::move(plan)) {}
+  DecodedImage decoded_;
+  std::shared_ptr<const ConversionPlan> plan_;
+};
 
 // For the import job: a catalog failure's user text as a Read error.
 LoadError library_error_to_io(std::string_view library_error_text);

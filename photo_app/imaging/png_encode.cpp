@@ -74,7 +74,9 @@ ImageResult<Bytes> encode_png(const PackedPixels& pixels, const EncodeMetadata& 
   const size_t stride = size_t(pixels.width) * pixels.channels() * (depth / 8);
   const uint8_t* bytes = pixels.sixteen_bit() ? reinterpret_cast<const uint8_t*>(pixels.samples16()) : pixels.bytes8();
   for (uint32_t y = 0; y < pixels.height; ++y) png_write_row(png, bytes + size_t(y) * stride);
-  png_write_end(png, info);
+  // Without the info: libpng would write the eXIf chunk a second time after
+  // the image data, which PNG allows only once. Nothing else follows IDAT.
+  png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return out;
 }

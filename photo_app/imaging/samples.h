@@ -5,20 +5,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "photo_app/imaging/huge_pages.h"
 #include "photo_app/imaging/image.h"
 
 namespace photo_app::imaging {
 
-// A zero-filled vector whose large buffer is backed by huge pages where the
-// system allows it.
+// A zero-filled vector (also with an allocator that leaves values unset).
 template <class T, class Alloc = std::allocator<T>>
 std::vector<T, Alloc> zeroed_vector(size_t count) {
-  std::vector<T, Alloc> v;
-  v.reserve(count);
-  advise_huge_pages(v.data(), count * sizeof(T));
-  v.resize(count, T());
-  return v;
+  return std::vector<T, Alloc>(count, T());
 }
 
 // A zero-filled buffer of `count` samples, or TooLarge when its bytes exceed

@@ -1,6 +1,7 @@
 // TIFF through libtiff, written into memory: little-endian, uncompressed,
 // strips of about a million bytes, alpha as an unassociated extra sample,
-// the ICC profile in its tag. Pictures past classic TIFF's 4 GiB become BigTIFF.
+// 72 pixels per inch, the ICC profile in its tag. Pictures past classic
+// TIFF's 4 GiB become BigTIFF.
 
 #include <tiffio.h>
 
@@ -13,7 +14,6 @@
 #include <string>
 
 #include "photo_app/imaging/encoders.h"
-#include "photo_app/imaging/huge_pages.h"
 
 namespace photo_app::imaging {
 namespace {
@@ -97,7 +97,6 @@ ImageResult<Bytes> encode_tiff(const PackedPixels& pixels, const EncodeMetadata&
 
   Bytes out;
   out.reserve(image_bytes + icc_bytes + 4096);
-  advise_huge_pages(out.data(), out.capacity());
   Output output{&out};
   std::unique_ptr<TIFFOpenOptions, OptionsFree> options(TIFFOpenOptionsAlloc());
   TIFFOpenOptionsSetErrorHandlerExtR(options.get(), on_error, &output);
@@ -118,6 +117,10 @@ ImageResult<Bytes> encode_tiff(const PackedPixels& pixels, const EncodeMetadata&
   TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
   TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, rows_per_strip);
   TIFFSetField(t, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+  // Baseline TIFF requires a resolution; 72 per inch is what readers assume.
+  TIFFSetField(t, TIFFTAG_XRESOLUTION, 72.0f);
+  TIFFSetField(t, TIFFTAG_YRESOLUTION, 72.0f);
+  TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
   if (pixels.has_alpha()) {
     const uint16_t extra = EXTRASAMPLE_UNASSALPHA;
     TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, &extra);

@@ -1,13 +1,9 @@
 #include "photo_app/library/backup.h"
 
 #include "photo_app/library/clock.h"
-
-#include <fcntl.h>
-#include <stdio.h>
-#include <unistd.h>
+#include "shell/file_moves.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <system_error>
 
@@ -27,24 +23,37 @@ bool all_digits(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// Renames without ever replacing what is at the target.
-std::error_code rename_no_replace(const fs::path& from, const fs::path& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return {};
-  int err = errno;
-  if (err != EINVAL && err != ENOSYS) return {err, std::generic_category()};
-  // The file system cannot refuse to replace: a hard link can, then drop the old name.
-  if (::link(from.c_str(), to.c_str()) != 0) return {errno, std::generic_category()};
-  if (::unlink(from.c_str()) != 0) return {errno, std::generic_category()};
-  return {};
+// The ending of a backup's name while it is written. A name with it is no
+// backup (list_backups passes it over) until the finished file is renamed.
+constexpr std::string_view kUnfinished = ".part";
+
+// A backup that a kill, a crash or a full disk stopped half-way, or the
+// rollback journal that VACUUM INTO keeps beside it.
+bool is_unfinished_backup_name(std::string_view name) {
+  constexpr std::string_view journal = "-journal";
+  if (name.ends_with(journal)) name.remove_suffix(journal.size());
+  if (!name.ends_with(kUnfinished)) return false;
+  name.remove_suffix(kUnfinished.size());
+  return is_own_backup_name(name);
 }
 
-std::error_code sync_path(const fs::path& p, bool directory) {
-  int fd = ::open(p.c_str(), (directory ? O_RDONLY | O_DIRECTORY : O_RDONLY) | O_CLOEXEC);
-  if (fd < 0) return {errno, std::generic_category()};
+// Backups are written one at a time, on the window's thread: whatever is
+// unfinished when the next one starts was stopped.
+void remove_unfinished_backups(const fs::path& folder) {
   std::error_code ec;
-  if (::fsync(fd) != 0) ec = {errno, std::generic_category()};
-  ::close(fd);
-  return ec;
+  fs::directory_iterator it(folder, ec);
+  if (ec) return;
+  for (fs::directory_iterator end; it != end; it.increment(ec)) {
+    if (ec) break;
+    std::error_code ignored;
+    if (is_unfinished_backup_name(it->path().filename().native())) fs::remove(it->path(), ignored);
+  }
+}
+
+void remove_unfinished(const fs::path& partial) {
+  std::error_code ignored;
+  fs::remove(partial, ignored);
+  fs::remove(fs::path(partial) += "-journal", ignored);
 }
 
 // Copies a backup into place through a temporary name, synced before and after
@@ -55,17 +64,14 @@ std::error_code restore_copy(const fs::path& backup, const fs::path& target) {
   std::error_code ec;
   fs::remove(temp, ec);
   fs::copy_file(backup, temp, fs::copy_options::none, ec);
-  if (ec) return ec;
-  if ((ec = sync_path(temp, false))) {
-    fs::remove(temp, ec);
-    return ec;
-  }
-  if ((ec = rename_no_replace(temp, target))) {
+  if (!ec) ec = shell::sync_file(temp);
+  if (!ec) ec = shell::rename_no_replace(temp, target);
+  if (ec) {
     std::error_code ignored;
     fs::remove(temp, ignored);
     return ec;
   }
-  (void)sync_path(target.parent_path(), true);
+  shell::sync_folder(target.parent_path());
   return {};
 }
 
@@ -108,22 +114,47 @@ Result<fs::path> backup_catalog(Catalog& catalog) {
   std::error_code ec;
   fs::create_directories(folder, ec);
   if (ec) return base::fail(LibraryError::write(ec));
+  remove_unfinished_backups(folder);
 
-  fs::path target = folder / ("catalog-" + backup_stamp(std::chrono::system_clock::now()) + ".sqlite");
-  for (int n = 2; path_taken(target); ++n) {
-    std::string name = "catalog-";
-    name.append(backup_stamp(std::chrono::system_clock::now())).append("-").append(std::to_string(n)).append(".sqlite");
-    target = folder / name;
+  int n = 2;
+  auto free_name = [&](fs::path target) {
+    while (path_taken(target)) {
+      std::string name = "catalog-" + backup_stamp(std::chrono::system_clock::now());
+      name.append("-").append(std::to_string(n++)).append(".sqlite");
+      target = folder / name;
+    }
+    return target;
+  };
+  fs::path target = free_name(folder / ("catalog-" + backup_stamp(std::chrono::system_clock::now()) + ".sqlite"));
+
+  // Written whole and on disk under a name that is no backup yet: a kill half
+  // way must never leave a file that counts as the newest backup.
+  fs::path partial = target;
+  partial += kUnfinished;
+  {
+    auto stmt = catalog.db().prepare("VACUUM INTO ?1");
+    if (!stmt) return base::fail(stmt.error());
+    sqlite::Status ran = stmt->bind(1, partial.native());
+    if (ran) ran = stmt->run();
+    if (!ran) {
+      remove_unfinished(partial);
+      return base::fail(ran.error());
+    }
   }
-
-  auto stmt = catalog.db().prepare("VACUUM INTO ?1");
-  if (!stmt) return base::fail(stmt.error());
-  if (auto b = stmt->bind(1, target.native()); !b) return base::fail(b.error());
-  if (auto r = stmt->run(); !r) return base::fail(r.error());
-
-  // Older backups go only once this one is surely on disk: a crash must never
-  // leave fewer good copies than before.
-  if (sync_path(target, false) || sync_path(folder, true)) return target;
+  if (const std::error_code synced = shell::sync_file(partial)) {
+    remove_unfinished(partial);
+    return base::fail(LibraryError::write(synced));
+  }
+  while (const std::error_code moved = shell::rename_no_replace(partial, target)) {
+    if (moved != std::errc::file_exists) {
+      remove_unfinished(partial);
+      return base::fail(LibraryError::write(moved));
+    }
+    target = free_name(target);
+  }
+  // Older backups go only once this one is surely on disk under its name: a
+  // crash must never leave fewer good copies than before.
+  shell::sync_folder(folder);
 
   // Prune only backups of our own naming, and never the one just written.
   std::vector<fs::path> own;
@@ -191,7 +222,7 @@ Result<Replacement> replace_damaged_catalog(const fs::path& package, const Libra
     aside = aside_for(n);
     if (path_taken(aside) || path_taken(with_suffix(aside, "-wal")) || path_taken(with_suffix(aside, "-shm")))
       continue;
-    moved = rename_no_replace(file, aside);
+    moved = shell::rename_no_replace(file, aside);
     if (moved != std::errc::file_exists) break;
   }
   if (moved) return base::fail(LibraryError::write(moved));
@@ -200,7 +231,7 @@ Result<Replacement> replace_damaged_catalog(const fs::path& package, const Libra
 
   for (const char* suffix : {"-wal", "-shm"}) {
     fs::path side = with_suffix(file, suffix);
-    if (path_taken(side)) (void)rename_no_replace(side, with_suffix(aside, suffix));
+    if (path_taken(side)) (void)shell::rename_no_replace(side, with_suffix(aside, suffix));
   }
   // A write-ahead log left behind would be replayed onto the restored copy.
   if (path_taken(with_suffix(file, "-wal")))

@@ -28,6 +28,12 @@ Status create_folder(const fs::path& folder) {
   return {};
 }
 
+// While off, closing the last connection leaves the catalog file and its
+// write-ahead log as they are instead of merging the log into the file.
+void checkpoint_on_close(sqlite::Connection& conn, bool on) {
+  (void)sqlite3_db_config(conn.handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, on ? 0 : 1, nullptr);
+}
+
 sqlite::Result<bool> holds_no_schema(sqlite::Connection& conn) {
   auto stmt = conn.prepare("SELECT COUNT(*) FROM sqlite_master");
   if (!stmt) return base::fail(stmt.error());
@@ -112,6 +118,9 @@ Result<Catalog> open_or_create_catalog(const fs::path& package, const OpenOption
   auto conn = sqlite::Connection::open(file);
   if (!conn) return base::fail(LibraryError::read(conn.error()));
   Catalog catalog{package, std::move(*conn)};
+  // A catalog that fails on the way is closed as it was found: a damaged one
+  // is set aside with the last transactions still in its -wal.
+  checkpoint_on_close(catalog.db(), false);
 
   if (auto set = catalog.db().set_busy_timeout(timeout_ms(options.busy_timeout)); !set)
     return base::fail(LibraryError::read(set.error()));
@@ -163,6 +172,7 @@ Result<Catalog> open_or_create_catalog(const fs::path& package, const OpenOption
   if (auto purged = purge_removed_photos(catalog); !purged) return base::fail(purged.error());
   if (auto retried = retry_unreadable_thumbs(catalog); !retried) return base::fail(retried.error());
   if (auto daily = daily_backup(catalog); !daily) return base::fail(daily.error());
+  checkpoint_on_close(catalog.db(), true);
   return catalog;
 }
 

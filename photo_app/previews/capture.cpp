@@ -1,8 +1,5 @@
 #include "photo_app/previews/capture.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -10,6 +7,7 @@
 #include "photo_app/imaging/exif.h"
 #include "photo_app/library/clock.h"
 #include "photo_app/library/text.h"
+#include "shell/file_moves.h"
 
 namespace photo_app::previews {
 namespace {
@@ -86,8 +84,9 @@ std::optional<imaging::SidecarInfo> sidecar_for_import(std::optional<imaging::Si
   return std::move(read.value());
 }
 
-base::Result<std::filesystem::path, shell::IoError> free_file_name(const std::filesystem::path& folder,
-                                                                   std::string_view name) {
+base::Result<std::filesystem::path, shell::IoError> move_to_free_name(const std::filesystem::path& file,
+                                                                      const std::filesystem::path& folder,
+                                                                      std::string_view name) {
   if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos ||
       name.find('\0') != std::string_view::npos)
     name = "photo.jpg";
@@ -96,20 +95,17 @@ base::Result<std::filesystem::path, shell::IoError> free_file_name(const std::fi
   const std::string stem(has_extension ? name.substr(0, dot) : name);
   const std::string extension(has_extension ? name.substr(dot + 1) : std::string_view());
   auto candidate = [&](uint32_t number) {
-    std::string file = stem;
-    if (number > 1) file.append("-").append(std::to_string(number));
-    if (has_extension) file.append(".").append(extension);
-    return folder / file;
+    std::string free = stem;
+    if (number > 1) free.append("-").append(std::to_string(number));
+    if (has_extension) free.append(".").append(extension);
+    return folder / free;
   };
   // 1 is the name itself, then -2, -3 and so on.
   for (uint32_t number = 1; number <= 99999; ++number) {
     const std::filesystem::path path = candidate(number);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-    if (fd >= 0) {
-      ::close(fd);
-      return path;
-    }
-    if (errno != EEXIST) return base::fail(shell::IoError::from_errno(errno));
+    const std::error_code moved = shell::rename_no_replace(file, path);
+    if (!moved) return path;
+    if (moved != std::errc::file_exists) return base::fail(shell::IoError::from_errno(moved.value()));
   }
   return base::fail(shell::IoError{0, "no free file name"});
 }

@@ -38,14 +38,16 @@ ImportCapture capture_from_exif(const std::optional<imaging::Bytes>& exif, int64
 std::optional<imaging::SidecarInfo> sidecar_for_import(std::optional<imaging::SidecarInfo> sidecar,
                                                        const std::optional<imaging::Bytes>& embedded_xmp);
 
-// Creates a new empty file for a copy in `folder` and returns its path:
-// "name.ext", else "name-2.ext", "name-3.ext" … up to 99999. Each name is
-// created exclusively, so an existing file, folder or link is never reused
-// and two imports cannot take one name. Copy into the returned file.
-// A name without a usable stem ("", ".", "..", one holding "/") counts as
-// "photo.jpg". Fails with "no free file name" or the system's error.
-base::Result<std::filesystem::path, shell::IoError> free_file_name(const std::filesystem::path& folder,
-                                                                   std::string_view name);
+// Gives `file`, a finished copy that lies in `folder`, its free name there
+// and returns the new path: "name.ext", else "name-2.ext", "name-3.ext" … up
+// to 99999. Each name is taken by a rename that never replaces, so an
+// existing file, folder or link is never reused and two imports cannot take
+// one name. A name without a usable stem ("", ".", "..", one holding "/")
+// counts as "photo.jpg". Fails with "no free file name" or the system's
+// error; `file` then stays where it was.
+base::Result<std::filesystem::path, shell::IoError> move_to_free_name(const std::filesystem::path& file,
+                                                                      const std::filesystem::path& folder,
+                                                                      std::string_view name);
 
 // "Png", "Jpeg", "Tiff", "WebP", "Gif", "Bmp", "Tga", "Exr", "Hdr", "Heif", "Psd".
 std::string_view format_name(imaging::ImageFormat format);

@@ -47,11 +47,26 @@ base::Result<void, shell::IoError> read_exactly(int fd, uint8_t* out, std::size_
   return {};
 }
 
+// BLAKE3's C code finds out what the processor can do on its first hash and
+// keeps that in a plain global; two first hashes at once would race on it.
+// One hash made once, before any other, fills it; later ones only read it.
+void begin_hash(blake3_hasher& hasher) {
+  static const bool features_known = [] {
+    blake3_hasher first;
+    blake3_hasher_init(&first);
+    uint8_t digest[BLAKE3_OUT_LEN];
+    blake3_hasher_finalize(&first, digest, sizeof digest);
+    return true;
+  }();
+  (void)features_known;
+  blake3_hasher_init(&hasher);
+}
+
 }  // namespace
 
 std::string blake3_hex(const void* data, std::size_t size) {
   blake3_hasher hasher;
-  blake3_hasher_init(&hasher);
+  begin_hash(hasher);
   blake3_hasher_update(&hasher, data, size);
   uint8_t digest[BLAKE3_OUT_LEN];
   blake3_hasher_finalize(&hasher, digest, sizeof digest);
@@ -66,7 +81,7 @@ base::Result<std::string, shell::IoError> content_hash(const std::filesystem::pa
   const uint64_t size = uint64_t(std::max<off_t>(info.st_size, 0));
 
   blake3_hasher hasher;
-  blake3_hasher_init(&hasher);
+  begin_hash(hasher);
   uint8_t size_bytes[8];
   for (int i = 0; i < 8; ++i) size_bytes[i] = uint8_t(size >> (8 * i));
   blake3_hasher_update(&hasher, size_bytes, sizeof size_bytes);

@@ -108,7 +108,7 @@ base::Result<Naming> read_naming(json::Reader& reader) {
 
 }  // namespace
 
-std::string clean_file_name_text(std::string_view text, std::size_t limit) {
+std::string keep_file_name_characters(std::string_view text, std::size_t limit) {
   const std::string valid = lib::storable_text(text);
   std::string kept;
   std::size_t chars = 0, i = 0;
@@ -120,6 +120,11 @@ std::string clean_file_name_text(std::string_view text, std::size_t limit) {
     kept.append(valid, at, i - at);
     ++chars;
   }
+  return kept;
+}
+
+std::string clean_file_name_text(std::string_view text, std::size_t limit) {
+  const std::string kept = keep_file_name_characters(text, limit);
   std::string_view trimmed = lib::trim_white_space(kept);
   while (!trimmed.empty() && trimmed.front() == '.') trimmed.remove_prefix(1);
   while (!trimmed.empty() && trimmed.back() == '.') trimmed.remove_suffix(1);

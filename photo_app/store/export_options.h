@@ -83,6 +83,9 @@ Options sanitize_export_options(Options options);
 // (" * / : < > ? \ |), keeps the first `limit` characters left, trims white
 // space and then every "." at both ends.
 std::string clean_file_name_text(std::string_view text, std::size_t limit);
+// Its first step alone: the characters dropped, at most `limit` kept, the
+// ends as they are.
+std::string keep_file_name_characters(std::string_view text, std::size_t limit);
 
 // The JSON forms: all keys always written, in declared order; a folder that
 // is not valid UTF-8 is written as null (a photo.json that cannot be written

@@ -1,15 +1,13 @@
 #include "photo_app/store/store.h"
 
-#include <fcntl.h>
-#include <stdio.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <system_error>
 
 #include "photo_app/settings/settings_json.h"
 #include "photo_app/store/record_reading.h"
+#include "shell/file_moves.h"
 #include "shell/json_file.h"
 #include "shell/log.h"
 
@@ -108,22 +106,12 @@ base::Status read_list(json::Reader& reader, std::vector<T>& out, Read&& read) {
 
 std::string system_text(int code) { return std::error_code(code, std::generic_category()).message(); }
 
-// Moves the file to `to` unless something is there already.
-int rename_no_replace(const std::filesystem::path& from, const std::filesystem::path& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS) return errno;
-  // A file system without the flag: a hard link never replaces either.
-  if (::link(from.c_str(), to.c_str()) != 0) return errno;
-  ::unlink(from.c_str());
-  return 0;
-}
-
 void set_aside(const std::filesystem::path& target) {
   int error = 0;
   for (int n = 1; n <= 100; ++n) {
     std::filesystem::path kept = target;
     kept += n == 1 ? ".bad" : ".bad." + std::to_string(n);
-    error = rename_no_replace(target, kept);
+    error = shell::rename_no_replace(target, kept).value();
     if (error == 0) {
       shell::log::warn(kLogTarget, "photo.json could not be read; it was kept as " + kept.filename().string() +
                                        " and a new one is written");

@@ -1,16 +1,19 @@
 #include "photo_app/transfer/import_job.h"
 
 #include <fcntl.h>
-#include <sys/sendfile.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <condition_variable>
 #include <ctime>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <unordered_map>
 
@@ -22,6 +25,10 @@
 #include "photo_app/previews/hash.h"
 #include "photo_app/previews/thumbnails.h"
 #include "photo_app/settings/settings.h"
+#include "shell/atomic_file.h"
+#include "shell/file_moves.h"
+#include "shell/unique_fd.h"
+#include "shell/write_fully.h"
 
 namespace photo_app::transfer {
 namespace {
@@ -215,51 +222,83 @@ class Preparers {
   std::vector<std::thread> threads_;
 };
 
-base::Result<void, shell::IoError> copy_file_into(const fs::path& source, const fs::path& target) {
-  const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (in < 0) return base::fail(shell::IoError::from_errno(errno));
-  // The target is the empty file free_file_name just created; a link put in
-  // its place since is not followed.
-  const int out = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY);
-  if (out < 0) {
-    const int e = errno;
-    ::close(in);
-    return base::fail(shell::IoError::from_errno(e));
-  }
-  int error = 0;
+// The ending of a copy's hidden temporary name while its bytes are written.
+constexpr std::string_view kCopyEnding = ".importing";
+constexpr int kMaxCopyNameTries = 1000;
+std::atomic<std::uint64_t> g_copy_counter{0};
+
+// Every byte of `in` to `out`: the system's error number, or 0.
+int copy_bytes(int in, int out) {
   for (;;) {
     const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, std::size_t(1) << 30, 0);
     if (n > 0) continue;
-    if (n == 0) break;
+    if (n == 0) return 0;
     if (errno == EINTR) continue;
-    if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP) {
-      error = errno;
-      break;
-    }
-    // No in-kernel copy between these two: plain reads and writes.
-    char buffer[1 << 16];
-    for (;;) {
-      const ssize_t got = ::read(in, buffer, sizeof buffer);
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) error = errno;
-      if (got <= 0) break;
-      for (ssize_t put = 0; put < got;) {
-        const ssize_t w = ::write(out, buffer + put, std::size_t(got - put));
-        if (w < 0 && errno == EINTR) continue;
-        if (w < 0) {
-          error = errno;
-          break;
-        }
-        put += w;
-      }
-      if (error) break;
-    }
+    if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP) return errno;
     break;
   }
-  ::close(in);
-  if (::close(out) != 0 && !error) error = errno;
-  if (error) return base::fail(shell::IoError::from_errno(error));
-  return {};
+  // No in-kernel copy between these two: plain reads and writes.
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t got = ::read(in, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return errno;
+    if (got == 0) return 0;
+    if (!shell::write_fully(out, std::string_view(buffer, std::size_t(got)))) return errno;
+  }
+}
+
+// The copy of `source` in `folder` under the free name for `name`: written
+// whole to a hidden temporary file beside it, flushed to the storage device,
+// and only then renamed, so that a kill never leaves part of a photo under a
+// real name.
+base::Result<fs::path, shell::IoError> copy_to_free_name(const fs::path& source, const fs::path& folder,
+                                                         const std::string& name) {
+  const shell::UniqueFd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (!in) return base::fail(shell::IoError::from_errno(errno));
+  const pid_t pid = ::getpid();
+  fs::path temporary;
+  shell::UniqueFd out;
+  for (int attempt = 0; attempt < kMaxCopyNameTries && !out; ++attempt) {
+    temporary = folder / shell::temporary_name(name, pid, g_copy_counter.fetch_add(1), kCopyEnding);
+    out.reset(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666));
+    if (!out && errno != EEXIST) return base::fail(shell::IoError::from_errno(errno));
+  }
+  if (!out) return base::fail(shell::IoError{0, "no free temporary name"});
+  int error = copy_bytes(in.get(), out.get());
+  if (!error) error = shell::sync_file(out.get()).value();
+  // A close that fails may mean the data never reached the file (NFS, quota).
+  if (::close(out.release()) != 0 && !error) error = errno;
+  if (error) {
+    ::unlink(temporary.c_str());
+    return base::fail(shell::IoError::from_errno(error));
+  }
+  auto placed = previews::move_to_free_name(temporary, folder, name);
+  if (!placed) ::unlink(temporary.c_str());
+  return placed;
+}
+
+// Removes from `folder` the temporary copies of imports that were killed half
+// way: those whose process is gone. A running import's copies stay.
+void remove_stale_copies(const fs::path& folder) {
+  std::error_code ec;
+  fs::directory_iterator it(folder, ec);
+  for (fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
+    const std::string file_name = it->path().filename().native();
+    std::string_view name = file_name;
+    if (!name.starts_with('.') || !name.ends_with(kCopyEnding)) continue;
+    name.remove_suffix(kCopyEnding.size());
+    const std::size_t dot = name.rfind('.');
+    const std::size_t dash = name.find('-', dot == std::string_view::npos ? name.size() : dot);
+    if (dot == std::string_view::npos || dash == std::string_view::npos) continue;
+    pid_t pid = 0;
+    const char* first = name.data() + dot + 1;
+    const char* last = name.data() + dash;
+    if (auto [at, failed] = std::from_chars(first, last, pid); failed != std::errc() || at != last || pid <= 0)
+      continue;
+    if (::kill(pid, 0) == 0 || errno != ESRCH) continue;
+    ::unlink(it->path().c_str());
+  }
 }
 
 std::string_view leading_part(std::string_view text, std::size_t bytes) {
@@ -317,6 +356,7 @@ ImportMessage run_import_job(ImportJobInput input, Job& job, const ProgressSende
   workers = unsigned(std::min<std::size_t>(workers, std::max<std::size_t>(n, 1)));
   auto last_signal = std::chrono::steady_clock::now() - kListSignalInterval;
   bool unsignalled = false;
+  std::set<fs::path> tidied;  // copy folders already rid of killed imports' copies
   {
     Preparers preparers(input.package, input.files, n == 0 ? 0 : workers);
     for (std::size_t i = 0; i < n; ++i) {
@@ -353,15 +393,12 @@ ImportMessage run_import_job(ImportJobInput input, Job& job, const ProgressSende
           std::error_code made;
           fs::create_directories(folder, made);
           if (made) return fail(read_failure({made.value(), made.message()}));
+          if (tidied.insert(folder).second) remove_stale_copies(folder);
           std::string name = file.filename().string();
           if (name.empty() || !json::is_valid_utf8(name)) name = "photo.jpg";
-          auto reserved = previews::free_file_name(folder, name);
-          if (!reserved) return fail(read_failure(reserved.error()));
-          if (auto copied = copy_file_into(file, *reserved); !copied) {
-            ::unlink(reserved->c_str());
-            return fail(read_failure(copied.error()));
-          }
-          copy = *reserved;
+          auto copied = copy_to_free_name(file, folder, name);
+          if (!copied) return fail(read_failure(copied.error()));
+          copy = *copied;
           row.path = *copy;
         }
         auto id = lib::insert_photo(catalog, row);

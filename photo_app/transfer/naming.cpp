@@ -13,6 +13,26 @@
 namespace photo_app::transfer {
 namespace {
 
+bool continues_character(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+std::size_t count_characters(std::string_view text) {
+  return std::size_t(std::count_if(text.begin(), text.end(), [](char c) { return !continues_character(c); }));
+}
+
+// The longest start of `text` of at most `chars` characters and `bytes`
+// bytes that ends at a character boundary.
+std::string_view leading_characters(std::string_view text, std::size_t chars, std::size_t bytes) {
+  std::size_t end = 0, kept = 0;
+  while (end < text.size() && kept < chars) {
+    std::size_t next = end + 1;
+    while (next < text.size() && continues_character(text[next])) ++next;
+    if (next > bytes) break;
+    end = next;
+    ++kept;
+  }
+  return text.substr(0, end);
+}
+
 std::uint32_t round_side(double v) {
   const double r = std::round(v);  // half away from zero
   if (!(r >= 1)) return 1;
@@ -39,41 +59,49 @@ std::string file_stem(std::string_view name) {
   return std::string(name.substr(0, dot));
 }
 
-std::string export_base_name(const library::Photo& photo, const store::Naming& naming, std::size_t position) {
+BaseName export_base_name(const library::Photo& photo, const store::Naming& naming, std::size_t position) {
   switch (naming.kind) {
     case store::Naming::Kind::Original: {
       std::string stem = file_stem(photo.file_name);
       if (stem.empty()) stem = "photo";
       if (!photo.copy_name.empty()) stem += " " + photo.copy_name;
-      return stem;
+      return {stem, {}};
     }
     case store::Naming::Kind::Numbered: {
       char number[32];
-      std::snprintf(number, sizeof number, "%03zu", position);
-      return (naming.name.empty() ? std::string("photo") : naming.name) + "-" + number;
+      std::snprintf(number, sizeof number, "-%03zu", position);
+      return {naming.name.empty() ? std::string("photo") : naming.name, number};
     }
     case store::Naming::Kind::Taken: {
-      if (photo.taken.empty()) return "photo";
+      if (photo.taken.empty()) return {"photo", {}};
       std::string base = photo.taken;
       for (char& c : base) {
         if (c == ':') c = '-';
         if (c == 'T') c = ' ';
       }
-      return base;
+      return {base, {}};
     }
   }
-  return "photo";
+  return {"photo", {}};
 }
 
-std::string export_stem(std::string_view base, std::string_view suffix, store::FileType type) {
-  std::string stem = store::clean_file_name_text(std::string(base) + std::string(suffix), kMaxStemChars);
-  if (stem.empty()) stem = "photo";
+std::string export_stem(const BaseName& base, std::string_view suffix, store::FileType type) {
   const std::size_t room = kMaxNameBytes - (1 + std::to_string(kMaxNameNumber).size()) - 1 - export_extension(type).size();
-  if (stem.size() > room) {
-    std::size_t cut = room;
-    while (cut > 0 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80) --cut;
-    stem.resize(cut);
-  }
+  // Characters the cleaning drops count toward neither limit, so they go first.
+  const std::string name = store::keep_file_name_characters(base.name, kMaxStemChars);
+  const std::string tail = store::keep_file_name_characters(suffix, kMaxStemChars);
+  std::size_t chars = kMaxStemChars - std::min(count_characters(base.number), kMaxStemChars);
+  std::size_t bytes = room - std::min(base.number.size(), room);
+  const std::string_view kept_tail = leading_characters(tail, chars, bytes);
+  chars -= count_characters(kept_tail);
+  bytes -= kept_tail.size();
+  const std::string_view kept_name = leading_characters(name, chars, bytes);
+  // A cut name may end in a blank or a full stop: cleaned again, it loses them.
+  std::string stem = kept_name.size() < name.size() ? store::clean_file_name_text(kept_name, kMaxStemChars)
+                                                    : std::string(kept_name);
+  stem.append(base.number).append(kept_tail);
+  stem = store::clean_file_name_text(stem, kMaxStemChars);
+  if (stem.empty()) stem = "photo";
   return stem;
 }
 

@@ -29,16 +29,26 @@ std::string_view export_extension(store::FileType type);
 // without a dot, or whose only dot is its first character, stays whole.
 std::string file_stem(std::string_view file_name);
 
+// The naming's base of one photo: its name, and for numbered naming the
+// running number behind it, which a name that is too long never loses.
+struct BaseName {
+  std::string name;
+  std::string number;  // "-001"; empty for the other namings
+};
+
 // The naming's base for the photo at 1-based `position` of the export list:
 // the file's stem (with a virtual copy's name after a blank), the numbered
-// name with the position in at least three digits, or the capture time with
-// ":" as "-" and "T" as a blank; "photo" when there is nothing.
-std::string export_base_name(const library::Photo& photo, const store::Naming& naming, std::size_t position);
+// name ("photo" when empty) with "-" and the position in at least three
+// digits, or the capture time with ":" as "-" and "T" as a blank; "photo"
+// when there is nothing.
+BaseName export_base_name(const library::Photo& photo, const store::Naming& naming, std::size_t position);
 
-// Base and suffix joined and cleaned (at most 200 characters), "photo" when
-// that leaves nothing; then cut at a character boundary where needed so that
-// the longest name tried, "<stem> 99999.<extension>", fits 255 bytes.
-std::string export_stem(std::string_view base, std::string_view suffix, store::FileType type);
+// Base, number and suffix joined and cleaned (at most 200 characters),
+// "photo" when that leaves nothing. Where the whole would not fit 200
+// characters, or the longest name tried, "<stem> 99999.<extension>", would
+// not fit 255 bytes, the base is cut first, then the suffix, never the
+// number; a cut base is cleaned again, so it ends in no blank or full stop.
+std::string export_stem(const BaseName& base, std::string_view suffix, store::FileType type);
 
 // Creates "<stem>.<ext>", else "<stem> 2.<ext>" … "<stem> 99999.<ext>",
 // exclusively with mode 0666 (less the creation mask), and returns the path

@@ -303,9 +303,13 @@ double inverse_arc_length(const Segment& s, double distance, double accuracy) {
 }
 
 Path circle_to_cubics(Point c, double r, double tolerance) {
+  // A radius or tolerance that is not a number (or both infinite) makes no
+  // circle, and no count of arcs can be worked out from it.
+  const double ratio = r / tolerance;
+  if (std::isnan(ratio)) return {};
   uint32_t n = 4;
   double arm = 0.551915024494;
-  if (!(r / tolerance < 5099.959200326397)) {
+  if (!(ratio < 5099.959200326397)) {
     double v = std::ceil(std::pow(1.1163 * r / tolerance, 1.0 / 6));
     n = v > 1000 ? 1000u : static_cast<uint32_t>(std::max(v, 4.0));
     arm = 4.0 / 3 * std::tan(M_PI / (2 * n));

@@ -200,6 +200,7 @@ double inverse_arc_length(const Segment& s, double distance, double accuracy);
 
 // A circle as a closed run of cubic arcs starting at (cx + r, cy) and turning
 // towards +y: 4 arcs while r / tolerance is small, more for large circles.
+// Empty when r / tolerance is not a number.
 Path circle_to_cubics(Point centre, double radius, double tolerance);
 
 // Simplifies each subpath by fitting cubics within `accuracy`, never across a

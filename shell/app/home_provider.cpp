@@ -6,12 +6,14 @@
 
 #include "photo_app/editor/commands/app_hooks.h"
 #include "photo_app/editor/commands/window_tasks.h"
+#include "photo_app/editor/listeners/task_guides.h"
 #include "photo_app/editor/main_editor.h"
 #include "photo_app/editor/update.h"
 #include "photo_app/editor/window/open_paths.h"
 #include "photo_app/previews/upkeep.h"
 #include "shell/app/photo_host.h"
 #include "shell/home/samples/sample_topics.h"
+#include "shell/learn/topics.h"
 
 namespace shell::app {
 namespace {
@@ -50,8 +52,8 @@ std::vector<home::StartItem> PhotoHome::tasks() const {
     item.description = task.description;
     item.keywords = task.keywords;
     item.icon = static_cast<std::uint16_t>(kFirstTaskIcon + i);
-    item.action = std::make_shared<const std::function<void(QWidget&)>>(
-        [kind = task.task](QWidget&) { on_main_editor([kind](editor::Editor& e) { commands::start_screen_task(e, kind); }); });
+    // Its guide first (when guides are on), then the window's step.
+    item.action = editor::listeners::task_card_action(task.task);
     items.push_back(std::move(item));
   }
   return items;
@@ -67,6 +69,8 @@ std::string PhotoHome::icon_path(std::uint16_t icon) const {
 }
 
 std::vector<home::SamplePhoto> PhotoHome::samples() const { return home::sample_topics(); }
+
+std::size_t PhotoHome::guide_count() const { return learn::learn_topic_count(); }
 
 std::vector<std::string> PhotoHome::file_extensions() const {
   return {"jpg", "jpeg", "jpe", "png", "tif", "tiff", "webp", "heic", "heif", "hif", "gif", "bmp"};
@@ -89,9 +93,8 @@ home::ThumbnailSource PhotoHome::thumbnail_source() const {
   return [](const std::filesystem::path& package) { return photo_app::previews::newest_preview(package); };
 }
 
-bool PhotoHome::can_open(const std::filesystem::path& path) const {
-  // Library packages are folders the start screen opens as files.
-  return can_open_photo(path) || editor::window::is_library_package(path);
-}
+// Photos only: a library package dropped on the start screen is not a file
+// it opens (the main window and the Open chooser open libraries).
+bool PhotoHome::can_open(const std::filesystem::path& path) const { return can_open_photo(path); }
 
 }  // namespace shell::app

@@ -24,6 +24,8 @@ class PhotoHome : public home::ShellHost, public home::HomeProvider {
   std::string craft_name() const override;
   std::vector<home::StartItem> tasks() const override;
   std::vector<home::SamplePhoto> samples() const override;
+  // The learn topics: they show the Learn page.
+  std::size_t guide_count() const override;
   std::vector<std::string> file_extensions() const override;
   std::vector<std::filesystem::path> recent_files() const override;
   void remove_recent(const std::filesystem::path& path) override;

@@ -13,13 +13,12 @@ constexpr KeyContext P = KeyContext::Photos;
 constexpr ActionRef plain(std::string_view name) { return ActionRef{name, std::nullopt}; }
 constexpr ActionRef with(std::string_view name, std::uint8_t value) { return ActionRef{name, value}; }
 
-constexpr std::array<KeyBinding, 6> kApplication{{
+constexpr std::array<KeyBinding, 5> kApplication{{
     {"cmd-,", plain("shell::OpenSettings"), KeyContext::None},
     {"cmd-w", plain("shell::CloseDocument"), KeyContext::None},
     {"cmd-q", plain("shell::Quit"), KeyContext::None},
     {"cmd-m", plain("shell::Minimize"), KeyContext::None},
     {"cmd-h", plain("shell::Hide"), KeyContext::None},
-    {"alt-cmd-h", plain("shell::HideOthers"), KeyContext::None},
 }};
 
 constexpr std::array<KeyBinding, 60> kPhotoWindow{{

@@ -33,7 +33,7 @@ struct KeyBinding {
   KeyContext context = KeyContext::None;
 };
 
-// The six application keys, bound without a context.
+// The five application keys, bound without a context.
 std::span<const KeyBinding> application_bindings();
 
 // The 60 bindings of the photo commands, in the order of the key map.

@@ -44,7 +44,6 @@
 #include "shell/learn/progress.h"
 #include "shell/ml/manager.h"
 #include "shell/ml/manifest.h"
-#include "shell/home/view/platform.h"
 #include "shell/settings/window/settings_window.h"
 #include "shell/data_dir.h"
 #include "shell/entry.h"
@@ -132,7 +131,6 @@ editor::window::MainWindowSetup window_setup(RecentList recent) {
   services.ai_connect_status = &ai::ai_connect_chip_status;
   services.observe_ai_connect = &ai::observe_ai_session;
   services.show_about = [](QWidget* window) { show_about_dialog(window); };
-  services.accept_dropped_paths = &home::view::accept_dropped_paths;
   services.open_ai_connect_settings = &settings::open_ai_connect_settings;
   services.support_address = std::string(app_info().support_address);
   services.open_import_sheet = g_parts.open_import_sheet;

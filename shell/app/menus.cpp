@@ -62,14 +62,15 @@ std::vector<Menu> app_menus(const MenuState& state) {
   MenuBuilder b(state.display_name);
   std::vector<Menu> menus;
 
-  // The desktop has no Services menu to fill; its place and separator go.
+  // The desktop has no Services menu to fill, and no hiding of other
+  // programs' windows: the Services item with its separator and Hide Others
+  // go.
   menus.push_back(b.item(AppText::About, "shell::About")
                       .item(AppText::SettingsItem, "shell::OpenSettings")
                       .item(AppText::CheckForUpdates, "shell::CheckForUpdates")
                       .item(AppText::ContactSupport, "shell::ContactSupport")
                       .separator()
                       .item(AppText::Hide, "shell::Hide")
-                      .item(AppText::HideOthers, "shell::HideOthers")
                       .item(AppText::ShowAll, "shell::ShowAll")
                       .separator()
                       .item(AppText::Quit, "shell::Quit")

@@ -86,12 +86,10 @@ void install_application_handlers() {
     if (g_settings_opener) g_settings_opener(true);
   });
   // The desktop has no hiding of whole applications: Hide minimises our
-  // windows, Show All brings them back, and other applications are not ours
-  // to hide.
+  // windows and Show All brings them back.
   actions.set_application_handler(ShellAction::Hide, [](const ShellActionValue&) {
     each_window([](QWidget* window) { window->showMinimized(); });
   });
-  actions.set_application_handler(ShellAction::HideOthers, [](const ShellActionValue&) {});
   actions.set_application_handler(ShellAction::ShowAll, [](const ShellActionValue&) {
     each_window([](QWidget* window) {
       if (window->isMinimized()) window->setWindowState(window->windowState() & ~Qt::WindowMinimized);

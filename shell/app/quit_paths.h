@@ -9,7 +9,7 @@
 namespace shell::app {
 
 // The application-level handlers of shell::Quit, shell::OpenSettings,
-// shell::Hide, shell::HideOthers, shell::ShowAll and shell::CheckForUpdates.
+// shell::Hide, shell::ShowAll and shell::CheckForUpdates.
 void install_application_handlers();
 
 // Opens the Settings window (or brings it forward), on the AI Connect page

@@ -13,18 +13,20 @@
 namespace shell::app {
 namespace {
 
-constexpr std::array<ShellAction, 14> kActions = {
+// The desktop has no hiding of other programs' windows: shell::HideOthers is
+// not among them.
+constexpr std::array<ShellAction, 13> kActions = {
     ShellAction::CheckForUpdates,   ShellAction::SetAppearance, ShellAction::ContactSupport, ShellAction::CloseDocument,
     ShellAction::ToggleAiConnect,   ShellAction::AiConnectSettings, ShellAction::Quit,        ShellAction::ShowAll,
     ShellAction::Minimize,          ShellAction::ZoomWindow,    ShellAction::OpenSettings,   ShellAction::About,
-    ShellAction::Hide,              ShellAction::HideOthers,
+    ShellAction::Hide,
 };
 
-constexpr std::array<std::string_view, 14> kNames = {
+constexpr std::array<std::string_view, 13> kNames = {
     "shell::CheckForUpdates", "shell::SetAppearance", "shell::ContactSupport", "shell::CloseDocument",
     "shell::ToggleAiConnect", "shell::AiConnectSettings", "shell::Quit",    "shell::ShowAll",
     "shell::Minimize",        "shell::ZoomWindow",       "shell::OpenSettings", "shell::About",
-    "shell::Hide",            "shell::HideOthers",
+    "shell::Hide",
 };
 
 std::size_t index_of(ShellAction action) { return static_cast<std::size_t>(action); }
@@ -37,8 +39,8 @@ QWidget* target_window() {
   return nullptr;
 }
 
-// The six application keys in Qt's portable key text ("alt-cmd-h" is
-// "Ctrl+Alt+H"): cmd is Ctrl, ctrl is Meta.
+// The application keys in Qt's portable key text ("cmd-h" is "Ctrl+H"):
+// cmd is Ctrl, ctrl is Meta.
 QKeySequence application_key(std::string_view keystroke) {
   int modifiers = 0;
   std::string_view rest = keystroke;

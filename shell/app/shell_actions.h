@@ -39,7 +39,6 @@ enum class ShellAction : std::uint8_t {
   OpenSettings,
   About,
   Hide,
-  HideOthers,
 };
 
 // An action value: the type, and for shell::SetAppearance the appearance

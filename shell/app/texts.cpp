@@ -22,8 +22,6 @@ constexpr std::array<Row, 77> kTable{{
      "Kapcsolatfelvétel az ügyfélszolgálattal…", "Kontaktovať podporu…", "Contactează asistența…"},
     {"Hide {app}", "{app} ausblenden", "Masquer {app}", "Ocultar {app}", "A(z) {app} elrejtése", "Skryť {app}",
      "Ascunde {app}"},
-    {"Hide Others", "Andere ausblenden", "Masquer les autres", "Ocultar otros", "Többi elrejtése", "Skryť ostatné",
-     "Ascunde celelalte"},
     {"Show All", "Alle einblenden", "Tout afficher", "Mostrar todo", "Összes megjelenítése", "Zobraziť všetko",
      "Arată tot"},
     {"Quit {app}", "{app} beenden", "Quitter {app}", "Salir de {app}", "Kilépés a(z) {app} alkalmazásból",

@@ -16,7 +16,6 @@ enum class AppText {
   CheckForUpdates,
   ContactSupport,
   Hide,  // "Hide {app}"
-  HideOthers,
   ShowAll,
   Quit,  // "Quit {app}"
   // File

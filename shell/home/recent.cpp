@@ -85,6 +85,11 @@ std::vector<std::filesystem::path> RecentFiles::upkeep(
   return kept;
 }
 
+std::optional<RecentFiles::Clock::time_point> RecentFiles::recheck_due() const {
+  if (!checked_at_ || entries_.empty()) return std::nullopt;
+  return *checked_at_ + kRecheckEvery;
+}
+
 RecentFileState RecentFiles::state(const std::filesystem::path& path) {
   auto it = entries_.find(path);
   if (it != entries_.end()) return it->second.state;

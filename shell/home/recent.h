@@ -78,6 +78,10 @@ class RecentFiles {
   // screen is then redrawn). Starts the check that was asked for meanwhile.
   bool store_answer(const std::filesystem::path& path, RecentFileState state);
 
+  // When the known paths are next due to be asked for again; none while
+  // there is no known path (or before the first upkeep).
+  std::optional<Clock::time_point> recheck_due() const;
+
   std::size_t size() const { return entries_.size(); }
   bool in_flight(const std::filesystem::path& path) const;
 

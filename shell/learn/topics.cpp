@@ -77,4 +77,6 @@ std::vector<LearnTopic> learn_topics(int language) {
 
 std::vector<LearnTopic> learn_topics() { return learn_topics(language_index()); }
 
+std::size_t learn_topic_count() { return kTopics.size(); }
+
 }  // namespace shell::learn

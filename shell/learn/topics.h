@@ -11,5 +11,7 @@ namespace shell::learn {
 std::vector<LearnTopic> learn_topics();
 // The same in the given language (0 to 6).
 std::vector<LearnTopic> learn_topics(int language);
+// How many there are, without building them.
+std::size_t learn_topic_count();
 
 }  // namespace shell::learn

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <functional>
+#include <mutex>
 
 #include "shell/app_info.h"
 #include "shell/data_dir.h"
@@ -28,6 +30,26 @@ struct Download {
   bool finished = false;
 };
 
+// The host as the download threads reach it. The manager closes it as it
+// goes, after any post in flight has returned, so a job that ends later
+// posts nothing to a host that may be gone too.
+class HostLink {
+ public:
+  explicit HostLink(ModelHost& host) : host_(&host) {}
+  void post(std::function<void()> task) {
+    std::lock_guard guard(lock_);
+    if (host_) host_->post(std::move(task));
+  }
+  void close() {
+    std::lock_guard guard(lock_);
+    host_ = nullptr;
+  }
+
+ private:
+  std::mutex lock_;
+  ModelHost* host_;
+};
+
 void answer_waiters(std::vector<ModelWaiter> waiters, bool ready) {
   for (ModelWaiter& waiter : waiters)
     if (auto window = waiter.window.lock()) waiter.callback(ready, *window);
@@ -43,6 +65,7 @@ std::string model_status_text(const ModelStatus& status) {
 
 struct ModelManager::Impl : std::enable_shared_from_this<Impl> {
   ModelHost& host;
+  std::shared_ptr<HostLink> link = std::make_shared<HostLink>(host);  // for the job threads
   ModelManagerOptions options;
   ModelsState state;
   std::map<std::string, std::shared_ptr<Download>, std::less<>> downloads;
@@ -71,10 +94,10 @@ struct ModelManager::Impl : std::enable_shared_from_this<Impl> {
     if (!state.jobs) {
       state.jobs = doc::jobs::new_job_queue();
       std::weak_ptr<Impl> weak = weak_from_this();
-      state.jobs->progress_receiver.set_on_change([weak] {
+      state.jobs->progress_receiver.set_on_change([weak, link = link] {
         auto self = weak.lock();
         if (!self || self->progress_posted.exchange(true)) return;
-        self->host.post([weak] {
+        link->post([weak] {
           if (auto me = weak.lock()) me->take_progress();
         });
       });
@@ -127,10 +150,8 @@ struct ModelManager::Impl : std::enable_shared_from_this<Impl> {
     std::weak_ptr<Download> weak_download = download;
     // Runs on the job's thread when the result is sent or the job ends
     // without one; the completion itself runs on the main thread.
-    download->result.set_on_change([weak, weak_download] {
-      auto self = weak.lock();
-      if (!self) return;
-      self->host.post([weak, weak_download] {
+    download->result.set_on_change([weak, weak_download, link = link] {
+      link->post([weak, weak_download] {
         auto me = weak.lock();
         auto d = weak_download.lock();
         if (me && d) me->complete(d);
@@ -236,7 +257,7 @@ ModelManager::ModelManager(ModelHost& host) : ModelManager(host, ModelManagerOpt
 ModelManager::ModelManager(ModelHost& host, ModelManagerOptions options)
     : impl_(std::make_shared<Impl>(host, std::move(options))) {}
 
-ModelManager::~ModelManager() = default;
+ModelManager::~ModelManager() { impl_->link->close(); }
 
 const ModelsState& ModelManager::state() const { return impl_->state; }
 const ModelManifest& ModelManager::manifest() const { return impl_->manifest(); }

@@ -1,11 +1,14 @@
 #pragma once
-// Test helpers: a temporary home folder and a child process to run code that
-// ends the process or changes process-wide state.
+// Test helpers: a temporary home folder, a child process to run code that
+// ends the process or changes process-wide state, and one to kill half-way.
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +17,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -135,6 +139,65 @@ inline ChildResult run_in_child(const std::function<void()>& body) {
   ::close(pipe_fds[0]);
   ::waitpid(pid, &result.status, 0);
   return result;
+}
+
+// Runs the function in a forked child and kills it with SIGKILL as soon as
+// `ready` holds (asked every millisecond), as a crash or a power cut would
+// stop it. True when the child was killed; false when it ended first or
+// `ready` did not hold within `limit`.
+inline bool kill_child_when(const std::function<void()>& body, const std::function<bool()>& ready,
+                            std::chrono::milliseconds limit = std::chrono::seconds(30)) {
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    body();
+    ::_exit(0);
+  }
+  const auto until = std::chrono::steady_clock::now() + limit;
+  int status = 0;
+  for (;;) {
+    if (::waitpid(pid, &status, WNOHANG) == pid) return false;
+    if (ready()) break;
+    if (std::chrono::steady_clock::now() > until) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, &status, 0);
+  return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+// The regular files in `folder` and its subfolders; none when it is missing.
+inline std::vector<std::filesystem::path> files_below(const std::filesystem::path& folder) {
+  std::vector<std::filesystem::path> found;
+  std::error_code ec;
+  for (std::filesystem::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (it->is_regular_file(ec)) found.push_back(it->path());
+  return found;
+}
+
+// Kills the child `delay` after a file that was not below `folder` when it
+// started holds some bytes: in the middle of writing it, or a little later.
+inline bool kill_child_mid_write(const std::function<void()>& body, const std::filesystem::path& folder,
+                                 std::chrono::milliseconds delay,
+                                 std::chrono::milliseconds limit = std::chrono::seconds(30)) {
+  const std::vector<std::filesystem::path> before = files_below(folder);
+  return kill_child_when(
+      body,
+      [&] {
+        for (const std::filesystem::path& file : files_below(folder)) {
+          std::error_code ec;
+          if (std::find(before.begin(), before.end(), file) == before.end() &&
+              std::filesystem::file_size(file, ec) > 0 && !ec) {
+            std::this_thread::sleep_for(delay);
+            return true;
+          }
+        }
+        return false;
+      },
+      limit);
 }
 
 }  // namespace shell::testing

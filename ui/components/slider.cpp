@@ -1,7 +1,9 @@
 #include "ui/components/slider.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include <QAccessible>
 #include <QHBoxLayout>
@@ -10,6 +12,7 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -81,10 +84,54 @@ std::string value_text(const Slider& s) {
   return text;
 }
 
+// How far the 16 px thumb reaches past either end of the track, and the room
+// around it for its ring and drop shadow.
+constexpr int kThumbReach = 8;
+constexpr int kThumbMargin = 5;
+// How far the thumb's layer reaches past the track: to the sides, and above
+// and below (the thumb sits 1 px below the track's top, 16 of its 18 px).
+constexpr int kLayerSide = kThumbReach + kThumbMargin;
+constexpr int kLayerAbove = kThumbMargin - 1, kLayerBelow = kThumbMargin + 1 + 16 - 18;
+
+// The thumb with its ring and drop shadow, drawn once per palette and scale:
+// a panel shows dozens of sliders, and its shadows are costly to draw.
+const QPixmap& thumb_picture(const Palette& pal, qreal scale) {
+  struct Kept {
+    bool dark = false;
+    Hsla thumb, border, shadow;
+    qreal scale = 0;
+    QPixmap picture;
+  };
+  static std::vector<Kept> kept;
+  for (const Kept& k : kept)
+    if (k.dark == pal.dark && k.thumb == pal.thumb && k.border == pal.thumb_border && k.shadow == pal.thumb_shadow &&
+        k.scale == scale)
+      return k.picture;
+  if (kept.size() >= 8) kept.erase(kept.begin());
+  const int side = 16 + 2 * kThumbMargin;
+  QPixmap picture(QSize(side, side) * scale);
+  picture.setDevicePixelRatio(scale);
+  picture.fill(Qt::transparent);
+  {
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    const QRectF thumb(kThumbMargin, kThumbMargin, 16, 16);
+    const std::array<BoxShadow, 2> shadows{{{pal.thumb_border, 0, 0, 0, 1}, {pal.thumb_shadow, 0, 1, 3, 0}}};
+    paint_box_shadows(p, thumb, 8, shadows);
+    p.setBrush(to_qcolor(pal.thumb));
+    p.drawEllipse(thumb);
+  }
+  kept.push_back({pal.dark, pal.thumb, pal.thumb_border, pal.thumb_shadow, scale, std::move(picture)});
+  return kept.back().picture;
+}
+
 // The track element: it takes presses, drags and keys and maps the pointer
-// over its whole width, as its recorded bounds say. Its slider draws it, so
-// the thumb at either end of the range, which reaches half a thumb past the
-// track, is drawn whole in the room the slider keeps beside the track.
+// over its whole width, as its bounds recorded when it was last laid out on
+// screen say. Its slider draws the bar, the default mark and the fill; the
+// thumb, which at either end of the range reaches half a thumb past the track
+// and so past the slider, is drawn by a layer over the slider in the
+// slider's parent.
 class SliderTrack : public QWidget {
  public:
   explicit SliderTrack(SliderWidget* owner) : QWidget(owner), owner_(owner) {
@@ -102,17 +149,15 @@ class SliderTrack : public QWidget {
                          f.default_inside != f_.default_inside || s.gradient_ != gradient_;
     f_ = f;
     gradient_ = s.gradient_;
-    if (changed) owner_->update(geometry().adjusted(-kThumbReach, -2, kThumbReach, 4));
+    if (changed) owner_->track_changed();
   }
 
   bool dragging = false;
+  // The track's width when it was last laid out on screen; nothing before.
+  std::optional<float> laid_out_width;
 
-  // How far the thumb reaches past either end of the track.
-  static constexpr int kThumbReach = 8;
-  double value_under(float x) const { return value_at(owner_->record(), x, 0, static_cast<float>(width())); }
-
-  // Bar, default mark, fill and thumb, with the track's top-left at the origin.
-  void draw(QPainter& p) const {
+  // Bar, default mark and fill, with the track's top-left at the origin.
+  void draw_bar(QPainter& p) const {
     const Palette& pal = current_palette();
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
@@ -136,19 +181,21 @@ class SliderTrack : public QWidget {
       p.setBrush(to_qcolor(pal.text_secondary));
       p.drawRoundedRect(QRectF(f_.fill_lo * w, 7, (f_.fill_hi - f_.fill_lo) * w, 4), 2, 2);
     }
-    if (!std::isnan(f_.value_fraction)) {
-      const QRectF thumb(f_.value_fraction * w - kThumbReach, 1, 16, 16);
-      const std::array<BoxShadow, 2> shadows{{{pal.thumb_border, 0, 0, 0, 1}, {pal.thumb_shadow, 0, 1, 3, 0}}};
-      paint_box_shadows(p, thumb, 8, shadows);
-      p.setBrush(to_qcolor(pal.thumb));
-      p.drawEllipse(thumb);
-    }
+  }
+
+  // The thumb, centred on the value, in the same coordinates.
+  void draw_thumb(QPainter& p) const {
+    if (std::isnan(f_.value_fraction)) return;
+    const QPointF left_top(f_.value_fraction * static_cast<float>(width()) - kThumbReach, 1);
+    p.drawPixmap(left_top - QPointF(kThumbMargin, kThumbMargin), thumb_picture(current_palette(), device_scale(p)));
   }
 
  protected:
   void mousePressEvent(QMouseEvent* event) override {
     if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
     setFocus(Qt::MouseFocusReason);
+    // A track not laid out yet has no bounds to map the pointer over.
+    if (!laid_out_width) return;
     QPointer<SliderTrack> self(this);
     owner_->commit(value_under(static_cast<float>(event->position().x())));
     if (self) dragging = true;
@@ -162,13 +209,21 @@ class SliderTrack : public QWidget {
 
   void mouseMoveEvent(QMouseEvent* event) override {
     // The implicit grab keeps the moves coming with the pointer outside.
-    if (!dragging || !(event->buttons() & Qt::LeftButton)) return;
+    if (!dragging || !(event->buttons() & Qt::LeftButton) || !laid_out_width) return;
     owner_->commit(value_under(static_cast<float>(event->position().x())));
   }
 
   void mouseReleaseEvent(QMouseEvent* event) override {
     if (event->button() == Qt::LeftButton) dragging = false;
   }
+
+  void moveEvent(QMoveEvent*) override { owner_->track_changed(); }
+  void resizeEvent(QResizeEvent*) override {
+    // A hidden track's size is not the one it will be shown at.
+    if (isVisible()) laid_out_width = static_cast<float>(width());
+    owner_->track_changed();
+  }
+  void showEvent(QShowEvent*) override { laid_out_width = static_cast<float>(width()); }
 
   void keyPressEvent(QKeyEvent* event) override {
     const Slider& s = owner_->record();
@@ -185,9 +240,33 @@ class SliderTrack : public QWidget {
   }
 
  private:
+  double value_under(float x) const { return value_at(owner_->record(), x, 0, *laid_out_width); }
+
   SliderWidget* owner_;
   TrackFractions f_{NAN, NAN, NAN, NAN, false};
   std::optional<SliderGradient> gradient_;
+};
+
+// The thumb's layer: over the track and half a thumb beside either end, in
+// the slider's parent, so that the thumb is whole at the ends of the range.
+// Presses go through it to what lies beneath.
+class ThumbLayer : public QWidget {
+ public:
+  ThumbLayer(SliderTrack* track, QWidget* parent) : QWidget(parent), track_(track) {
+    setObjectName(QStringLiteral("thumb"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.translate(kLayerSide, kLayerAbove);
+    track_->draw_thumb(p);
+  }
+
+ private:
+  SliderTrack* track_;
 };
 
 SliderWidget::SliderWidget(QWidget* parent) : QWidget(parent) {
@@ -215,20 +294,60 @@ SliderWidget::SliderWidget(QWidget* parent) : QWidget(parent) {
   row->addWidget(value_);
   top_row_->setFixedHeight(kTopRowHeight);
   track_ = new SliderTrack(this);
-  auto* track_row = new QHBoxLayout;
-  track_row->setContentsMargins(SliderTrack::kThumbReach, 0, SliderTrack::kThumbReach, 0);
-  track_row->addWidget(track_);
   column->addWidget(top_row_);
-  column->addLayout(track_row);
+  column->addWidget(track_);
   connect(&theme(), &Theme::changed, this, [this] { restyle_children(true); update(); });
 }
+
+SliderWidget::~SliderWidget() { delete thumb_layer_.data(); }
 
 bool SliderWidget::dragging() const { return track_->dragging; }
 
 void SliderWidget::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.translate(track_->pos());
-  track_->draw(p);
+  track_->draw_bar(p);
+  // Without a parent to hold the thumb's layer the slider draws the thumb.
+  if (!thumb_layer_) track_->draw_thumb(p);
+}
+
+bool SliderWidget::event(QEvent* event) {
+  switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent:
+    case QEvent::ParentChange:
+      place_thumb_layer();
+      break;
+    default:
+      break;
+  }
+  return QWidget::event(event);
+}
+
+void SliderWidget::track_changed() {
+  update(track_->geometry());
+  place_thumb_layer();
+}
+
+void SliderWidget::place_thumb_layer() {
+  QWidget* parent = parentWidget();
+  if (!parent) {
+    delete thumb_layer_.data();
+    return;
+  }
+  if (!thumb_layer_) {
+    thumb_layer_ = new ThumbLayer(track_, parent);
+    thumb_layer_->raise();
+  } else if (thumb_layer_->parentWidget() != parent) {
+    thumb_layer_->setParent(parent);
+    thumb_layer_->raise();
+  }
+  const QRect track(track_->mapTo(parent, QPoint(0, 0)), track_->size());
+  thumb_layer_->setGeometry(track.adjusted(-kLayerSide, -kLayerAbove, kLayerSide, kLayerBelow));
+  thumb_layer_->setVisible(!isHidden());
+  thumb_layer_->update();
 }
 
 void SliderWidget::apply(Slider record) {

@@ -1,13 +1,15 @@
 #pragma once
 // The labelled numeric slider: a top row with the label, Reset and the value
-// text (or its entry), and a track with its thumb below. The pointer maps over
-// the track element's whole width; the slider keeps half a thumb of room on
-// either side of the track, so the thumb at the ends of the range is whole.
+// text (or its entry), and a track with its thumb below. The track spans the
+// slider's whole width and the pointer maps over it; the thumb, centred on
+// the value, reaches half a thumb past the track at the ends of the range and
+// is drawn there whole, over the slider's surroundings.
 
 #include <functional>
 #include <optional>
 #include <string>
 
+#include <QPointer>
 #include <QWidget>
 
 #include "ui/components/tooltip.h"
@@ -62,10 +64,12 @@ double value_at(const Slider& s, float pointer_x, float track_left, float track_
 std::string value_text(const Slider& s);
 
 class SliderTrack;
+class ThumbLayer;
 
 class SliderWidget : public QWidget {
  public:
   explicit SliderWidget(QWidget* parent = nullptr);
+  ~SliderWidget() override;
   void apply(Slider record);
   const Slider& record() const { return record_; }
   bool dragging() const;
@@ -78,10 +82,16 @@ class SliderWidget : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent*) override;
 
  private:
+  friend class SliderTrack;
   void restyle_children(bool force);
+  // The track's picture or place changed: the slider and the thumb's layer
+  // draw it again.
+  void track_changed();
+  void place_thumb_layer();
   Slider record_;
   QWidget* top_row_ = nullptr;
   ClickBox* label_ = nullptr;
@@ -89,6 +99,7 @@ class SliderWidget : public QWidget {
   ClickBox* value_ = nullptr;
   QLineEdit* entry_ = nullptr;
   SliderTrack* track_ = nullptr;
+  QPointer<ThumbLayer> thumb_layer_;
   std::string shown_text_;
   bool styled_ = false;
   int styled_language_ = -1;

@@ -56,8 +56,8 @@ struct Owner {
   // The pointer maps over the track element's whole width.
   int bar_x(double f) { return static_cast<int>(std::lround(f * track()->width())); }
   QPoint at_fraction(double f) { return QPoint(bar_x(f), 9); }
-  // The same place in the slider, which draws the track.
-  QPoint in_slider(double f) { return track()->mapTo(slider, at_fraction(f)); }
+  // The same place in the window: the thumb's layer lies beside the slider.
+  QPoint in_window(double f) { return track()->mapTo(&window, at_fraction(f)); }
 };
 
 Slider develop(double value) {
@@ -207,21 +207,39 @@ TEST(SliderWidget, TrackAccessibility) {
   EXPECT_EQ(value->maximumValue().toDouble(), 30);
 }
 
-// The ends of the range lie at the track's edges; the slider's own room on
-// either side holds the half of the thumb beyond them.
-TEST(SliderWidget, ThumbAtTheEndsIsDrawnWhole) {
+// The track spans the slider's whole width, with the ends of the range at its
+// edges; a thumb there reaches half a thumb past the slider and is drawn
+// whole over what lies beside it.
+TEST(SliderWidget, TheTrackSpansTheSliderAndTheThumbAtEitherEndIsWhole) {
   ThemeGuard light(false);
   for (double value : {-100.0, 100.0}) {
     Owner o(develop(value));
-    EXPECT_EQ(o.track()->x(), 8);
-    EXPECT_EQ(o.slider->width() - o.track()->geometry().right() - 1, 8);
-    const QImage image = grab(o.slider);
-    const QPoint centre = o.in_slider(value < 0 ? 0 : 1);
+    EXPECT_EQ(o.track()->geometry().left(), 0);
+    EXPECT_EQ(o.track()->width(), o.slider->width());
+    const QImage image = grab(&o.window);
+    const QPoint centre = o.in_window(value < 0 ? 0 : 1);
     // The thumb's white reaches 6 px to both sides of its centre.
     for (int dx : {-6, 0, 6})
       EXPECT_TRUE(near(pixel(image, centre.x() + dx, centre.y()), QColor(0xff, 0xff, 0xff), 6))
           << value << " " << dx << " " << describe(pixel(image, centre.x() + dx, centre.y()));
   }
+}
+
+// Before the track was first laid out on screen it has no bounds to map a
+// press over.
+TEST(SliderWidget, APressOnATrackNotLaidOutYetRequestsNothing) {
+  std::vector<double> reports;
+  SliderWidget slider;
+  slider.apply(develop(0).on_change([&](double v, QWidget&) { reports.push_back(v); }));
+  slider.resize(280, 42);
+  QWidget* track = find<QWidget>(&slider, "track");
+  QTest::mousePress(track, Qt::LeftButton, {}, QPoint(10, 9));
+  QTest::mouseRelease(track, Qt::LeftButton, {}, QPoint(10, 9));
+  EXPECT_TRUE(reports.empty());
+  slider.show();
+  QTest::mousePress(track, Qt::LeftButton, {}, QPoint(0, 9));
+  QTest::mouseRelease(track, Qt::LeftButton, {}, QPoint(0, 9));
+  EXPECT_EQ(reports, (std::vector<double>{-100}));
 }
 
 // A press reports the value under the pointer over the whole track element:
@@ -279,12 +297,12 @@ TEST(SliderWidget, RingAfterTabNotAfterPress) {
 TEST(SliderWidget, ThumbSitsAtTheValue) {
   ThemeGuard light(false);
   Owner o(develop(50));
-  const QImage image = grab(o.slider);
-  const QPoint thumb = o.in_slider(0.75);
+  const QImage image = grab(&o.window);
+  const QPoint thumb = o.in_window(0.75);
   EXPECT_TRUE(near(pixel(image, thumb.x(), thumb.y()), QColor(0xff, 0xff, 0xff), 3))
       << describe(pixel(image, thumb.x(), thumb.y()));
   // The fill runs from the default mark at the middle to the thumb.
-  const QPoint fill = o.in_slider(0.6);
+  const QPoint fill = o.in_window(0.6);
   EXPECT_TRUE(near(pixel(image, fill.x(), fill.y()), over(current_palette().text_secondary, QColor(255, 255, 255)), 12))
       << describe(pixel(image, fill.x(), fill.y()));
 }

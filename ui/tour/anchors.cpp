@@ -52,7 +52,9 @@ void TourAnchors::clear_recorded(WindowId window) {
 }
 
 // Tells the registry whenever an anchor or one of its ancestors moves or
-// changes size, so a tour follows it within one frame.
+// changes size, so a tour follows it within one frame. An element is often
+// made an anchor before it, or a box around it, is in its window: whichever
+// of them changes its parent, the anchor follows into the new window.
 class AnchorWatch : public QObject {
  public:
   AnchorWatch(QWidget* element, std::string name) : QObject(element), element_(element), name_(std::move(name)) {
@@ -60,25 +62,16 @@ class AnchorWatch : public QObject {
     watch_chain();
     retrack();
   }
-  ~AnchorWatch() override {
-    // The element is going away (its pointer in the entry is already null)
-    // or another watch replaced this one.
-    auto& entries = TourAnchors::instance().entries_;
-    const auto it = entries.find(TourAnchors::Key{tracked_, name_});
-    if (it != entries.end() && it->second.tracked && (!it->second.element || it->second.element == element_)) {
-      entries.erase(it);
-      emit TourAnchors::instance().changed(tracked_);
-    }
-  }
+  // The element is going away (its pointer in the entry is already null)
+  // or another watch replaced this one.
+  ~AnchorWatch() override { forget(); }
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
+  bool eventFilter(QObject*, QEvent* event) override {
     switch (event->type()) {
       case QEvent::ParentChange:
-        if (watched == element_) {
-          watch_chain();
-          retrack();
-        }
+        watch_chain();
+        retrack();
         break;
       case QEvent::Move:
       case QEvent::Resize:
@@ -105,13 +98,19 @@ class AnchorWatch : public QObject {
   }
   void retrack() {
     const WindowId now = window_id(element_);
-    if (tracked_ != 0 && tracked_ != now) {
-      auto& entries = TourAnchors::instance().entries_;
-      entries.erase(TourAnchors::Key{tracked_, name_});
-      emit TourAnchors::instance().changed(tracked_);
-    }
+    if (now == tracked_) return;
+    forget();
     tracked_ = now;
     TourAnchors::instance().track(now, name_, element_);
+  }
+  // Drops the entry of the window tracked so far, unless another element
+  // has taken the name there since.
+  void forget() {
+    auto& entries = TourAnchors::instance().entries_;
+    const auto it = entries.find(TourAnchors::Key{tracked_, name_});
+    if (it == entries.end() || !it->second.tracked || (it->second.element && it->second.element != element_)) return;
+    entries.erase(it);
+    emit TourAnchors::instance().changed(tracked_);
   }
   QWidget* element_;
   std::string name_;

@@ -120,6 +120,16 @@ class App:
                     out.append(w[key])
         return out
 
+    def inside(self, widget, id):
+        """Whether `widget` (as the tree describes it) lies in a shown `id`."""
+        x, y, _, _ = widget["rect"]
+        return any(b["rect"][0] <= x < b["rect"][0] + b["rect"][2] and b["rect"][1] <= y < b["rect"][1] + b["rect"][3]
+                   for b in self.find(id))
+
+    def texts_in(self, id):
+        """The texts shown inside `id`, joined by spaces."""
+        return " ".join(w["text"] or w.get("name", "") for w in self.tree() if self.inside(w, id))
+
     # --- what a user does ------------------------------------------------------
     def click(self, id, index=0, at=None, window="", button="left", double=False, settle=0.15):
         kw = dict(id=id, index=index, window=window, button=button, double=double)
@@ -135,8 +145,12 @@ class App:
 
     def drag(self, id, start, end, steps=10, hold=False, pause=15, index=0):
         reply = self.call("drag", id=id, index=index, **{"from": start, "to": end}, steps=steps, hold=hold, pause=pause)
-        time.sleep(steps * pause / 1000 + 0.2)
+        self.settled()  # a loaded machine takes longer than the pauses add up to
         return reply["widget"]
+
+    def settled(self):
+        """Returns once the input of every request before has been delivered."""
+        self.call("settled")
 
     def key(self, key, settle=0.15, **kw):
         self.call("key", key=key, **kw)
@@ -144,6 +158,14 @@ class App:
 
     def type(self, text, settle=0.15):
         self.call("type", text=text)
+        time.sleep(settle)
+
+    def drop(self, id, paths, at=None, settle=0.3):
+        """Drops files from the file manager onto `id`."""
+        kw = dict(id=id, paths=[str(p) for p in paths])
+        if at is not None:
+            kw["at"] = at
+        self.call("drop", **kw)
         time.sleep(settle)
 
     def set_text(self, id, text, index=0):
@@ -171,6 +193,12 @@ class App:
         except StepFailed:
             pass
 
+    # --- pixels ----------------------------------------------------------------
+    def window_shot(self, path, window="main-window"):
+        """A picture of the window and the window's own description."""
+        self.screenshot(path, id=window)
+        return self.find(window)[0]
+
     # --- ending ----------------------------------------------------------------
     def wait_exit(self, timeout=30):
         try:
@@ -195,3 +223,14 @@ class App:
                 self.proc.wait(10)
             except subprocess.TimeoutExpired:
                 self.kill()
+
+
+def region_mean(png, rect, origin=(0, 0)):
+    """The mean brightness (0 to 1) of a rectangle (x, y, w, h in screen
+    coordinates, the picture's top-left corner at `origin`) of a picture."""
+    x, y, w, h = (int(v) for v in rect)
+    x -= int(origin[0])
+    y -= int(origin[1])
+    out = subprocess.run(["convert", png, "-crop", f"{w}x{h}+{x}+{y}", "+repage", "-colorspace", "Gray",
+                          "-format", "%[fx:mean]", "info:"], capture_output=True, text=True, check=True)
+    return float(out.stdout.strip())

@@ -18,10 +18,10 @@ import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import fixtures  # noqa: E402
-from driver import App, StepFailed  # noqa: E402
+from driver import App, StepFailed, region_mean  # noqa: E402
 
 LIBRARY_NAME = "Orvek Lumenfold.lumfold"
-READY = ["1", "1b", "2", "3", "4", "5", "6", "8", "7", "7b", "9", "10a", "10"]
+READY = ["0", "1", "1b", "2", "3", "4", "5", "6", "8", "7", "7b", "9", "10a", "10"]
 
 
 class Road:
@@ -70,6 +70,83 @@ class Road:
         return [line for line in self.app.log().splitlines() if "[ERROR" in line]
 
     # --- steps ---------------------------------------------------------------------
+    def card_drawn(self, name):
+        """A picture of the window with the tour's card on show: the card's
+        brightness in it, and a patch inside the ring around the spotlight."""
+        app = self.app
+        time.sleep(0.4)  # the card's entrance
+        png = os.path.join(self.out, f"{name}.png")
+        window = app.window_shot(png)["rect"]
+        x, y, w, h = app.find("coach")[0]["rect"]
+        ring = app.find("tour-ring")[0]["rect"]
+        inner = (ring[0] + ring[2] // 2 - 20, ring[1] + ring[3] // 2 - 10, 40, 20)
+        return {"png": png, "card": region_mean(png, (x + 12, y + 12, w - 24, h - 24), window), "ring": ring,
+                "hole": inner}
+
+    def step0_newcomer(self):
+        """A new user: the simple level and Start, the tour over the start
+        screen, then the Learn page with its search and a "Show me"."""
+        home = os.path.join(self.root, "newcomer")
+        os.makedirs(home)
+        app = self.app = App(self.args.program, self.args.plugins, home)
+        app.wait_shown("welcome-sheet")
+        app.click("new")
+        app.click("welcome-start")
+        app.wait_gone("welcome-sheet")
+        # The tour's steps in order; this application offers no New row, so
+        # the step pointing at it is passed over.
+        steps = [("start-tasks", "Step 1 of 4", "Start with a task"), ("start-recent", "Step 3 of 4", "Your recent files"),
+                 ("start-search", "Step 4 of 4", "Find anything")]
+        shown = []
+        for target, counter, title in steps:
+            app.wait(f"the tour's card '{title}'", lambda: counter in app.texts_in("coach") and title in app.texts_in("coach"), 10)
+            seen = self.card_drawn(f"0a-tour-{target}")
+            tx, ty, tw, th = app.find(target)[0]["rect"]
+            rx, ry, rw, rh = seen["ring"]
+            if not (rx <= tx and ry <= ty and tx + tw <= rx + rw and ty + th <= ry + rh):
+                raise StepFailed(f"the spotlight {seen['ring']} is not around '{target}' {[tx, ty, tw, th]}")
+            shown.append((target, seen))
+            app.click("tour-next")
+        app.wait_gone("coach", 10)
+        after = os.path.join(self.out, "0b-tour-done.png")
+        window = app.window_shot(after)["rect"]
+        corner = (window[0] + 8, window[1] + window[3] - 28, 20, 20)  # the side column's foot, under the backdrop
+        undimmed = region_mean(after, corner, window)
+        for target, seen in shown:
+            dimmed = region_mean(seen["png"], corner, window)
+            hole, hole_after = region_mean(seen["png"], seen["hole"], window), region_mean(after, seen["hole"], window)
+            if not dimmed < undimmed * 0.85:
+                raise StepFailed(f"no backdrop drawn at '{target}': {dimmed:.2f}, undimmed {undimmed:.2f}")
+            if abs(hole - hole_after) > 0.05:
+                raise StepFailed(f"'{target}' is dimmed under its own step: {hole:.2f}, undimmed {hole_after:.2f}")
+            if not seen["card"] > dimmed + 0.2:
+                raise StepFailed(f"no card drawn at '{target}': {seen['card']:.2f} over a backdrop of {dimmed:.2f}")
+
+        # The Learn page in the side column, its search, and a guide's "Show me".
+        nav = app.wait_shown("nav-Learn")
+        if not app.inside(nav, "start-side"):
+            raise StepFailed("the Learn page is not in the side column")
+        app.click("nav-Learn")
+        app.wait_shown("learn-import")
+        if "Learn Orvek Lumenfold" not in app.texts_in("start-main"):
+            raise StepFailed(f"the Learn page's header: {app.texts_in('start-main')[:300]}")
+        self.shot("0c-learn")
+        app.click("learn-search")
+        app.type("lamps")
+        app.wait("the search to find only 'Fix a dark photo'",
+                 lambda: app.find("learn-dark") and not app.find("learn-import"), 10)
+        self.shot("0d-learn-search")
+        app.click("learn-dark")
+        app.wait_shown("learn-article")
+        learned = os.path.join(app.data, "app.orvek.photo", "learned.json")
+        app.wait("the guide marked read", lambda: os.path.exists(learned) and "dark" in json.load(open(learned)), 10)
+        app.click("learn-show-me")
+        app.wait("the show-me card over Edit's sliders", lambda: "Edit" in app.texts_in("coach"), 60)
+        seen = self.card_drawn("0e-show-me")
+        if not seen["card"] > 0.7:
+            raise StepFailed(f"the show-me card is not drawn: {seen['card']:.2f}")
+        app.close()
+
     def step1_first_start(self):
         app = self.start()
         app.wait_shown("welcome-sheet")
@@ -103,13 +180,7 @@ class Road:
         self.shot("1d-sample-in-edit")
 
     def texts_in(self, id):
-        return " ".join(w["text"] or w.get("name", "") for w in self.app.tree() if self.inside(w, id))
-
-    def inside(self, widget, id):
-        boxes = self.app.find(id)
-        x, y, _, _ = widget["rect"]
-        return any(b["rect"][0] <= x < b["rect"][0] + b["rect"][2] and b["rect"][1] <= y < b["rect"][1] + b["rect"][3]
-                   for b in boxes)
+        return self.app.texts_in(id)
 
     def wait_workspace(self, name):
         # The workspace tabs of the title bar: the chosen one is selected.
@@ -297,8 +368,12 @@ class Road:
         self.app.click(id, index=found[0])
 
     def export_found(self, query, kind, folder, named=False, watermark=False):
-        """Searches, selects what it finds and exports it through the sheet."""
+        """Searches, selects what it finds and exports it through the sheet;
+        returns the one file the export made."""
         app = self.app
+        if app.find("toast"):  # the message of the export before: the next one is this export's
+            app.click("toast-close")
+            app.wait_gone("toast", 10)
         app.click("search")
         app.set_text("search", query)
         app.wait(f"the search for {query}", lambda: "Photos: 1," in self.texts_in("status"), 10)
@@ -318,12 +393,20 @@ class Road:
         self.shot(f"5-export-{query}-{kind}")
         before = set(os.listdir(folder))
         app.click("export-go")
-        made = app.wait("the exported file", lambda: sorted(set(os.listdir(folder)) - before), 60)
+        # Until the job reports, the folder may hold the reserved, empty file
+        # and the writer's hidden temporary beside it; after, only the file.
+        def reported():
+            shown = self.texts_in("toast")
+            return shown if "exported" in shown.lower() else None
+        report = app.wait("the export's message", reported, 60)
+        if "Photos exported: 1" not in report:
+            raise StepFailed(f"exporting {query} reported {report!r}")
+        made = sorted(set(os.listdir(folder)) - before)
         if len(made) != 1:
             raise StepFailed(f"exporting {query} made {made}")
         path = os.path.join(folder, made[0])
-        app.wait("the export finished", lambda: os.path.getsize(path) > 0 and not app.find("export-sheet"), 30)
-        time.sleep(0.3)
+        if not os.path.getsize(path):
+            raise StepFailed(f"the export reported done with {made[0]} still empty")
         return path
 
     def tool(self, *args):
@@ -363,6 +446,9 @@ class Road:
         xmp = self.tool("exiftool", "-s3", "-XMP:all", tiff)
         if depth != "16" or xmp:
             raise StepFailed(f"the TIFF is {depth}-bit with XMP {xmp!r}")
+        hidden = [name for name in os.listdir(out) if name.startswith(".")]
+        if hidden:
+            raise StepFailed(f"the exports left {hidden} in their folder")
 
         # The library's sidecars, read back.
         app.set_text("search", "")
@@ -465,7 +551,21 @@ class Road:
         app.key("d")
         self.wait_workspace("Edit")
         self.drag_slider("shadows", 40)
-        app.wait("the committed shadows drag", lambda: self.edited(name).get("shadows", 0) > 0, 10)
+        # The snapshot of what was committed waits for the drag's last value to
+        # be stored: the drag goes on after the call returns, and a slow build
+        # may still be writing the values before the last one. Last means the
+        # slider and the catalog agree and stay so for a second.
+        seen = {"values": None, "since": 0.0}
+
+        def last_value_stored():
+            values = (self.track_of("shadows")[1].get("lf_value"), self.edited(name).get("shadows", 0))
+            now = time.monotonic()
+            if values != seen["values"]:
+                seen.update(values=values, since=now)
+            shown, stored = values
+            return bool(shown) and shown > 0 and abs(stored - shown) < 0.5 and now - seen["since"] >= 1.0
+
+        app.wait("the shadows drag's last value stored", last_value_stored, 30)
         committed = self.rows("SELECT id, settings, rating, flag, label FROM photos ORDER BY id")
         history = self.rows("SELECT id, photo, label, settings FROM history ORDER BY id")
         # The next drag is held: the program is killed in the middle of it.
@@ -679,6 +779,7 @@ def main():
     road = Road(args)
     # Every step of the road in its order; the road asserts those in READY.
     steps = [
+        ("0", "a new user's tour and the Learn page", road.step0_newcomer),
         ("1", "first start and a new library", road.step1_first_start),
         ("1b", "a sample from the start screen", road.step1_sample),
         ("2", "import a folder", road.step2_import),

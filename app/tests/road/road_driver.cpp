@@ -5,13 +5,15 @@
 // visible top-level window and acts only as a user can: mouse and key events
 // through the window system's queue, text typed into the focused field.
 // Input is delivered after the answer, so that a modal loop it opens never
-// holds the answer back.
+// holds the answer back, and whole: the next request is read only once the
+// input of the one before has been delivered (see Driver::holding).
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QGenericPlugin>
 #include <QJsonArray>
@@ -24,14 +26,21 @@
 #include <QLocalSocket>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollArea>
 #include <QTextEdit>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+
+#include <deque>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -210,8 +219,38 @@ class Driver : public QObject {
   }
 
  private:
+  static int loop_level() { return QThread::currentThread()->loopLevel(); }
+
+  // Whether requests wait. Delivering input lets events through: the pauses
+  // of a drag, the events between a key click's presses. A request read then
+  // would put its input in the middle of the gesture under way (the next
+  // drag's press before this one's release, a menu opened between Shift and
+  // Z). A modal loop the input opens (a file chooser, a context menu) is a
+  // loop of its own, in which requests are read and answered again.
+  bool holding() const { return !queued_.empty() || (!running_.empty() && running_.back() == loop_level()); }
+
+  void deliver() {
+    if (queued_.empty() || (!running_.empty() && running_.back() == loop_level())) return;
+    const std::function<void()> input = std::move(queued_.front());
+    queued_.pop_front();
+    running_.push_back(loop_level());
+    input();
+    running_.pop_back();
+    if (!queued_.empty()) {
+      QTimer::singleShot(0, this, [this] { deliver(); });
+      return;
+    }
+    if (holding()) return;
+    for (const QPointer<QLocalSocket>& s : std::exchange(waiting_, {}))
+      if (s) QTimer::singleShot(0, s.data(), [this, socket = s.data()] { read(socket); });
+  }
+
   void read(QLocalSocket* s) {
     while (s->canReadLine()) {
+      if (holding()) {
+        if (!waiting_.contains(s)) waiting_.push_back(s);
+        return;
+      }
       const QByteArray line = s->readLine();
       QJsonObject reply;
       std::function<void()> then;
@@ -225,7 +264,10 @@ class Driver : public QObject {
       }
       s->write(QJsonDocument(reply).toJson(QJsonDocument::Compact) + "\n");
       s->flush();
-      if (then) QTimer::singleShot(0, this, then);
+      if (then) {
+        queued_.push_back(std::move(then));
+        QTimer::singleShot(0, this, [this] { deliver(); });
+      }
     }
   }
 
@@ -238,6 +280,7 @@ class Driver : public QObject {
         o["title"] = w->windowTitle();
         o["active"] = w->isActiveWindow();
         o["modal"] = w->isModal();
+        o["minimized"] = w->isMinimized();
         out.push_back(o);
       }
       return {{"windows", out}};
@@ -259,6 +302,11 @@ class Driver : public QObject {
             out.push_back(describe(w));
       }
       return {{"widgets", out}};
+    }
+    if (op == "settled") {
+      // Nothing to do: being answered at all means the input of every
+      // request before this one has been delivered.
+      return {};
     }
     if (op == "focus") {
       QWidget* f = QApplication::focusWidget();
@@ -417,11 +465,52 @@ class Driver : public QObject {
       };
       return {};
     }
+    if (op == "drop") {
+      // Files dragged from the file manager onto the widget's point: the
+      // window gets what the window system sends, a drag that enters and
+      // moves there, then the drop, and hands them to the widget under it.
+      QWidget* w = find_one(req);
+      const Target t = target_of(w, local_point(w, req["at"]));
+      QList<QUrl> urls;
+      for (const QJsonValue& path : req["paths"].toArray()) urls.push_back(QUrl::fromLocalFile(path.toString()));
+      then = [t, urls] {
+        if (!t.window) return;
+        QMimeData data;
+        data.setUrls(urls);
+        const QPointF at(t.point);
+        // A move goes on with the answer of the last event, as the window
+        // system's drag does; a drag nobody took leaves again.
+        QDragEnterEvent enter(t.point, Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(t.window, &enter);
+        QDragMoveEvent move(t.point, Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+        if (enter.isAccepted()) {
+          move.setDropAction(enter.dropAction());
+          move.accept();
+        }
+        if (t.window) QCoreApplication::sendEvent(t.window, &move);
+        if (!t.window) return;
+        if (!move.isAccepted()) {
+          QDragLeaveEvent leave;
+          QCoreApplication::sendEvent(t.window, &leave);
+          return;
+        }
+        QDropEvent drop(at, move.dropAction(), &data, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(t.window, &drop);
+      };
+      return {{"widget", describe(w)}};
+    }
     if (op == "activate") {
       QWidget* w = find_one(req);
       w->window()->raise();
       w->window()->activateWindow();
       return {};
+    }
+    if (op == "resize") {
+      // What dragging the window's corner does: the window takes that size.
+      QWidget* top = find_one(req)->window();
+      top->resize(req["width"].toInt(), req["height"].toInt());
+      QCoreApplication::processEvents();
+      return {{"widget", describe(top)}};
     }
     if (op == "screenshot") {
       QWidget* w = req.contains("id") ? find_one(req) : nullptr;
@@ -439,6 +528,9 @@ class Driver : public QObject {
   }
 
   QLocalServer server_;
+  std::deque<std::function<void()>> queued_;   // input answered, not yet delivered
+  std::vector<int> running_;                   // loop levels of the input being delivered
+  QList<QPointer<QLocalSocket>> waiting_;      // sockets whose requests wait
 };
 
 }  // namespace

@@ -127,6 +127,31 @@ TEST(PhotoArea, DrawsTheTilesOfThePictureAndItsBackground) {
   EXPECT_EQ(shot.pixelColor(5, 5), QColor(10, 20, 30));  // the source's background around the photo
 }
 
+struct PaintCount : QObject {
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    paints += event->type() == QEvent::Paint;
+    return false;
+  }
+};
+
+// A sync that reads the model as it was draws nothing again; a changed
+// overlay is drawn.
+TEST(PhotoArea, ASyncRepaintsOnlyWhatTheModelChanged) {
+  Window w;
+  w.area->sync();
+  QApplication::processEvents();
+  PaintCount count;
+  w.area->installEventFilter(&count);
+  w.area->sync();
+  QApplication::processEvents();
+  EXPECT_EQ(count.paints, 0);
+  w.delegate.model.overlays.crop_box = Rect{10, 10, 200, 150};
+  w.area->sync();
+  QApplication::processEvents();
+  EXPECT_GT(count.paints, 0);
+}
+
 TEST(PhotoArea, ShowsTheMessageAsPlainTextAndTheCursorOfTheModel) {
   Window w;
   w.delegate.model.message = "<b>No photo selected</b>";

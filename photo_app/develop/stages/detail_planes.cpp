@@ -64,18 +64,43 @@ DetailPlanes split_detail_planes(const imaging::FloatImage& image, const Transfe
   return d;
 }
 
-void give_detail_planes(PlanePool* pool, DetailPlanes&& planes) {
-  give_plane(pool, std::move(planes.encoded_luma));
-  give_plane(pool, std::move(planes.blue_diff));
-  give_plane(pool, std::move(planes.red_diff));
-}
-
 void merge_detail_planes(const DetailPlanes& d, imaging::FloatImage& image, const TransferTables& tables) {
   const uint32_t w = d.width;
   parallel_rows(d.height, [&](size_t y) {
     const size_t o = y * w;
     merge_detail_run(d.encoded_luma.data() + o, d.blue_diff.data() + o, d.red_diff.data() + o, w,
                      image.row(uint32_t(y)), tables);
+  });
+}
+
+Plane split_encoded_luma(const imaging::FloatImage& image, const TransferTables& tables, PlanePool* pool) {
+  const uint32_t w = image.width;
+  Plane luma = take_plane(pool, size_t(w) * image.height);
+  parallel_rows(image.height, [&](size_t y) {
+    const float* px = image.row(uint32_t(y));
+    float* out = luma.data() + y * w;
+    float blue[kDetailRun], red[kDetailRun];
+    for (uint32_t x0 = 0; x0 < w; x0 += kDetailRun) {
+      const size_t m = std::min<size_t>(kDetailRun, w - x0);
+      split_detail_run(px + 3 * size_t(x0), m, tables, out + x0, blue, red);
+    }
+  });
+  return luma;
+}
+
+void merge_encoded_luma(std::span<const float> encoded_luma, imaging::FloatImage& image,
+                        const TransferTables& tables) {
+  const uint32_t w = image.width;
+  parallel_rows(image.height, [&](size_t y) {
+    float* px = image.row(uint32_t(y));
+    const float* luma = encoded_luma.data() + y * w;
+    float unchanged[kDetailRun], blue[kDetailRun], red[kDetailRun];
+    for (uint32_t x0 = 0; x0 < w; x0 += kDetailRun) {
+      const size_t m = std::min<size_t>(kDetailRun, w - x0);
+      float* run = px + 3 * size_t(x0);
+      split_detail_run(run, m, tables, unchanged, blue, red);
+      merge_detail_run(luma + x0, blue, red, m, run, tables);
+    }
   });
 }
 

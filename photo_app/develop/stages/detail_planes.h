@@ -27,11 +27,16 @@ void merge_detail_run(const float* encoded_luma, const float* blue_diff, const f
 
 DetailPlanes split_detail_planes(const imaging::FloatImage& image, const TransferTables& tables,
                                  PlanePool* pool = nullptr);
-// Hands the three planes back to the pool, if there is one.
-void give_detail_planes(PlanePool* pool, DetailPlanes&& planes);
 
 // Rebuilds the pixels of an image of the planes' size; every value ends in 0..1.
 void merge_detail_planes(const DetailPlanes& planes, imaging::FloatImage& image, const TransferTables& tables);
+
+// A stage that changes only the luma keeps just that plane: the differences
+// are worked out again from the unchanged image when the pixels are rebuilt,
+// by the same arithmetic, so the result is the same as through all three.
+Plane split_encoded_luma(const imaging::FloatImage& image, const TransferTables& tables, PlanePool* pool = nullptr);
+void merge_encoded_luma(std::span<const float> encoded_luma, imaging::FloatImage& image,
+                        const TransferTables& tables);
 
 // Box mean of radius k along rows, then along columns (edges repeated).
 Plane box_mean(std::span<const float> plane, uint32_t width, uint32_t height, uint32_t radius);

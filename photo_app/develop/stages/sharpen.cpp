@@ -36,8 +36,7 @@ void apply_sharpen(imaging::FloatImage& image, float amount, float radius, float
     parallel_runs(image, [&](float* px, uint32_t n, size_t, uint32_t) { sharpen_run_per_pixel(px, n, amount, tables); });
     return;
   }
-  DetailPlanes d = split_detail_planes(image, tables, pool);
-  Plane& luma = d.encoded_luma;
+  Plane luma = split_encoded_luma(image, tables, pool);
   Plane blurred = gaussian_blur(luma, w, h, sigma, pool);
   Plane edge_blur;
   const float threshold = masking / 100.0f * 0.05f;
@@ -54,10 +53,10 @@ void apply_sharpen(imaging::FloatImage& image, float amount, float radius, float
       luma[o + i] = v + (v - blurred[o + i]) * gain * g;
     }
   });
-  merge_detail_planes(d, image, tables);
+  merge_encoded_luma(luma, image, tables);
+  give_plane(pool, std::move(luma));
   give_plane(pool, std::move(blurred));
   give_plane(pool, std::move(edge_blur));
-  give_detail_planes(pool, std::move(d));
 }
 
 }  // namespace photo_app::develop

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "base/multiversion.h"
 #include "photo_app/develop/parallel.h"
 #include "photo_app/develop/pixel_math.h"
 #include "photo_app/develop/stages/tone_math.h"
@@ -148,8 +149,7 @@ namespace {
 // its test are worked out and one is selected, so the loop vectorises. The
 // operations are lookup_tone's; u is capped at 1024 only where v >= 1 throws
 // it away, so the index stays inside the table.
-__attribute__((target_clones("avx2", "default"))) void lookup_tone_run(const ToneLut& lut, const float* in,
-                                                                      float* out, uint32_t n) {
+LF_AVX2_CLONES void lookup_tone_run(const ToneLut& lut, const float* in, float* out, uint32_t n) {
   const auto& t = lut.entries;
   const float top_slope = std::max(0.0f, (t[1024] - t[1023]) * 1024.0f);
   for (uint32_t k = 0; k < n; ++k) {

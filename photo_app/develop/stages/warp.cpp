@@ -7,7 +7,6 @@
 
 #include "base/check.h"
 #include "photo_app/develop/blur.h"
-#include "photo_app/develop/fresh_buffer.h"
 #include "photo_app/develop/parallel.h"
 #include "photo_app/develop/pixel_math.h"
 #include "photo_app/develop/resample.h"
@@ -84,31 +83,79 @@ namespace {
 bool affine_map(const Geometry& g) { return !g.to_source.present && g.distortion == 0.0; }
 
 // The output pixels land exactly on the source pixels.
-bool pixel_aligned(const imaging::FloatImage& source, const Geometry& g, uint32_t width, uint32_t height) {
+bool pixel_aligned(uint32_t source_width, uint32_t source_height, const Geometry& g, uint32_t width, uint32_t height) {
   return affine_map(g) && g.angle == 0.0 && !g.flip && g.turns == 0 && g.crop_x == 0.0 && g.crop_y == 0.0 &&
          g.crop_width == g.source_width && g.crop_height == g.source_height && double(width) == g.source_width &&
-         double(height) == g.source_height && source.width == width && source.height == height;
+         double(height) == g.source_height && source_width == width && source_height == height;
 }
 
 }  // namespace
 
+bool warp_keeps_pixels(uint32_t source_width, uint32_t source_height, const Geometry& g, uint32_t width,
+                       uint32_t height, const WarpParams& params) {
+  return params.fringe.red == 0.0f && params.fringe.blue == 0.0f && params.vignette == 0.0f &&
+         pixel_aligned(source_width, source_height, g, width, height);
+}
+
+// Sampling at the pixel centres reproduces each pixel; bicubic still cuts
+// negative values.
+void warp_in_place(imaging::FloatImage& image, const WarpParams& params) {
+  if (!params.bicubic) return;
+  parallel_rows(image.height, [&](size_t y) {
+    float* row = image.row(uint32_t(y));
+    for (size_t k = 0; k < size_t(image.width) * 3; ++k) row[k] = std::max(row[k], 0.0f);
+  });
+}
+
 imaging::FloatImage warp_image(const imaging::FloatImage& source, const Geometry& g, uint32_t width, uint32_t height,
                                const WarpParams& params) {
-  const bool fringe = params.fringe.red != 0.0f || params.fringe.blue != 0.0f;
-  const float v = params.vignette;
-  if (!fringe && v == 0.0f && pixel_aligned(source, g, width, height)) {
-    // Sampling at the pixel centres reproduces each pixel; bicubic still cuts
-    // negative values.
+  if (warp_keeps_pixels(source.width, source.height, g, width, height, params)) {
     imaging::FloatImage out;
     copy_image_into(source, out);
-    if (params.bicubic)
-      parallel_rows(out.height, [&](size_t y) {
-        float* row = out.row(uint32_t(y));
-        for (size_t k = 0; k < size_t(out.width) * 3; ++k) row[k] = std::max(row[k], 0.0f);
-      });
+    warp_in_place(out, params);
     return out;
   }
-  imaging::FloatImage out = fresh_image(width, height);
+  imaging::FloatImage out(width, height);
+  warp_rows(source, g, params, out, 0, height);
+  return out;
+}
+
+bool warp_reads_bands(const Geometry& g) { return affine_map(g); }
+
+std::pair<uint32_t, uint32_t> warp_source_rows(uint32_t source_height, const Geometry& g, const WarpParams& params,
+                                               uint32_t width, uint32_t height, uint32_t first, uint32_t end) {
+  // The positions of a row are its start plus a step per pixel, so a band's
+  // extremes lie at its corner pixels; the margin covers the sampler's taps
+  // (two rows either side for bicubic), fringe scaling about the centre and
+  // the rounding between rows.
+  const OutputMapper map(g);
+  const double p = double(source_height) / g.source_height;
+  double lo = INFINITY, hi = -INFINITY;
+  for (const uint32_t j : {first, end - 1}) {
+    const double vy = (double(j) + 0.5) / height;
+    const Point start = map(0.5 / width, vy), next = map(1.5 / width, vy);
+    for (const double y : {start.y, start.y + double(width - 1) * (next.y - start.y)}) {
+      lo = std::min(lo, y * p), hi = std::max(hi, y * p);
+    }
+  }
+  const double shift = std::max(std::fabs(params.fringe.red), std::fabs(params.fringe.blue));
+  const double cy = source_height / 2.0;
+  const double lo_in = lo, hi_in = hi;
+  for (const double f : {1.0 - shift, 1.0 + shift}) {
+    lo = std::min(lo, cy + (lo_in - cy) * f);
+    hi = std::max(hi, cy + (hi_in - cy) * f);
+  }
+  if (!std::isfinite(lo) || !std::isfinite(hi)) return {0, source_height};
+  const double from = std::clamp(std::floor(lo - 0.5) - 3.0, 0.0, double(source_height));
+  const double to = std::clamp(std::floor(hi - 0.5) + 4.0, 0.0, double(source_height));
+  return {uint32_t(from), std::max(uint32_t(from), uint32_t(to))};
+}
+
+void warp_rows(const imaging::FloatImage& source, const Geometry& g, const WarpParams& params, imaging::FloatImage& out,
+               uint32_t first, uint32_t end) {
+  const uint32_t width = out.width, height = out.height;
+  const bool fringe = params.fringe.red != 0.0f || params.fringe.blue != 0.0f;
+  const float v = params.vignette;
   const double full_w = g.source_width, full_h = g.source_height;
   const double p = double(source.width) / full_w;
   const double scx = source.width / 2.0, scy = source.height / 2.0;
@@ -162,7 +209,7 @@ imaging::FloatImage warp_image(const imaging::FloatImage& source, const Geometry
         px[2] = c[2];
       }
     };
-    parallel_rows(height, [&](size_t j) {
+    parallel_rows(first, end, [&](size_t j) {
       float* row = out.row(uint32_t(j));
       const double vy = (double(j) + 0.5) / height;
       const Point start = map(0.5 / width, vy);
@@ -205,7 +252,6 @@ imaging::FloatImage warp_image(const imaging::FloatImage& source, const Geometry
   with_flag(params.bicubic, [&](auto b) {
     with_flag(fringe, [&](auto f) { with_flag(v != 0.0f, [&](auto n) { fill(b, f, n); }); });
   });
-  return out;
 }
 
 }  // namespace photo_app::develop

@@ -5,6 +5,7 @@
 // and the lens vignette corrected. Also the search for those fringe scales.
 
 #include <cstdint>
+#include <utility>
 
 #include "photo_app/develop/geometry.h"
 #include "photo_app/imaging/float_image.h"
@@ -34,5 +35,24 @@ inline constexpr float kWarpBackground = 0.2f;
 // `source` may be reduced (its scale is its width / the full width).
 imaging::FloatImage warp_image(const imaging::FloatImage& source, const Geometry& geometry, uint32_t width,
                                uint32_t height, const WarpParams& params);
+
+// The same output rows [first, end) at a time, into `out` of the output size.
+void warp_rows(const imaging::FloatImage& source, const Geometry& geometry, const WarpParams& params,
+               imaging::FloatImage& out, uint32_t first, uint32_t end);
+// True when each band of output rows reads a band of source rows: without
+// perspective or lens distortion.
+bool warp_reads_bands(const Geometry& geometry);
+// The source rows [first, end) that output rows [out_first, out_end) of a
+// width × height warp may read, for a source of source_height rows.
+std::pair<uint32_t, uint32_t> warp_source_rows(uint32_t source_height, const Geometry& geometry,
+                                               const WarpParams& params, uint32_t width, uint32_t height,
+                                               uint32_t out_first, uint32_t out_end);
+
+// True when every output pixel of that warp lands on its own source pixel, so
+// the warp only copies the source (with bicubic sampling, negative values cut).
+bool warp_keeps_pixels(uint32_t source_width, uint32_t source_height, const Geometry& geometry, uint32_t width,
+                       uint32_t height, const WarpParams& params);
+// That warp done on the source's own pixels, for a caller that owns them.
+void warp_in_place(imaging::FloatImage& image, const WarpParams& params);
 
 }  // namespace photo_app::develop

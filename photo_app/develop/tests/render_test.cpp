@@ -2,6 +2,7 @@
 
 #include <tbb/task_arena.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <thread>
@@ -256,6 +257,112 @@ TEST(RenderPhoto, OnePixelPassEqualsTheStagesOneByOne) {
   ASSERT_TRUE(sharpen_is_per_pixel(radius, s.detail.masking));
   apply_sharpen(img, s.detail.sharpen, radius, s.detail.masking, t);
   EXPECT_EQ(fused->pixels, img.pixels);
+}
+
+TEST(RenderPhoto, GivenUpPixelsRenderAsASharedSource) {
+  // The render may work in pixels handed over to it (the pixel-aligned warp)
+  // or free them after the warp; either way the floats are those of a render
+  // from a shared source, which stays untouched.
+  struct Case {
+    const char* name;
+    Settings settings;
+    RenderOptions options;
+  };
+  RenderOptions bicubic;
+  bicubic.bicubic = true;
+  RenderOptions reduced = long_edge(100);
+  Settings rotated = testing::typical_edit();
+  rotated.crop.angle = 3;
+  Settings spotted = testing::typical_edit();
+  spotted.spots.push_back(settings::Spot{});
+  Settings fringes = testing::typical_edit();
+  fringes.lens.remove_fringes = true;
+  const Case cases[] = {
+      {"aligned, bicubic", testing::typical_edit(), bicubic},
+      {"aligned, bilinear", testing::every_stage_edit(), RenderOptions{}},
+      {"pre-reduced", testing::typical_edit(), reduced},
+      {"rotated", rotated, bicubic},
+      {"healed first", spotted, bicubic},
+      {"fringes searched", fringes, bicubic},
+  };
+  imaging::FloatImage photo = testing::generated_photo(300, 200);
+  // Negative samples, which the bicubic warp cuts.
+  photo.pixels[0] = -0.25f;
+  photo.pixels[4] = -1.0f;
+  const SourceImage shared = source_of(photo);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto expected = render_photo(shared, c.settings, c.options);
+    imaging::FloatImage copy = photo;
+    auto given = render_photo(std::move(copy), 300, 200, c.settings, c.options);
+    ASSERT_TRUE(expected && given);
+    ASSERT_EQ(expected->width, given->width);
+    ASSERT_EQ(expected->height, given->height);
+    EXPECT_EQ(0, std::memcmp(expected->pixels.data(), given->pixels.data(), expected->pixels.size() * sizeof(float)));
+    EXPECT_EQ(shared.image->pixels, photo.pixels);
+  }
+}
+
+TEST(RenderPhoto, RowsOnDemandRenderAsAWholeSource) {
+  // Band by band or converted first, a render from rows asked for on demand
+  // gives the floats of a render from the whole source, and asks for each
+  // row once; band by band, rows that no output pixel reads are never asked.
+  struct Case {
+    const char* name;
+    Settings settings;
+    RenderOptions options;
+    bool by_bands;
+  };
+  auto edit = [](auto change) {
+    Settings s = testing::typical_edit();
+    change(s);
+    return s;
+  };
+  RenderOptions smaller = long_edge(170);
+  smaller.bicubic = true;
+  RenderOptions bilinear = long_edge(210);
+  const Case cases[] = {
+      {"scaled down, bicubic", testing::typical_edit(), smaller, true},
+      {"scaled down, bilinear", testing::every_stage_edit(), bilinear, true},
+      {"cropped and straightened", edit([](Settings& s) { s.crop = {0.1f, 0.25f, 0.8f, 0.7f, 4.0f}; }), smaller, true},
+      {"turned and flipped", edit([](Settings& s) { s.orientation = {1, true}; }), smaller, true},
+      {"upside down, cropped", edit([](Settings& s) { s.orientation = {2, false}, s.crop.bottom = 0.5f; }), bilinear,
+       true},
+      {"lens vignette", edit([](Settings& s) { s.lens.vignette = 30; }), smaller, true},
+      {"full size, a copy", testing::typical_edit(), RenderOptions{}, false},
+      {"pre-reduced", testing::typical_edit(), long_edge(60), false},
+      {"perspective", edit([](Settings& s) { s.transform.vertical = 20; }), smaller, false},
+      {"healed first", edit([](Settings& s) { s.spots.push_back(settings::Spot{}); }), smaller, false},
+      {"fringes searched", edit([](Settings& s) { s.lens.remove_fringes = true; }), smaller, false},
+  };
+  const imaging::FloatImage photo = testing::generated_photo(300, 360);
+  const SourceImage shared = source_of(photo);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto expected = render_photo(shared, c.settings, c.options);
+    std::vector<std::atomic<int>> asked(photo.height);
+    SourceRows rows;
+    rows.width = photo.width;
+    rows.height = photo.height;
+    rows.fill = [&](imaging::FloatImage& image, uint32_t first, uint32_t end) {
+      for (uint32_t y = first; y < end; ++y) {
+        ++asked[y];
+        std::memcpy(image.row(y), photo.row(y), size_t(photo.width) * 3 * sizeof(float));
+      }
+    };
+    auto given = render_photo(std::move(rows), photo.width, photo.height, c.settings, c.options);
+    ASSERT_TRUE(expected && given);
+    ASSERT_EQ(expected->width, given->width);
+    ASSERT_EQ(expected->height, given->height);
+    EXPECT_EQ(0, std::memcmp(expected->pixels.data(), given->pixels.data(), expected->pixels.size() * sizeof(float)));
+    uint32_t never = 0;
+    for (uint32_t y = 0; y < photo.height; ++y) {
+      ASSERT_LE(asked[y].load(), 1) << "row " << y;
+      never += asked[y].load() == 0;
+    }
+    if (!c.by_bands) EXPECT_EQ(never, 0u);
+    if (c.by_bands && c.settings.crop.bottom - c.settings.crop.top < 0.6f) EXPECT_GT(never, 50u);
+  }
 }
 
 TEST(RenderPhoto, ConcurrentRendersShareNothing) {

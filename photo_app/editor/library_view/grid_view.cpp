@@ -32,6 +32,9 @@ namespace uc = ui::components;
 
 namespace {
 
+// Narrower than the rows' 12 px right padding, so it never covers a tile.
+constexpr int kScrollbarWidth = 10;
+
 QRectF to_rect(const Box& b) { return QRectF(b.x, b.y, b.width, b.height); }
 
 QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
@@ -78,12 +81,41 @@ GridView::GridView(Editor& editor, window::MainWindow* window, QWidget* parent)
   setObjectName(QStringLiteral("grid-rows"));
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // The area's own scrollbar stays hidden and keeps the scroll position; the
+  // one shown lies over the rows' right padding and moves it, so the rows
+  // never lose width to it.
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scrollbar_ = new QScrollBar(Qt::Vertical, this);
+  scrollbar_->setObjectName(QStringLiteral("grid-scrollbar"));
+  scrollbar_->setCursor(Qt::ArrowCursor);
+  QScrollBar* position = verticalScrollBar();
+  connect(position, &QScrollBar::rangeChanged, scrollbar_, [this](int min, int max) {
+    scrollbar_->setRange(min, max);
+    scrollbar_->setVisible(max > min);
+  });
+  connect(position, &QScrollBar::valueChanged, scrollbar_, &QScrollBar::setValue);
+  connect(scrollbar_, &QScrollBar::valueChanged, position, &QScrollBar::setValue);
+  scrollbar_->hide();
+  restyle_scrollbar();
+  connect(&uc::theme(), &uc::Theme::changed, this, &GridView::restyle_scrollbar);
   setFocusPolicy(Qt::ClickFocus);
   viewport()->setMouseTracking(true);
   viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
   connect(&editor_, &Editor::changed, this, &GridView::sync);
   connect(&editor_, &Editor::thumbnail_arrived, this, &GridView::thumbnail_arrived);
   sync();
+}
+
+void GridView::restyle_scrollbar() {
+  const uc::Palette& p = uc::current_palette();
+  scrollbar_->setStyleSheet(
+      QStringLiteral("QScrollBar:vertical{background:transparent;width:%1px;margin:0}"
+                     "QScrollBar::handle:vertical{background:%2;border-radius:3px;min-height:32px;margin:2px}"
+                     "QScrollBar::handle:vertical:hover{background:%3}"
+                     "QScrollBar::add-line:vertical,QScrollBar::sub-line:vertical{height:0;border:none}"
+                     "QScrollBar::add-page:vertical,QScrollBar::sub-page:vertical{background:none}")
+          .arg(kScrollbarWidth)
+          .arg(uc::to_qcolor(p.border_strong).name(QColor::HexArgb), uc::to_qcolor(p.text_tertiary).name(QColor::HexArgb)));
 }
 
 void GridView::thumbnail_arrived(std::int64_t id) {
@@ -124,7 +156,7 @@ const QStaticText& GridView::tile_label(const library::PhotoEntry& entry, const 
   Label& label = labels_[entry.id];
   QString name = QString::fromStdString(tile_name(entry.file_name, entry.copy_name));
   if (label.width != width || label.name != name) {
-    label.text = QStaticText(metrics.elidedText(name, Qt::ElideMiddle, width));
+    label.text = QStaticText(metrics.elidedText(name, Qt::ElideRight, width));
     label.text.setTextFormat(Qt::PlainText);
     label.text.setPerformanceHint(QStaticText::AggressiveCaching);
     label.name = std::move(name);
@@ -134,16 +166,17 @@ const QStaticText& GridView::tile_label(const library::PhotoEntry& entry, const 
 }
 
 void GridView::relayout() {
-  const std::uint32_t thumb_size = editor_.host().preferences().thumb_size;
-  const std::optional<float> width =
-      viewport()->width() > 0 ? std::optional<float>(static_cast<float>(viewport()->width())) : std::nullopt;
-  metrics_ = grid_metrics(thumb_size, width);
+  // Only a grid on screen has been given its width by the layout; a hidden
+  // one keeps its last measurement.
+  if (isVisible()) measured_width_ = static_cast<float>(viewport()->width());
+  metrics_ = grid_metrics(editor_.host().preferences().thumb_size, measured_width_);
   const std::size_t photos = editor_.library ? editor_.library->entries.size() : 0;
   const double content = grid_row_count(photos, metrics_.columns) * double(metrics_.row_height) + kGridGap;
-  QScrollBar* bar = verticalScrollBar();
-  bar->setRange(0, std::max(0, static_cast<int>(std::ceil(content)) - viewport()->height()));
-  bar->setPageStep(viewport()->height());
-  bar->setSingleStep(static_cast<int>(metrics_.row_height / 3));
+  for (QScrollBar* bar : {verticalScrollBar(), scrollbar_}) {
+    bar->setPageStep(viewport()->height());
+    bar->setSingleStep(static_cast<int>(metrics_.row_height / 3));
+  }
+  verticalScrollBar()->setRange(0, std::max(0, static_cast<int>(std::ceil(content)) - viewport()->height()));
 }
 
 void GridView::sync() {
@@ -153,6 +186,15 @@ void GridView::sync() {
 }
 
 void GridView::keep_current_in_view() {
+  // Scrolled only once the grid is laid out on screen: a grid measured
+  // before that would scroll by rows it does not have.
+  if (!isVisible()) return;
+  // Another library (or the same one opened again) starts from the top.
+  if (editor_.library_serial() != shown_library_) {
+    shown_library_ = editor_.library_serial();
+    shown_current_.reset();
+    verticalScrollBar()->setValue(0);
+  }
   const std::optional<std::int64_t> current = editor_.library ? editor_.library->current : std::nullopt;
   if (current == shown_current_) return;
   shown_current_ = current;
@@ -173,7 +215,14 @@ QRect GridView::tile_rect(std::size_t index) const {
 
 void GridView::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
+  scrollbar_->setGeometry(width() - kScrollbarWidth - 1, 0, kScrollbarWidth, height());
   relayout();
+}
+
+void GridView::showEvent(QShowEvent* event) {
+  QAbstractScrollArea::showEvent(event);
+  relayout();
+  keep_current_in_view();
 }
 
 void GridView::scrollContentsBy(int, int) { viewport()->update(); }

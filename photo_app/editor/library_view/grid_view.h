@@ -2,13 +2,18 @@
 // The Library grid: a scroll area that paints only the tiles of the rows in
 // view, straight from the Editor's photo list and the thumbnail cache, and
 // finds what a press hit from the grid's own geometry. Presses select as the
-// library model says, stars rate, a right press opens the tile menu.
+// library model says, stars rate, a right press opens the tile menu. Its
+// thin scrollbar lies over the rows' right padding, so the rows have the
+// grid area's whole width.
 
 #include <QAbstractScrollArea>
 #include <QPixmap>
 #include <QStaticText>
 
+class QScrollBar;
+
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -35,6 +40,7 @@ class GridView : public QAbstractScrollArea {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -43,6 +49,7 @@ class GridView : public QAbstractScrollArea {
 
  private:
   void relayout();
+  void restyle_scrollbar();
   void press(QMouseEvent* event, int click_count);
   // The tile menu of the photo pressed, at the press.
   void open_menu(std::int64_t photo_id, const QPoint& global);
@@ -56,8 +63,13 @@ class GridView : public QAbstractScrollArea {
   Editor& editor_;
   window::MainWindow* window_;
   GridMetrics metrics_;
+  // The grid area's width when it was last laid out on screen; nothing
+  // before that, when the rule's stand-in width applies.
+  std::optional<float> measured_width_;
+  QScrollBar* scrollbar_ = nullptr;
   std::optional<std::size_t> hovered_;
   std::optional<std::int64_t> shown_current_;
+  std::uint64_t shown_library_ = 0;
 
   // What the last paint drew, so that work per frame stays with the tiles
   // in view: the tiles by photo (in content coordinates), the selection as

@@ -44,23 +44,8 @@ std::vector<FilterChip> filter_chips(const lib::Filter& f, bool advanced) {
 }
 
 namespace {
-constexpr std::array<LibraryText, 6> kSortLabels{LibraryText::SortNewest, LibraryText::SortOldest,
-                                                 LibraryText::SortName,   LibraryText::SortEdited,
-                                                 LibraryText::SortStars,  LibraryText::SortLabel};
 constexpr std::array<std::string_view, 6> kLabelKeys{"none", "red", "yellow", "green", "blue", "purple"};
 }  // namespace
-
-std::vector<SortEntry> sort_entries() {
-  std::vector<SortEntry> entries;
-  for (std::size_t i = 0; i < kSortLabels.size(); ++i)
-    entries.push_back({"sort-" + std::to_string(i), kSortLabels[i], static_cast<shell::settings::SortOrder>(i)});
-  return entries;
-}
-
-LibraryText sort_label(lib::SortOrder sort) {
-  const auto i = static_cast<std::size_t>(sort);
-  return i < kSortLabels.size() ? kSortLabels[i] : kSortLabels[0];
-}
 
 std::vector<ViewSegment> view_segments() {
   return {

@@ -33,14 +33,6 @@ struct FilterChip {
 // "f-all", "f-picked", "f-three", "f-edited" and, in Advanced mode, "f-rejected".
 std::vector<FilterChip> filter_chips(const library::Filter& filter, bool advanced);
 
-struct SortEntry {
-  std::string id;  // "sort-0" … "sort-5"
-  LibraryText label;
-  shell::settings::SortOrder sort;
-};
-std::vector<SortEntry> sort_entries();
-LibraryText sort_label(library::SortOrder sort);
-
 struct ViewSegment {
   std::string icon;
   LibraryText label;

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
@@ -14,6 +15,7 @@
 
 #include <fmt/format.h>
 
+#include "photo_app/editor/commands/action_registry.h"
 #include "photo_app/editor/commands/album_commands.h"
 #include "photo_app/editor/commands/develop_commands.h"
 #include "photo_app/editor/commands/library_panel_commands.h"
@@ -27,6 +29,7 @@
 #include "photo_app/editor/library_view/panel_models.h"
 #include "photo_app/editor/listeners/menus.h"
 #include "photo_app/editor/listeners/sidebar_rows.h"
+#include "photo_app/editor/map/map_widget.h"
 #include "photo_app/editor/update.h"
 #include "photo_app/editor/view_state.h"
 #include "photo_app/editor/window/choosers.h"
@@ -38,9 +41,13 @@
 #include "shell/settings/change.h"
 #include "shell/settings/setters.h"
 #include "ui/tour/anchors.h"
+#include "ui/components/button.h"
 #include "ui/components/looks.h"
+#include "ui/components/menu.h"
 #include "ui/components/paint.h"
 #include "ui/components/theme.h"
+#include "ui/components/tooltip.h"
+#include "ui/widgets/icon_button.h"
 
 namespace photo_app::editor::library_view {
 
@@ -92,7 +99,27 @@ void clear_rows(QLayout* layout) {
   }
 }
 
-// A source row: its text and count, the current row tinted.
+// A sidebar row's 15 px icon in the muted text colour; presses go to the row.
+class RowIcon : public QWidget {
+ public:
+  RowIcon(std::string path, QWidget* parent) : QWidget(parent), path_(std::move(path)) {
+    setObjectName(QStringLiteral("icon"));
+    setProperty("lf_icon", qs(path_));
+    setFixedSize(15, 15);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    uc::paint_icon(p, QRectF(rect()), path_, uc::to_qcolor(uc::current_palette().text_secondary));
+  }
+
+ private:
+  std::string path_;
+};
+
+// A source row: its icon, text and count, the current row tinted.
 QPushButton* source_button(const SourceRow& row, QWidget* parent) {
   auto* button = new QPushButton(parent);
   button->setObjectName(qs(row.id));
@@ -108,9 +135,11 @@ QPushButton* source_button(const SourceRow& row, QWidget* parent) {
   text->setObjectName(QStringLiteral("text"));
   QLabel* count = plain_label(QString::number(row.count), button);
   count->setObjectName(QStringLiteral("count"));
+  layout->addWidget(new RowIcon(row.icon, button));
   layout->addWidget(text, 1);
   layout->addWidget(count);
-  if (row.tip) button->setToolTip(qs(*row.tip));
+  // A folder's path is shown as it is, never read as markup.
+  if (row.tip) uc::attach_tip(button, uc::Tip::titled(*row.tip));
   const uc::Palette& p = uc::current_palette();
   button->setStyleSheet(QStringLiteral("QPushButton{border:none;border-radius:6px;margin:0 6px;text-align:left}"
                                        "QPushButton:checked{background:%1}QPushButton:hover{background:%2}")
@@ -212,13 +241,15 @@ void SourcesSidebar::sync() {
         button->setChecked(true);
         run(editor_, [source](Editor& e) { set_source(e, source); });
       });
+      // The fold button comes last, after the count; its click is its own.
       if (row.folded) {
-        auto* fold = tool_button("", *row.folded ? QStringLiteral("▸") : QStringLiteral("▾"),
-                                 tr_text(*row.folded ? LibraryText::ShowFoldersInside : LibraryText::HideFoldersInside), button);
-        fold->setObjectName(QStringLiteral("fold-%1").arg(std::get<lib::Source::Folder>(row.source.kind).id));
-        static_cast<QHBoxLayout*>(button->layout())->insertWidget(0, fold);
-        connect(fold, &QToolButton::clicked, this,
-                [this, id = std::get<lib::Source::Folder>(row.source.kind).id] { run(editor_, [id](Editor& e) { commands::toggle_folder(e, id); }); });
+        const std::int64_t id = std::get<lib::Source::Folder>(row.source.kind).id;
+        button->layout()->addWidget(ui::widgets::into_widget(
+            ui::widgets::IconButton::make("fold-" + std::to_string(id),
+                                          *row.folded ? "icons/chevron-right.svg" : "icons/chevron-down.svg")
+                .tooltip(text_of(*row.folded ? LibraryText::ShowFoldersInside : LibraryText::HideFoldersInside))
+                .on_click([this, id](QWidget&) { run(editor_, [id](Editor& e) { commands::toggle_folder(e, id); }); }),
+            button));
       }
       // Folder and album rows carry their right-click menus.
       if (row.menu_path)
@@ -232,14 +263,12 @@ void SourcesSidebar::sync() {
       layout->addWidget(button);
     }
   };
-  auto add_header = [&](LibraryText title, const char* id, const QString& tip, auto&& clicked) {
+  auto add_header = [&](LibraryText title, ui::widgets::IconButton add) {
     auto* header = new QWidget(sections_);
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 8, 0);
     row->addWidget(heading(title, header), 1);
-    QToolButton* button = tool_button(id, QStringLiteral("+"), tip, header);
-    connect(button, &QToolButton::clicked, this, clicked);
-    row->addWidget(button);
+    row->addWidget(ui::widgets::into_widget(std::move(add), header));
     layout->addWidget(header);
   };
   auto add_empty = [&](LibraryText text) {
@@ -252,20 +281,35 @@ void SourcesSidebar::sync() {
 
   layout->addWidget(heading(LibraryText::SectionLibrary, sections_));
   add_rows(model.library_rows);
-  add_header(LibraryText::Folders, "add-folder", tr_text(LibraryText::ImportPhotos), [this] {
-    if (window_) window::choose_import_sources(*window_);
-  });
+  using ui::widgets::IconButton;
+  add_header(LibraryText::Folders, IconButton::make("add-folder", "icons/folder-plus.svg")
+                                       .tooltip(text_of(LibraryText::ImportPhotos))
+                                       .on_click([this](QWidget&) {
+                                         if (window_) window::choose_import_sources(*window_);
+                                       }));
   if (model.folder_rows.empty()) add_empty(LibraryText::FoldersEmpty);
   add_rows(model.folder_rows);
-  add_header(LibraryText::Albums, "add-album", tr_text(LibraryText::NewAlbum), [this] {
-    run(editor_, [](Editor& e) { commands::open_name_sheet(e, commands::NamePurpose::NewAlbum); });
-  });
+  // "add-album" is the New Album action's button, so its tip shows the
+  // action's keys; without the window's actions it opens the sheet itself.
+  IconButton add_album = IconButton::make("add-album", "icons/plus.svg").tooltip(text_of(LibraryText::NewAlbum));
+  const auto* actions = window_ ? window_->services().actions.data() : nullptr;
+  if (actions && actions->editor() == &editor_)
+    add_album.action_ = actions->action(commands::PhotoAction::NewAlbum);
+  else
+    add_album.on_click_ = [this](QWidget&) {
+      run(editor_, [](Editor& e) { commands::open_name_sheet(e, commands::NamePurpose::NewAlbum); });
+    };
+  add_header(LibraryText::Albums, std::move(add_album));
   if (model.album_rows.empty()) add_empty(LibraryText::AlbumsEmpty);
   add_rows(model.album_rows);
   if (model.show_smart_section) {
-    add_header(LibraryText::SmartAlbums, "add-smart", tr_text(LibraryText::NewSmartAlbum), [this] {
-      run(editor_, [](Editor& e) { commands::open_name_sheet(e, commands::NamePurpose::NewSmartAlbum); });
-    });
+    add_header(LibraryText::SmartAlbums, IconButton::make("add-smart", "icons/plus.svg")
+                                             .tooltip(text_of(LibraryText::NewSmartAlbum))
+                                             .on_click([this](QWidget&) {
+                                               run(editor_, [](Editor& e) {
+                                                 commands::open_name_sheet(e, commands::NamePurpose::NewSmartAlbum);
+                                               });
+                                             }));
     add_rows(model.smart_rows);
   }
   if (!model.keyword_rows.empty()) {
@@ -335,11 +379,16 @@ void InfoPanel::rebuild() {
   // what the user then types: an empty refill never overwrites the title.
   lib::Photo photo = loaded ? std::move(*loaded) : lib::Photo{};
 
-  auto* name = plain_label(qs(tile_name(photo.file_name, photo.copy_name)), content_);
+  // One line, cut with "…": a long name must not widen the panel past its
+  // width, which cut every row at the right.
+  auto* name = new map::ElidedLabel(content_);
   name->setObjectName(QStringLiteral("info-name"));
   QFont bold = name->font();
   bold.setBold(true);
   name->setFont(bold);
+  const QString full_name = qs(tile_name(photo.file_name, photo.copy_name));
+  name->set_full_text(full_name);
+  name->setAccessibleName(full_name);
   layout->addWidget(name);
   if (loaded) {
     auto* facts = new QWidget(content_);
@@ -672,21 +721,10 @@ HeaderBar::HeaderBar(Editor& editor, QWidget* parent) : QWidget(parent), editor_
   tail_row->setSpacing(12);
   lead_ = {search_, chips, swatches};
 
-  // The sort menu: its entries change the list's order and the preference.
-  sort_ = new QToolButton(tail_);
-  sort_->setObjectName(QStringLiteral("sort-menu"));
-  sort_->setPopupMode(QToolButton::InstantPopup);
-  sort_->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  auto* menu = new QMenu(sort_);
-  for (const SortEntry& entry : sort_entries()) {
-    QAction* action = menu->addAction(tr_text(entry.label));
-    action->setObjectName(qs(entry.id));
-    connect(action, &QAction::triggered, this,
-            // Not inside an update: storing the preference lets every
-            // preference observer update the Editor in turn.
-            [this, sort = entry.sort] { commands::choose_sort(editor_, sort); });
-  }
-  sort_->setMenu(menu);
+  // The sort drop-down: its entries change the list's order and the
+  // preference; they are made when it opens, in the language of the moment.
+  sort_ = uc::button::into_widget(uc::button::Button::make("sort", {}), tail_);
+  uc::menu::attach_menu({sort_}, "sort-menu", [this] { return listeners::sort_menu(listeners::EditorRef(&editor_)); });
   tail_row->addWidget(sort_);
 
   // The view switch: grid, loupe, compare, survey.
@@ -721,6 +759,14 @@ bool HeaderBar::fits_one_row(int width) const {
   return needed <= width;
 }
 
+QSize HeaderBar::minimumSizeHint() const {
+  const QMargins margins = layout()->contentsMargins();
+  int lead = 0;
+  for (const QWidget* part : lead_) lead += part->minimumSizeHint().width() + first_row_->spacing();
+  const int width = margins.left() + margins.right() + std::max(lead, tail_->minimumSizeHint().width());
+  return {width, QWidget::minimumSizeHint().height()};
+}
+
 void HeaderBar::place_tail() {
   QHBoxLayout* target = fits_one_row(width()) ? first_row_ : second_row_;
   if (target->indexOf(tail_) >= 0) return;
@@ -735,7 +781,12 @@ void HeaderBar::resizeEvent(QResizeEvent* event) {
 
 void HeaderBar::sync() {
   if (!editor_.library) return;
-  sort_->setText(tr_text(sort_label(editor_.library->sort)));
+  const std::string sort = listeners::sort_label(static_cast<shell::settings::SortOrder>(editor_.library->sort));
+  if (sort_->record().label != sort)
+    sort_->apply(uc::button::Button::make("sort", sort)
+                     .icon("icons/arrow-up-down.svg")
+                     .size(uc::button::ButtonSize::Small)
+                     .variant(uc::button::ButtonVariant::Ghost));
   const auto view = static_cast<std::size_t>(editor_.library_view);
   if (view < view_buttons_.size() && !view_buttons_[view]->isChecked()) view_buttons_[view]->setChecked(true);
   const QString search = qs(editor_.library->filter.search);

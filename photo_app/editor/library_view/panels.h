@@ -19,6 +19,10 @@ class QVBoxLayout;
 class QHBoxLayout;
 class QResizeEvent;
 
+namespace ui::components::button {
+class ButtonWidget;
+}
+
 namespace photo_app::editor::window {
 class MainWindow;
 }
@@ -55,6 +59,9 @@ class HeaderBar : public QWidget {
  public:
   HeaderBar(Editor& editor, QWidget* parent);
   void sync();
+  // As narrow as the wider of its two rows with sort and view switch on the
+  // second: where it stands now must not keep a wide window from narrowing.
+  QSize minimumSizeHint() const override;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -70,7 +77,7 @@ class HeaderBar : public QWidget {
   std::vector<QWidget*> lead_;
   QLineEdit* search_ = nullptr;
   QHBoxLayout* chips_ = nullptr;
-  QToolButton* sort_ = nullptr;
+  ui::components::button::ButtonWidget* sort_ = nullptr;
   std::vector<QPushButton*> view_buttons_;
   std::vector<QToolButton*> swatches_;
   std::string shown_;

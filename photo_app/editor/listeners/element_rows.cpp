@@ -12,6 +12,7 @@
 #include "photo_app/editor/listeners/sidebar_rows.h"
 #include "photo_app/editor/listeners/toolbar_rows.h"
 #include "photo_app/editor/map/map_workspace.h"
+#include "photo_app/editor/panels/develop_sliders.h"
 #include "photo_app/editor/update.h"
 #include "ui/components/looks.h"
 
@@ -157,7 +158,7 @@ std::optional<ClickRow> info_click(std::string_view id) {
 
 std::optional<ClickRow> edit_click(std::string_view id) {
   if (auto name = text_after(id, "wb-"))
-    for (const auto& [preset_name, preset] : white_balance_presets())
+    for (const auto& [preset_name, preset] : panels::light_source_presets())
       if (preset_name == *name) return [preset = preset](const EditorRef& e) { white_balance_chosen(e, preset); };
   if (auto button = quick_button_of(id))
     return [button = *button](const EditorRef& e) { quick_button_clicked(e, button); };

@@ -11,7 +11,6 @@
 #include "photo_app/editor/commands/album_commands.h"
 #include "photo_app/editor/commands/command_host.h"
 #include "photo_app/editor/commands/dispatch.h"
-#include "photo_app/editor/listeners/edit_rows.h"
 #include "photo_app/editor/listeners/sidebar_rows.h"
 #include "photo_app/editor/listeners/texts.h"
 #include "photo_app/editor/texts.h"
@@ -66,32 +65,11 @@ std::span<const std::pair<std::string_view, SortOrder>> sort_orders() {
   return kOrders;
 }
 
-std::span<const std::pair<std::string_view, settings::WhiteBalance>> white_balance_presets() {
-  using settings::WhiteBalance;
-  static constexpr std::array<std::pair<std::string_view, WhiteBalance>, 8> kPresets{{
-      {"AsShot", WhiteBalance::AsShot},
-      {"Auto", WhiteBalance::Auto},
-      {"Daylight", WhiteBalance::Daylight},
-      {"Cloudy", WhiteBalance::Cloudy},
-      {"Shade", WhiteBalance::Shade},
-      {"Tungsten", WhiteBalance::Tungsten},
-      {"Fluorescent", WhiteBalance::Fluorescent},
-      {"Flash", WhiteBalance::Flash},
-  }};
-  return kPresets;
-}
-
 std::string sort_label(SortOrder sort) {
   static constexpr std::array<T, 6> kLabels{T::NewestFirst, T::OldestFirst, T::FileName,
                                             T::LastEdited,  T::Stars,       T::ColourLabel};
-  return text_of(kLabels[static_cast<std::size_t>(sort)]);
-}
-
-std::string white_balance_label(settings::WhiteBalance preset) {
-  static constexpr std::array<T, 8> kLabels{T::AsTaken, T::Automatic,  T::Daylight,         T::Cloudy,
-                                            T::Shade,   T::LightBulbs, T::FluorescentTubes, T::Flash};
-  const auto index = static_cast<std::size_t>(preset);
-  return index < kLabels.size() ? text_of(kLabels[index]) : std::string();
+  const auto index = static_cast<std::size_t>(sort);
+  return text_of(kLabels[index < kLabels.size() ? index : 0]);
 }
 
 QMenu* look_menu(QWidget* parent, EditorRef editor, LookChoices looks) {
@@ -103,22 +81,13 @@ QMenu* look_menu(QWidget* parent, EditorRef editor, LookChoices looks) {
   });
 }
 
-QMenu* sort_menu(QWidget* parent, EditorRef editor) {
-  return filled_menu(parent, "sort", [editor](QMenu& menu) {
-    if (!editor) return;
-    for (const auto& [name, sort] : sort_orders())
-      add_menu_item(menu, "sort-" + std::string(name), sort_label(sort),
-                    [editor, sort = sort] { sort_chosen(editor, sort); });
-  });
-}
-
-QMenu* white_balance_menu(QWidget* parent, EditorRef editor) {
-  return filled_menu(parent, "wb", [editor](QMenu& menu) {
-    if (!editor) return;
-    for (const auto& [name, preset] : white_balance_presets())
-      add_menu_item(menu, "wb-" + std::string(name), white_balance_label(preset),
-                    [editor, preset = preset] { white_balance_chosen(editor, preset); });
-  });
+ui::components::menu::Menu sort_menu(EditorRef editor) {
+  ui::components::menu::Menu menu;
+  if (!editor) return menu;
+  for (const auto& [name, sort] : sort_orders())
+    menu.entries.push_back(ui::components::menu::MenuItem::make(
+        "sort-" + std::string(name), sort_label(sort), [editor, sort = sort](QWidget&) { sort_chosen(editor, sort); }));
+  return menu;
 }
 
 // --- Right-click menus ----------------------------------------------------------------------

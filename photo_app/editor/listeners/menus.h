@@ -1,10 +1,11 @@
 #pragma once
-// The main window's menus as QMenus filled each time they open: the choice
-// menus of looks ("qf-looks-menu"), sort orders ("sort") and white balance
-// ("wb"), and the right-click menus of a grid tile, a folder row and an
-// album row. Every item's objectName is its element id, the same in every
-// language. The items hold the Editor weakly: chosen after the window
-// closed, they do nothing.
+// The main window's menus: the choice menus of looks ("qf-looks-menu") and
+// sort orders (the drop-down of "sort"), and the right-click menus of a grid
+// tile, a folder row and an album row, each filled anew when it opens, in the
+// language of that moment. Every item's objectName is its element id, the
+// same in every language. The items hold the Editor weakly: chosen after the
+// window closed, they do nothing. (The white-balance menu is the develop
+// panel's own.)
 
 #include <QPointer>
 
@@ -19,8 +20,8 @@
 
 #include "photo_app/editor/commands/photo_actions.h"
 #include "photo_app/editor/listeners/library_rows.h"
-#include "photo_app/settings/settings.h"
 #include "shell/settings/preferences.h"
+#include "ui/components/menu.h"
 
 class QAction;
 class QMenu;
@@ -39,20 +40,17 @@ void popup_under(QWidget* trigger, QMenu* menu);
 
 // --- Choice menus ---------------------------------------------------------------------------
 
-// The sort orders and white-balance presets with the names of their ids.
+// The sort orders with the names of their ids, and their labels.
 std::span<const std::pair<std::string_view, shell::settings::SortOrder>> sort_orders();
-std::span<const std::pair<std::string_view, settings::WhiteBalance>> white_balance_presets();
 std::string sort_label(shell::settings::SortOrder sort);
-std::string white_balance_label(settings::WhiteBalance preset);
 
 // The looks the quick-fix panel offers: (look key, display name).
 using LookChoices = std::function<std::vector<std::pair<std::string, std::string>>()>;
 // "qf-look-{key}" items: the look on every target photo.
 QMenu* look_menu(QWidget* parent, EditorRef editor, LookChoices looks);
-// "sort-{name}" items: the list's order, kept in the preferences.
-QMenu* sort_menu(QWidget* parent, EditorRef editor);
-// "wb-{name}" items: the shown photo's white balance.
-QMenu* white_balance_menu(QWidget* parent, EditorRef editor);
+// The drop-down of "sort": "sort-{name}" items, the list's order, kept in
+// the preferences; no item is marked. Empty for a gone Editor.
+ui::components::menu::Menu sort_menu(EditorRef editor);
 
 // --- Right-click menus ----------------------------------------------------------------------
 

@@ -51,17 +51,6 @@ constexpr Row kTable[] = {
     {"Stars", "Sterne", "Étoiles", "Estrellas", "Csillagok", "Hviezdičky", "Stele"},
     {"Colour label", "Farbmarkierung", "Étiquette de couleur", "Etiqueta de color", "Színcímke", "Farebný štítok",
      "Etichetă de culoare"},
-    // White-balance presets
-    {"As taken", "Wie aufgenommen", "Telle que prise", "Como se tomó", "Ahogy készült", "Ako pri snímaní",
-     "Ca la fotografiere"},
-    {"Automatic", "Automatisch", "Automatique", "Automático", "Automatikus", "Automaticky", "Automat"},
-    {"Daylight", "Tageslicht", "Lumière du jour", "Luz de día", "Nappali fény", "Denné svetlo", "Lumină de zi"},
-    {"Cloudy", "Bewölkt", "Nuageux", "Nublado", "Felhős", "Zamračené", "Înnorat"},
-    {"Shade", "Schatten", "Ombre", "Sombra", "Árnyék", "Tieň", "Umbră"},
-    {"Light bulbs", "Glühlampen", "Ampoules", "Bombillas", "Izzók", "Žiarovky", "Becuri"},
-    {"Fluorescent tubes", "Leuchtstoffröhren", "Tubes fluorescents", "Tubos fluorescentes", "Fénycsövek",
-     "Žiarivky", "Tuburi fluorescente"},
-    {"Flash", "Blitz", "Flash", "Flash", "Vaku", "Blesk", "Bliț"},
     // Tips
     {"Show only photos with this colour; click again to show all.",
      "Nur Fotos mit dieser Farbe zeigen; erneut klicken zeigt wieder alle.",

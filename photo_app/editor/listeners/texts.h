@@ -33,15 +33,6 @@ enum class ListenerText {
   LastEdited,
   Stars,
   ColourLabel,
-  // White-balance presets
-  AsTaken,
-  Automatic,
-  Daylight,
-  Cloudy,
-  Shade,
-  LightBulbs,
-  FluorescentTubes,
-  Flash,
   // Tips
   LabelFilterDetail,
   ZoomBoth,

@@ -87,6 +87,16 @@ SegmentedWidget* view_choice(std::string id, std::span<const DevelopText> names,
 
 }  // namespace
 
+uc::menu::Menu white_balance_menu(QPointer<Editor> editor) {
+  uc::menu::Menu menu;
+  if (!editor) return menu;
+  for (const auto& [name, preset] : light_source_presets())
+    menu.entries.push_back(uc::menu::MenuItem::make(
+        "wb-" + std::string(name), text(light_source_name(preset)),
+        [editor, preset = preset](QWidget&) { run(editor, [preset](Editor& e) { set_white_balance(e, preset); }); }));
+  return menu;
+}
+
 DevelopPanel::DevelopPanel(Editor& editor, QWidget* parent) : QWidget(parent), editor_(&editor) {
   uc::install_control_support();
   setObjectName(QStringLiteral("develop-panel"));
@@ -227,19 +237,7 @@ void DevelopPanel::build_sections(QWidget* content) {
                                                     .size(ButtonSize::Small)
                                                     .full_width(true)
                                                     .icon("icons/chevrons-up-down.svg"));
-        uc::menu::attach_menu({light_source_}, "wb-menu", [weak] {
-          uc::menu::Menu menu;
-          const Editor* e = weak.data();
-          const auto current = e && e->shown ? e->shown->settings.white_balance : settings::WhiteBalance::AsShot;
-          for (settings::WhiteBalance preset : light_source_presets()) {
-            auto item = uc::menu::MenuItem::make(
-                "wb-" + std::to_string(static_cast<int>(preset)), text(light_source_name(preset)),
-                [weak, preset](QWidget&) { run(weak, [preset](Editor& ed) { set_white_balance(ed, preset); }); });
-            if (preset == current) item.icon_ = "icons/check.svg";
-            menu.entries.push_back(std::move(item));
-          }
-          return menu;
-        });
+        uc::menu::attach_menu({light_source_}, "wb-menu", [weak] { return white_balance_menu(weak); });
         rows.push_back(light_source_);
         break;
       }

@@ -35,6 +35,9 @@ class SectionWidget;
 namespace ui::components::segmented {
 class SegmentedWidget;
 }
+namespace ui::components::menu {
+struct Menu;
+}
 namespace ui::fit {
 class FitLabelWidget;
 }
@@ -48,6 +51,11 @@ class FringeToggle;
 class HistogramView;
 class ToneCurveView;
 class WheelView;
+
+// The drop-down of "wb": "wb-{name}" items in preset order, each setting
+// the shown photo's white balance; the current preset is not marked. Empty
+// for a gone Editor.
+ui::components::menu::Menu white_balance_menu(QPointer<Editor> editor);
 
 class DevelopPanel : public QWidget {
  public:

@@ -118,9 +118,16 @@ constexpr std::array kSections = std::to_array<SectionEntry>({
 constexpr std::array<DevelopText, 9> kWhiteBalanceNames{T::AsTaken,    T::Automatic,  T::Daylight,
                                                         T::Cloudy,     T::ShadeLight, T::LightBulbs,
                                                         T::FluorescentTubes, T::Flash, T::YourOwn};
-constexpr std::array<WhiteBalance, 8> kLightSourcePresets{
-    WhiteBalance::AsShot,   WhiteBalance::Auto,     WhiteBalance::Daylight,    WhiteBalance::Cloudy,
-    WhiteBalance::Shade,    WhiteBalance::Tungsten, WhiteBalance::Fluorescent, WhiteBalance::Flash};
+constexpr std::array<std::pair<std::string_view, WhiteBalance>, 8> kLightSourcePresets{{
+    {"AsShot", WhiteBalance::AsShot},
+    {"Auto", WhiteBalance::Auto},
+    {"Daylight", WhiteBalance::Daylight},
+    {"Cloudy", WhiteBalance::Cloudy},
+    {"Shade", WhiteBalance::Shade},
+    {"Tungsten", WhiteBalance::Tungsten},
+    {"Fluorescent", WhiteBalance::Fluorescent},
+    {"Flash", WhiteBalance::Flash},
+}};
 
 constexpr std::array<MixerBand, settings::BandCount> kBands{{{T::Reds, 0},
                                                               {T::Oranges, 30},
@@ -203,7 +210,7 @@ DevelopText light_source_name(WhiteBalance choice) {
   return i < kWhiteBalanceNames.size() ? kWhiteBalanceNames[i] : T::AsTaken;
 }
 
-std::span<const WhiteBalance> light_source_presets() { return kLightSourcePresets; }
+std::span<const std::pair<std::string_view, WhiteBalance>> light_source_presets() { return kLightSourcePresets; }
 
 std::string light_source_caption(WhiteBalance choice) {
   return shell::fill_placeholders(develop_text(T::LightCaption),

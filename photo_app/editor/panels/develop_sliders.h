@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "photo_app/editor/commands/develop_commands.h"
@@ -94,8 +95,9 @@ const DevelopSliderSpec* find_slider(std::string_view id);
 
 // The name of a white-balance choice ("As taken" … "Your own").
 DevelopText light_source_name(settings::WhiteBalance choice);
-// The presets the light-source menu offers, as taken to flash; never custom.
-std::span<const settings::WhiteBalance> light_source_presets();
+// The presets the light-source menu offers, as taken to flash (never
+// custom), with the names their item ids carry ("wb-Daylight").
+std::span<const std::pair<std::string_view, settings::WhiteBalance>> light_source_presets();
 // "Light: {mode}" in the current language.
 std::string light_source_caption(settings::WhiteBalance choice);
 

@@ -1,5 +1,7 @@
 #include "photo_app/editor/panels/look_grid.h"
 
+#include <algorithm>
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -59,6 +61,11 @@ QRect LookGrid::tile_rect(std::size_t index, int width) const {
 void LookGrid::show_tiles(std::vector<LookTile> tiles, std::function<void(const std::string&)> on_click) {
   on_click_ = std::move(on_click);
   const bool count_changed = tiles.size() != tiles_.size();
+  // The Editor changes far more often than what the tiles show.
+  const auto same = [](const LookTile& a, const LookTile& b) {
+    return a.id == b.id && a.name == b.name && a.active == b.active && a.picture == b.picture;
+  };
+  if (!count_changed && std::equal(tiles.begin(), tiles.end(), tiles_.begin(), same)) return;
   tiles_ = std::move(tiles);
   while (targets_.size() < tiles_.size()) {
     const std::size_t index = targets_.size();
@@ -81,6 +88,35 @@ void LookGrid::place() {
   for (std::size_t i = 0; i < tiles_.size(); ++i) targets_[i]->setGeometry(tile_rect(i, width()));
 }
 
+const QPixmap& LookGrid::well_picture(std::size_t index, const QSize& well) {
+  if (wells_.size() != tiles_.size()) wells_.resize(tiles_.size());
+  Well& kept = wells_[index];
+  const canvas::SharedImage& picture = tiles_[index].picture;
+  const qreal ratio = devicePixelRatioF();
+  if (kept.picture == picture && kept.size == well && kept.ratio == ratio) return kept.pixmap;
+  kept = {picture, well, ratio, QPixmap(well * ratio)};
+  kept.pixmap.setDevicePixelRatio(ratio);
+  kept.pixmap.fill(Qt::transparent);
+  const canvas::RgbaImage& image = *picture;
+  // B,G,R,A bytes are ARGB32 words on a little-endian machine.
+  const QImage source(image.pixels.data(), int(image.width), int(image.height), int(image.width) * 4,
+                      QImage::Format_ARGB32);
+  // Scaled to cover the well, centred, inside its rounded corners.
+  const QRectF area(QPointF(0, 0), QSizeF(well));
+  const double scale = std::max(area.width() / image.width, area.height() / image.height);
+  const QSizeF shown(image.width * scale, image.height * scale);
+  QPainter p(&kept.pixmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  QPainterPath rounded;
+  rounded.addRoundedRect(area, 6, 6);
+  p.setClipPath(rounded);
+  p.drawImage(QRectF(area.center().x() - shown.width() / 2, area.center().y() - shown.height() / 2, shown.width(),
+                     shown.height()),
+              source);
+  return kept.pixmap;
+}
+
 void LookGrid::paintEvent(QPaintEvent* event) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
@@ -95,22 +131,8 @@ void LookGrid::paintEvent(QPaintEvent* event) {
     QPainterPath rounded;
     rounded.addRoundedRect(well, 6, 6);
     p.fillPath(rounded, uc::to_qcolor(palette.fill));
-    if (look.picture && look.picture->width && look.picture->height) {
-      const canvas::RgbaImage& image = *look.picture;
-      // B,G,R,A bytes are ARGB32 words on a little-endian machine.
-      const QImage picture(image.pixels.data(), int(image.width), int(image.height), int(image.width) * 4,
-                           QImage::Format_ARGB32);
-      // Scaled to cover the well, centred.
-      const double scale = std::max(well.width() / image.width, well.height() / image.height);
-      const QSizeF shown(image.width * scale, image.height * scale);
-      const QRectF target(well.center().x() - shown.width() / 2, well.center().y() - shown.height() / 2, shown.width(),
-                          shown.height());
-      p.save();
-      p.setClipPath(rounded);
-      p.setRenderHint(QPainter::SmoothPixmapTransform);
-      p.drawImage(target, picture);
-      p.restore();
-    }
+    if (look.picture && look.picture->width && look.picture->height)
+      p.drawPixmap(well.topLeft(), well_picture(i, well.size().toSize()));
     if (look.active) {
       p.setPen(QPen(uc::to_qcolor(palette.accent), 2));
       p.setBrush(Qt::NoBrush);

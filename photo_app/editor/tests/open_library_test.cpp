@@ -1,6 +1,10 @@
 #include "photo_app/editor/open_library.h"
 
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <fstream>
+#include <set>
 
 #include "photo_app/editor/edit_operations.h"
 #include "photo_app/editor/tests/fixture.h"
@@ -128,6 +132,66 @@ TEST_F(OpenLibraryTest, ADamagedCatalogOpensItsNewestBackup) {
   EXPECT_EQ(host->statuses.front().text,
             "The library was damaged, so its newest backup was opened. The damaged copy was kept next to it.");
   EXPECT_FALSE(host->statuses.front().keep);
+}
+
+// The page size a write-ahead log was written with, and the pages it holds.
+struct LoggedPages {
+  std::uint32_t page_size = 0;
+  std::set<std::uint32_t> pages;
+};
+
+LoggedPages logged_pages(const std::string& wal) {
+  const auto big_endian = [&](std::size_t at) {
+    return std::uint32_t(std::uint8_t(wal[at])) << 24 | std::uint32_t(std::uint8_t(wal[at + 1])) << 16 |
+           std::uint32_t(std::uint8_t(wal[at + 2])) << 8 | std::uint8_t(wal[at + 3]);
+  };
+  LoggedPages logged{big_endian(8), {}};
+  for (std::size_t at = 32; at + 24 + logged.page_size <= wal.size(); at += 24 + logged.page_size)
+    logged.pages.insert(big_endian(at));
+  return logged;
+}
+
+TEST_F(OpenLibraryTest, ADamagedCatalogGoesAsideWithItsWriteAheadLogUntouched) {
+  const fs::path file = package("One") / "catalog.sqlite";
+  {
+    auto catalog = lib::open_or_create_catalog(package("One"), lib::testing::kQuickOpen);
+    ASSERT_TRUE(catalog.ok());
+    ASSERT_TRUE(lib::backup_catalog(*catalog).ok());
+    lib::testing::exec(catalog->db(), "UPDATE photos SET caption = printf('%.2000c', 'c')");
+  }
+  {
+    // The last edit stays in the log, as after a crash of the program.
+    auto conn = lib::testing::connect(file);
+    ASSERT_EQ(sqlite3_db_config(conn->handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr), SQLITE_OK);
+    lib::testing::exec(*conn, "UPDATE photos SET title = 'the last edit' WHERE id = " + std::to_string(first[0]));
+  }
+  const std::string wal = shell::testing::read_file(fs::path(file) += "-wal");
+  ASSERT_FALSE(wal.empty());
+  ASSERT_TRUE(fs::exists(fs::path(file) += "-shm"));
+  const LoggedPages logged = logged_pages(wal);
+  const std::uint32_t page_size = logged.page_size, pages = std::uint32_t(fs::file_size(file) / page_size);
+  std::uint32_t spoiled = 2;
+  while (spoiled <= pages && logged.pages.contains(spoiled)) ++spoiled;
+  ASSERT_LE(spoiled, pages) << "a page of the main file that the log does not hold";
+  {
+    std::fstream io(file, std::ios::in | std::ios::out | std::ios::binary);
+    io.seekp(std::streamoff(spoiled - 1) * page_size);
+    io << std::string(page_size, '\xff');
+  }
+  const std::string damaged = shell::testing::read_file(file);
+
+  ASSERT_TRUE(open_library(*editor, package("One")));
+  EXPECT_EQ(listed(), first) << "the newest backup was opened";
+  std::vector<fs::path> aside;
+  for (const auto& entry : fs::directory_iterator(package("One")))
+    if (entry.path().filename().string().starts_with("catalog.broken-")) aside.push_back(entry.path());
+  std::sort(aside.begin(), aside.end());
+  ASSERT_EQ(aside.size(), 3u);
+  EXPECT_EQ(aside[0].extension(), ".sqlite");
+  EXPECT_EQ(shell::testing::read_file(aside[0]), damaged) << "nothing was written into the damaged file";
+  EXPECT_EQ(aside[1], fs::path(aside[0]) += "-shm");
+  EXPECT_EQ(aside[2], fs::path(aside[0]) += "-wal");
+  EXPECT_EQ(shell::testing::read_file(aside[2]), wal) << "its last transactions are still there";
 }
 
 TEST_F(OpenLibraryTest, TheRecentListKeepsTheOpenedLibraryWhateverTheLimit) {

@@ -110,10 +110,11 @@ TEST_F(TickTest, APendingStepIsWrittenOnceItIsSixTenthsOld) {
   switch_workspace(*editor, Workspace::Edit);
   flip_photos(*editor);
   clock.advance(599ms);
-  tick();
+  EXPECT_EQ(changes_after([&] { tick(); }), 0);
   EXPECT_TRUE(top().pending);
   clock.advance(1ms);
-  tick();
+  // The written step is news for the window: its History tab lists it now.
+  EXPECT_EQ(changes_after([&] { tick(); }), 1);
   EXPECT_FALSE(top().pending);
   EXPECT_EQ(rows("SELECT count(*) FROM history"), 1);
 

@@ -246,8 +246,10 @@ void MainWindow::dispatch(commands::PhotoAction action) {
   update_editor(editor_.get(), [value](Editor& e) { commands::run_photo_action(e, value); });
 }
 
+// Dropped files reach open_paths as they are: a library package opens, a
+// sample copy or other files are imported. The start screen, which takes its
+// own drops, opens only what its host names.
 void MainWindow::open_paths_dropped(std::vector<fs::path> paths) {
-  if (services_.accept_dropped_paths) return services_.accept_dropped_paths(paths, *this);
   update_editor(editor_.get(), [paths = std::move(paths)](Editor& e) { open_paths(e, paths); });
 }
 

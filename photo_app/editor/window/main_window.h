@@ -71,10 +71,6 @@ struct MainWindowServices {
   // Opens the settings window, or brings it forward, on its AI Connect page.
   std::function<void()> open_ai_connect_settings;
   std::function<void(QWidget* window)> show_about;
-  // Files dropped on the window: the ones the application can open are
-  // opened, and the status line says so when there are none. Empty: every
-  // dropped path goes to open_paths.
-  std::function<void(const std::vector<std::filesystem::path>&, QWidget& window)> accept_dropped_paths;
   // The address "Contact support" writes to (a setting); empty: no link.
   std::string support_address;
   // The import chooser's follow-up: the photo files of the chosen paths,

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include <thread>
 #include <zlib.h>
 
 #include <cmath>
@@ -311,6 +313,31 @@ TEST(ImagingWorkingImage, RowsConvertedBesideTheDecoderMatchOnePass) {
     EXPECT_EQ(streamed->image.width, one_pass->width);
     EXPECT_EQ(streamed->image.height, one_pass->height);
     EXPECT_TRUE(streamed->image.pixels == one_pass->pixels) << "max side " << side.value_or(0);
+  }
+}
+
+TEST(ImagingWorkingImage, RowsConvertedOnDemandMatchAWholeLoad) {
+  // Converted in uneven ranges from several threads, each range's decoded
+  // rows given back at once, the rows are those of a whole load; the JPEG is
+  // turned by its EXIF orientation first.
+  auto jpeg = testing::make_with_convert("rows.jpg", "-size 640x480 plasma:fractal -orient RightTop -quality 90");
+  auto png = testing::make_with_convert("rows.png", "-size 300x200 gradient:red-blue");
+  for (const auto& [path, ext] : {std::pair{jpeg, "jpg"}, std::pair{png, "png"}}) {
+    SCOPED_TRACE(ext);
+    auto bytes = testing::read_file(path);
+    auto whole = decode_photo(bytes, ext, std::nullopt);
+    ASSERT_TRUE(whole) << whole.error().message();
+    auto load = RowLoad::decode(bytes, ext);
+    ASSERT_TRUE(load) << load.error().message();
+    ASSERT_EQ(load->width(), whole->image.width);
+    ASSERT_EQ(load->height(), whole->image.height);
+    FloatImage rows(load->width(), load->height());
+    std::vector<std::thread> threads;
+    const uint32_t cuts[] = {0, 7, 8, 100, 101, 155, load->height()};
+    for (size_t k = 0; k + 1 < std::size(cuts); ++k)
+      threads.emplace_back([&, k] { load->convert_rows(rows, cuts[k], cuts[k + 1]); });
+    for (std::thread& t : threads) t.join();
+    EXPECT_TRUE(rows.pixels == whole->image.pixels);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "photo_app/color/color_space.h"
 #include "photo_app/imaging/decode.h"
@@ -379,6 +380,37 @@ TEST(ImageEncoding, MetadataPerFormat) {
     const DecodedImage back = decode(encode(image, f, options), f);
     EXPECT_FALSE(back.icc.has_value()) << int(f);
     EXPECT_FALSE(back.exif.has_value()) << int(f);
+  }
+}
+
+// The chunk types of a PNG file, in file order.
+std::vector<std::string> png_chunks(const Bytes& png) {
+  std::vector<std::string> types;
+  for (size_t at = 8; at + 8 <= png.size();) {
+    const uint32_t length =
+        uint32_t(png[at]) << 24 | uint32_t(png[at + 1]) << 16 | uint32_t(png[at + 2]) << 8 | png[at + 3];
+    types.emplace_back(png.begin() + at + 4, png.begin() + at + 8);
+    at += 12 + size_t(length);
+  }
+  return types;
+}
+
+TEST(ImageEncoding, ExportsPassTheFormatCheckersOfOtherTools) {
+  const EncodeOptions options{.icc_profile = srgb_profile(), .exif = exif_block(6)};
+  for (bool sixteen : {false, true}) {
+    const PixelImage image = picture(12, 8, ColorModel::Rgb, false, sixteen ? SampleKind::U16 : SampleKind::U8);
+    const Bytes png = encode(image, ImageFormat::Png, options);
+    const std::vector<std::string> want = {"IHDR", "iCCP", "eXIf", "IDAT", "IEND"};
+    EXPECT_EQ(png_chunks(png), want) << "the EXIF block once, before the image data";
+    const auto png_file = write_file(sixteen ? "checked16.png" : "checked.png", png);
+    const std::string checked = run_output("pngcheck '" + png_file.string() + "'");
+    EXPECT_TRUE(checked.starts_with("OK: ")) << checked;
+
+    // Baseline TIFF asks for the resolution: 72 pixels per inch.
+    const auto tiff = write_file(sixteen ? "checked16.tif" : "checked.tif", encode(image, ImageFormat::Tiff, options));
+    EXPECT_EQ(run_output("exiftool -s3 -n -XResolution -YResolution -ResolutionUnit '" + tiff.string() + "'"),
+              "72\n72\n2\n");
+    EXPECT_EQ(run_output("exiftool -validate -warning -a -s3 '" + tiff.string() + "'"), "OK\n");
   }
 }
 

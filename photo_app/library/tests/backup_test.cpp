@@ -3,9 +3,11 @@
 #include "photo_app/library/clock.h"
 #include "photo_app/library/open.h"
 #include "photo_app/library/tests/fixture.h"
+#include "shell/tests/support.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 namespace photo_app::library {
@@ -142,6 +144,53 @@ TEST_F(BackupTest, DailyBackupIsDueAfterOneDay) {
   fs::last_write_time(newest, now - std::chrono::seconds(86402));
   ASSERT_TRUE(daily_backup(catalog).ok());
   EXPECT_EQ(list_backups(pkg()).size(), 2u);
+}
+
+TEST_F(BackupTest, ABackupKilledHalfWayNeverCountsAndIsCleanedUp) {
+  constexpr int kPhotos = 8000;
+  exec(catalog.db(),
+       "INSERT INTO folders (id, path, name) VALUES (1, '/p', 'p');"
+       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(kPhotos) +
+           ") INSERT INTO photos (folder, path, file_name, title) SELECT 1, '/p/' || i, 'a', printf('%.1000c', 't') "
+           "FROM n");
+  ASSERT_TRUE(backup_catalog(catalog).ok());
+  catalog.conn.reset();  // no connection is carried into the child
+  int kills = 0;
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE(round);
+    // Backups one after another, killed once a new file has some bytes, a
+    // little later each round.
+    kills += shell::testing::kill_child_mid_write(
+        [&] {
+          auto writer = open_catalog(pkg(), kQuick);
+          while (writer && backup_catalog(*writer)) {
+          }
+        },
+        backups(), std::chrono::milliseconds(round));
+    for (const fs::path& listed : list_backups(pkg())) {
+      auto conn = testing::connect(listed);
+      EXPECT_EQ(scalar(*conn, "SELECT count(*) FROM photos"), std::to_string(kPhotos))
+          << listed.filename() << " is a whole catalog";
+    }
+  }
+  EXPECT_GE(kills, 5) << "the kills came while backups were written";
+
+  auto reopened = open_catalog(pkg(), kQuick);
+  ASSERT_TRUE(reopened.ok());
+  catalog = std::move(*reopened);
+  ASSERT_TRUE(backup_catalog(catalog).ok());
+  std::vector<fs::path> left = shell::testing::files_below(backups());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, list_backups(pkg())) << "what a killed backup left is gone";
+
+  // The library damaged later comes back whole from the newest backup.
+  catalog.conn.reset();
+  write_file(pkg() / "catalog.sqlite", std::string(8192, 'x'));
+  auto replaced = replace_damaged_catalog(pkg(), LibraryError::damaged("x"));
+  ASSERT_TRUE(replaced.ok() && replaced->backup_restored);
+  auto restored = open_or_create_catalog(pkg(), kQuick);
+  ASSERT_TRUE(restored.ok()) << restored.error().message();
+  EXPECT_EQ(count(restored->db(), "SELECT count(*) FROM photos"), kPhotos);
 }
 
 class RecoveryTest : public BackupTest {

@@ -147,37 +147,48 @@ TEST(SidecarForImport, TheSidecarWins) {
   EXPECT_FALSE(sidecar_for_import(std::nullopt, std::nullopt));
 }
 
-TEST(FreeFileName, CreatesTheFirstFreeName) {
+TEST(FreeFileName, TheFinishedCopyTakesTheFirstFreeName) {
   library::testing::TempDir dir;
   const fs::path d = dir.path();
+  // A finished copy under a name of its own, given its free name.
+  auto place = [&](std::string_view name, const std::string& bytes = "copy") {
+    const fs::path copy = d / ".copy";
+    library::testing::write_file(copy, bytes);
+    auto placed = move_to_free_name(copy, d, name);
+    EXPECT_EQ(fs::exists(copy), !placed.ok());
+    return placed;
+  };
   library::testing::write_file(d / "IMG_1.JPG", "a");
   library::testing::write_file(d / "IMG_1-2.JPG", "b");
-  auto made = free_file_name(d, "IMG_1.JPG");
+  auto made = place("IMG_1.JPG", "new");
   ASSERT_TRUE(made.ok());
   EXPECT_EQ(*made, d / "IMG_1-3.JPG");
-  EXPECT_TRUE(fs::is_regular_file(*made));
-  EXPECT_EQ(fs::file_size(*made), 0u);
+  EXPECT_EQ(library::testing::read_file(*made), "new");
   EXPECT_EQ(library::testing::read_file(d / "IMG_1.JPG"), "a");
+  EXPECT_EQ(library::testing::read_file(d / "IMG_1-2.JPG"), "b");
 
   library::testing::write_file(d / "README", "r");
-  EXPECT_EQ(free_file_name(d, "README").value(), d / "README-2");
-  EXPECT_EQ(free_file_name(d, ".hidden").value(), d / ".hidden");
-  EXPECT_EQ(free_file_name(d, ".hidden").value(), d / ".hidden-2");
-  EXPECT_EQ(free_file_name(d, "a.tar.gz").value(), d / "a.tar.gz");
-  EXPECT_EQ(free_file_name(d, "a.tar.gz").value(), d / "a.tar-2.gz");
-  EXPECT_EQ(free_file_name(d, "../escape.jpg").value(), d / "photo.jpg");
-  EXPECT_EQ(free_file_name(d, "").value(), d / "photo-2.jpg");
+  EXPECT_EQ(place("README").value(), d / "README-2");
+  EXPECT_EQ(place(".hidden").value(), d / ".hidden");
+  EXPECT_EQ(place(".hidden").value(), d / ".hidden-2");
+  EXPECT_EQ(place("a.tar.gz").value(), d / "a.tar.gz");
+  EXPECT_EQ(place("a.tar.gz").value(), d / "a.tar-2.gz");
+  EXPECT_EQ(place("../escape.jpg").value(), d / "photo.jpg");
+  EXPECT_EQ(place("").value(), d / "photo-2.jpg");
 
   // A link in the way is never followed nor reused, even a dangling one.
   fs::create_symlink(d / "elsewhere.jpg", d / "link.jpg");
-  EXPECT_EQ(free_file_name(d, "link.jpg").value(), d / "link-2.jpg");
+  EXPECT_EQ(place("link.jpg").value(), d / "link-2.jpg");
   EXPECT_FALSE(fs::exists(d / "elsewhere.jpg"));
   fs::create_directory(d / "folder.jpg");
-  EXPECT_EQ(free_file_name(d, "folder.jpg").value(), d / "folder-2.jpg");
+  EXPECT_EQ(place("folder.jpg").value(), d / "folder-2.jpg");
+  EXPECT_TRUE(fs::is_directory(d / "folder.jpg"));
 
-  auto missing = free_file_name(d / "nowhere", "x.jpg");
+  library::testing::write_file(d / ".copy", "copy");
+  auto missing = move_to_free_name(d / ".copy", d / "nowhere", "x.jpg");
   ASSERT_FALSE(missing.ok());
   EXPECT_EQ(missing.error().code, ENOENT);
+  EXPECT_TRUE(fs::exists(d / ".copy"));
 }
 
 TEST(FormatName, ByCode) {

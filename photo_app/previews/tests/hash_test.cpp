@@ -4,6 +4,10 @@
 
 #include <cstdio>
 #include <fstream>
+#include <latch>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "photo_app/library/settings_text.h"
 #include "photo_app/previews/tests/fixture.h"
@@ -53,6 +57,23 @@ TEST(ContentHash, AgreesWithB3sum) {
     EXPECT_EQ(hash->size(), 32u);
     EXPECT_EQ(*hash, b3sum(dir.path() / "covered").substr(0, 32)) << size;
   }
+}
+
+// Import hashes on several threads at once, and the first hashes of a
+// process are where BLAKE3 finds out what the processor can do.
+TEST(ContentHash, FirstHashesOnManyThreadsAtOnceAgree) {
+  const std::string bytes = pattern(3000);
+  std::latch start(8);
+  std::vector<std::string> hashes(8);
+  std::vector<std::thread> threads;
+  for (std::string& hash : hashes)
+    threads.emplace_back([&] {
+      start.arrive_and_wait();
+      hash = blake3_hex(bytes.data(), bytes.size());
+    });
+  for (std::thread& thread : threads) thread.join();
+  for (const std::string& hash : hashes) EXPECT_EQ(hash, hashes[0]);
+  EXPECT_EQ(hashes[0].size(), 64u);
 }
 
 TEST(ContentHash, OnlySizeHeadAndTailCount) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
+#include <string>
 
 #include "photo_app/imaging/load.h"
 #include "photo_app/transfer/export_job.h"
@@ -189,6 +191,11 @@ TEST_F(Export, JobNamesFilesAndNeverReplacesOne) {
   EXPECT_EQ(s.written[1].filename(), "Holiday-003-web.jpg") << "the missing photo leaves a gap in the numbers";
   EXPECT_EQ(s.written[2].filename(), "Holiday-004-web.jpg");
   EXPECT_EQ(lib::testing::read_file(out() / "Holiday-001-web.jpg"), std::string("\x07\x07\x07"));
+  std::set<std::string> in_folder;
+  for (const fs::directory_entry& entry : fs::directory_iterator(out())) in_folder.insert(entry.path().filename());
+  EXPECT_EQ(in_folder, (std::set<std::string>{"Holiday-001-web.jpg", "Holiday-001-web 2.jpg", "Holiday-003-web.jpg",
+                                              "Holiday-004-web.jpg"}))
+      << "once the job is done its folder holds finished files only: no writer's temporary, no second reservation";
   EXPECT_EQ(s.limited, 3u) << "2000 pixels are more than twice these photos";
   EXPECT_EQ(s.largest_limited, 240u);
   EXPECT_EQ(run("identify -format '%w %h' " + shell_quoted(s.written[0])), "240 160");

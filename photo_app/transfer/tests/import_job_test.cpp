@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <set>
 
 #include "photo_app/develop/output.h"
 #include "photo_app/develop/tests/fixtures.h"
@@ -11,6 +12,7 @@
 #include "photo_app/previews/hash.h"
 #include "photo_app/transfer/collect.h"
 #include "photo_app/transfer/tests/fixture.h"
+#include "shell/tests/support.h"
 
 namespace photo_app::transfer {
 namespace {
@@ -219,6 +221,59 @@ TEST_F(ImportJob, ACopyWhoseRowCannotBeWrittenIsRemoved) {
   EXPECT_TRUE(message.report->imported.empty());
   EXPECT_FALSE(fs::exists(destination / "2021/2021-01-02/a.jpg"));
   EXPECT_TRUE(fs::is_empty(destination / "2021/2021-01-02"));
+}
+
+TEST_F(ImportJob, ACopyKilledHalfWayLeavesNoPartOfAPhotoUnderARealName) {
+  // Large files, so that kills find copies half written: trailing bytes that
+  // the decoder passes over make them large.
+  std::vector<fs::path> files;
+  std::vector<std::string> wanted = {LF_IMPORT_COPY_CHILD, package().string(), (dir.path() / "Pictures").string()};
+  for (int i = 0; i < 4; ++i) {
+    imaging::Bytes bytes = with_comment(photo_jpeg(240, 160), "photo " + std::to_string(i));
+    bytes.resize(bytes.size() + (16 << 20), std::uint8_t(i));
+    files.push_back(card() / ("IMG_" + std::to_string(i) + ".jpg"));
+    write_bytes(files.back(), bytes);
+    wanted.push_back(files.back().string());
+  }
+  const fs::path destination = dir.path() / "Pictures";
+  std::vector<char*> argv;
+  for (std::string& arg : wanted) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+
+  auto sources = [&] {
+    std::set<std::string> bytes;
+    for (const fs::path& file : files) bytes.insert(lib::testing::read_file(file));
+    return bytes;
+  }();
+  // Every file under a name that is not hidden is a whole copy.
+  auto expect_whole_copies = [&] {
+    for (const fs::path& file : shell::testing::files_below(destination)) {
+      if (file.filename().string().starts_with(".")) continue;
+      EXPECT_TRUE(sources.contains(lib::testing::read_file(file))) << file << " holds part of a photo";
+    }
+  };
+
+  int kills = 0;
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
+    kills += shell::testing::kill_child_mid_write(
+        [&] {
+          ::execv(argv[0], argv.data());
+          ::_exit(127);
+        },
+        destination, std::chrono::milliseconds(3 * round), std::chrono::seconds(60));
+    expect_whole_copies();
+  }
+  EXPECT_GE(kills, 3) << "the kills came while photos were copied";
+
+  // The next import into the same folders removes what the killed ones left.
+  ImportMessage message = import(files, destination);
+  ASSERT_TRUE(message.report);
+  EXPECT_TRUE(message.report->failures.empty());
+  EXPECT_EQ(message.report->imported.size() + message.report->duplicates, files.size());
+  expect_whole_copies();
+  for (const fs::path& file : shell::testing::files_below(destination))
+    EXPECT_FALSE(file.filename().string().starts_with(".")) << file << " was left by a killed import";
 }
 
 TEST_F(ImportJob, RunsThatEndEarly) {

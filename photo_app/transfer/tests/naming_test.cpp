@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "photo_app/transfer/tests/fixture.h"
 
 namespace photo_app::transfer {
@@ -50,22 +52,61 @@ TEST(ExportNames, FromTheNaming) {
   EXPECT_EQ(export_extension(store::FileType::Heic), "heic");
 }
 
-TEST(ExportNames, LongNamesFitTheFileSystem) {
-  // 200 CJK characters are 600 bytes: cut at a character so that even
-  // "<stem> 99999.webp" fits 255 bytes.
-  std::string cjk;
-  for (int i = 0; i < 210; ++i) cjk += "\xe5\x86\x99";
-  const std::string stem = export_stem(cjk, "", store::FileType::Webp);
-  EXPECT_LE(stem.size() + std::string(" 99999.webp").size(), kMaxNameBytes);
-  EXPECT_EQ(stem.size() % 3, 0u) << "no character is cut in half";
-  TempDir dir;
-  auto reserved = reserve_export_file(dir.path(), stem, "webp");
-  ASSERT_TRUE(reserved.ok()) << reserved.error().message;
+std::string repeated(std::string_view text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
 
-  // 100 accented letters with the number stay whole.
-  std::string accented;
-  for (int i = 0; i < 100; ++i) accented += "\xc3\xa9";
-  EXPECT_EQ(export_stem(accented + "-001", "", store::FileType::Jpeg), accented + "-001");
+TEST(ExportNames, LongNamesKeepTheirNumberAndSuffix) {
+  const std::string e = "\xc3\xa9", cjk = "\xe5\x86\x99", emoji = "\xf0\x9f\x8c\x8a";
+  struct Case {
+    const char* what;
+    BaseName base;
+    std::string suffix;
+    store::FileType type;
+    std::string stem;
+  };
+  const Case cases[] = {
+      {"200 CJK characters are 600 bytes: cut at a character so that even \"<stem> 99999.webp\" fits",
+       {repeated(cjk, 210), ""}, "", store::FileType::Webp, repeated(cjk, 81)},
+      {"100 accented letters with the number stay whole", {repeated(e, 100), "-001"}, "", store::FileType::Jpeg,
+       repeated(e, 100) + "-001"},
+      {"the name is cut, the number and the suffix stay", {repeated(cjk, 100), "-001"}, "-edited",
+       store::FileType::Jpeg, repeated(cjk, 78) + "-001-edited"},
+      {"a cut that leaves a blank at the end trims it", {repeated(e, 122) + " x", ""}, "", store::FileType::Jpeg,
+       repeated(e, 122)},
+      {"a cut that leaves full stops before the suffix trims them", {repeated(e, 117) + ".. x", "-002"}, "-web",
+       store::FileType::Jpeg, repeated(e, 117) + "-002-web"},
+      {"the 200 characters keep the suffix too", {repeated("a", 240), ""}, " web", store::FileType::Jpeg,
+       repeated("a", 196) + " web"},
+      {"a suffix of 60 four-byte characters leaves the name one byte", {"Holiday", "-001"}, repeated(emoji, 60),
+       store::FileType::Jpeg, "H-001" + repeated(emoji, 60)},
+      {"then no byte at all", {"Holiday", "-001"}, repeated(emoji, 60), store::FileType::Heic,
+       "-001" + repeated(emoji, 60)},
+      {"then the suffix is cut, never the number", {"Holiday", "-1000"}, repeated(emoji, 60), store::FileType::Heic,
+       "Hol-1000" + repeated(emoji, 59)},
+  };
+  for (const Case& c : cases) {
+    const std::string stem = export_stem(c.base, c.suffix, c.type);
+    EXPECT_EQ(stem, c.stem) << c.what;
+    const std::string longest = stem + " 99999." + std::string(export_extension(c.type));
+    EXPECT_LE(longest.size(), kMaxNameBytes) << c.what;
+  }
+
+  // Four such photos are told apart by their numbers, and each name can be created.
+  TempDir dir;
+  std::set<std::string> names;
+  for (std::size_t i = 1; i <= 4; ++i) {
+    const library::Photo p = photo("IMG_1.jpg");
+    const std::string stem = export_stem(export_base_name(p, {store::Naming::Kind::Numbered, repeated(cjk, 100)}, i),
+                                         repeated(emoji, 10), store::FileType::Webp);
+    auto reserved = reserve_export_file(dir.path(), stem, "webp");
+    ASSERT_TRUE(reserved.ok()) << reserved.error().message;
+    names.insert(reserved->filename().string());
+  }
+  EXPECT_EQ(names.size(), 4u);
+  for (const std::string& name : names) EXPECT_EQ(name.find(" 2."), std::string::npos) << name;
 }
 
 TEST(ReserveExportFile, NeverReplacesAFile) {

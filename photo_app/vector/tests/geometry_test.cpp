@@ -81,6 +81,14 @@ TEST(VectorGeometry, CirclesGetMoreArcsOnlyWhenLarge) {
   EXPECT_EQ(arcs(50.99), 4);
   EXPECT_EQ(arcs(51), 5);  // ⌈(1.1163 × 5100)^(1/6)⌉
   for (double r : {1.0, 60.0}) EXPECT_NEAR(polygon_area(circle_to_cubics({0, 0}, r, 0.01)), M_PI * r * r, 1e-3 * r * r);
+  EXPECT_EQ(arcs(1e300), 1000) << "the count of arcs stops at 1000";
+}
+
+TEST(VectorGeometry, NoCircleFromRadiiThatAreNotNumbers) {
+  const double inf = INFINITY;
+  for (auto [r, tolerance] : {std::pair{NAN, 0.01}, {10.0, NAN}, {inf, inf}, {-inf, inf}, {0.0, 0.0}})
+    EXPECT_TRUE(circle_to_cubics({0, 0}, r, tolerance).empty()) << r << " " << tolerance;
+  EXPECT_EQ(circle_to_cubics({0, 0}, 10, 0).size(), 1002u) << "a zero tolerance asks for the most arcs";
 }
 
 TEST(VectorGeometry, FittingMergesStraightRunsAndKeepsCorners) {

@@ -162,6 +162,26 @@ TEST(VectorStrokeOutline, ProfileValues) {
   EXPECT_EQ(profile_value({}, 0.3), 1);
 }
 
+TEST(VectorStrokeOutline, ACircleMarkerOfNoSizeIsDropped) {
+  // Found by fuzzing: a lone line with a huge width and a circle end marker
+  // whose size is not a number.
+  const Path path = {PathElement::line_to({1.288229753942823e-231, 0.00047679226031165095})};
+  StrokeStyle s = style(7.05062148219173e+155);
+  s.miter_limit = -1.2683645927082934e-30;
+  s.cap = s.join = s.alignment = 2;
+  s.dashes = {-1.2683645927082934e-30};
+  s.dash_offset = 7.811869536007923e+49;
+  s.start_marker = {static_cast<uint8_t>(MarkerKind::Circle), 7.684632922875586e+49};
+  StrokeStyle without_end = s;
+  s.end_marker = {static_cast<uint8_t>(MarkerKind::Circle), NAN};
+  EXPECT_EQ(stroke_outline(path, 1, s), stroke_outline(path, 1, without_end));
+
+  StrokeStyle plain = style(1);
+  StrokeStyle marked = plain;
+  marked.end_marker = {static_cast<uint8_t>(MarkerKind::Circle), NAN};
+  EXPECT_EQ(stroke_outline(line({0, 0}, {10, 0}), 0, marked), stroke_outline(line({0, 0}, {10, 0}), 0, plain));
+}
+
 TEST(VectorStrokeOutline, MarkersOnlyOnOpenSubpaths) {
   StrokeStyle s = style(0.2);
   s.start_marker = s.end_marker = {static_cast<uint8_t>(MarkerKind::Triangle), 1};

@@ -148,6 +148,12 @@ TEST_F(ListenerTest, WelcomedConnectionsAreCountedAndNamed) {
   std::vector<RawClient> clients;
   // Five at once in their handshake are all let through: only welcomed ones count.
   for (int i = 0; i < 5; ++i) clients.push_back(RawClient::connect(paths()));
+  // The accept thread takes connections in order: once a later one is
+  // answered, the five were taken while none was welcomed, however slowly
+  // that thread runs.
+  RawClient probe = RawClient::connect(paths());
+  probe.hello(shared_->secret, "Probe", BRIDGE_PROTOCOL_VERSION + 1);
+  ASSERT_EQ(probe.refusal(), "This copy of the app speaks another version; restart the assistant.");
   for (auto& c : clients) {
     c.hello(shared_->secret, "Assistant " + std::to_string(&c - clients.data()));
     EXPECT_TRUE(c.welcomed());

@@ -42,6 +42,8 @@ struct RawClient {
   static RawClient connect(const AiPaths& paths) {
     auto fd = connect_socket(paths.socket);
     if (!fd) std::abort();
+    // A reply that never comes fails the read instead of blocking the test.
+    set_receive_timeout(fd->get(), std::chrono::seconds(30));
     return RawClient{std::move(*fd)};
   }
   void send_raw(std::string_view bytes) const { (void)send_all(fd.get(), bytes); }

@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -54,7 +55,8 @@ class InstanceServerTest : public ::testing::Test {
   // Sends raw bytes from a thread (the server answers on this one) and
   // gives the answer byte, or -1 when the connection ended without one.
   int exchange(const std::string& bytes, std::size_t split = std::string::npos) {
-    int answer = -2;
+    // Polled while the main thread serves, so it is atomic.
+    std::atomic<int> answer{-2};
     std::thread client([&] {
       const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
       sockaddr_un name{};
@@ -79,7 +81,7 @@ class InstanceServerTest : public ::testing::Test {
     });
     while (answer == -2) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     client.join();
-    return answer;
+    return answer.load();
   }
 
   shell::testing::TempHome home;
@@ -136,7 +138,7 @@ TEST_F(InstanceServerTest, AnotherUserIsRefused) {
   const std::string command = "/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups /usr/bin/python3 -c \"" +
                               script + "\" " + socket_path.string() + " " + message_file.string() + " 2>&1";
   std::string output;
-  bool done = false;
+  std::atomic<bool> done{false};
   std::thread client([&] {
     FILE* pipe = ::popen(command.c_str(), "r");
     char buffer[256];

@@ -64,7 +64,6 @@ TEST(AppMenus, TheSevenMenusItemByItem) {
       "Contact Support… | shell::ContactSupport\n"
       "-\n"
       "Hide Orvek Lumenfold | shell::Hide\n"
-      "Hide Others | shell::HideOthers\n"
       "Show All | shell::ShowAll\n"
       "-\n"
       "Quit Orvek Lumenfold | shell::Quit\n",
@@ -248,8 +247,11 @@ TEST(KeyMap, BindingsInTheirOrderAndContexts) {
     EXPECT_FALSE(binding.action == (ActionRef{"photo::SetLabel", 5})) << "no key sets purple";
     EXPECT_FALSE(binding.action == (ActionRef{"photo::SetLabel", 0})) << "no key clears the label";
   }
-  ASSERT_EQ(application_bindings().size(), 6u);
-  for (const KeyBinding& binding : application_bindings()) EXPECT_EQ(binding.context, KeyContext::None);
+  ASSERT_EQ(application_bindings().size(), 5u);
+  for (const KeyBinding& binding : application_bindings()) {
+    EXPECT_EQ(binding.context, KeyContext::None);
+    EXPECT_NE(binding.keystroke, "alt-cmd-h") << "no desktop hides other programs' windows";
+  }
 }
 
 TEST(KeyMap, TheKeyAMenuShows) {
@@ -263,7 +265,7 @@ TEST(KeyMap, TheKeyAMenuShows) {
       {{"photo::ToggleBefore", {}}, "\\"},
       {{"photo::PlaySlideshow", {}}, "Ctrl+\u21a9"},
       {{"shell::Quit", {}}, "Ctrl+Q"},
-      {{"shell::HideOthers", {}}, "Ctrl+Alt+H"},
+      {{"shell::Hide", {}}, "Ctrl+H"},
       {{"shell::OpenSettings", {}}, "Ctrl+,"},
   };
   for (const auto& [action, text] : cases) EXPECT_EQ(key_text(action).value_or("none"), text) << action.name;

@@ -2,7 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include <QWidget>
+
+#include "shell/app/home_provider.h"
+#include "shell/app/tests/application.h"
 #include "shell/language.h"
+#include "shell/learn/progress.h"
+#include "shell/tests/support.h"
 
 namespace shell::app {
 namespace {
@@ -17,6 +25,35 @@ TEST(PhotoHost, WhichFilesTheApplicationOpens) {
       {"/tmp/two.dots.png", true}, {"/tmp/a.", false},
   };
   for (const auto& [path, opens] : cases) EXPECT_EQ(can_open_photo(path), opens) << path;
+}
+
+// The start screen's host: a library package dropped there is no file it
+// opens, not even a real one; its guides show the Learn page.
+TEST(PhotoHome, OpensPhotosOnlyAndHasGuides) {
+  shell::testing::TempHome home;
+  const std::filesystem::path package = home.root() / "Lib.lumfold";
+  std::filesystem::create_directories(package);
+  PhotoHome photo;
+  EXPECT_FALSE(photo.can_open(package));
+  EXPECT_FALSE(photo.can_open(home.root() / "Empty.lumfold"));
+  EXPECT_TRUE(photo.can_open(home.root() / "IMG_1.JPG"));
+  EXPECT_EQ(photo.guide_count(), 13u);
+
+  // Every task card puts up its guide, even with no main window to move.
+  testing::application();
+  QWidget window;
+  const std::vector<home::StartItem> tasks = photo.tasks();
+  ASSERT_EQ(tasks.size(), 7u);
+  for (const auto& task : tasks) {
+    ASSERT_TRUE(task.action && *task.action) << task.id;
+    (*task.action)(window);
+    const learn::Guide* guide = learn::active_guide();
+    ASSERT_NE(guide, nullptr) << task.id;
+    EXPECT_EQ(guide->id, task.id);
+    EXPECT_EQ(guide->title, task.title);
+    EXPECT_FALSE(guide->skills.empty());
+  }
+  learn::clear_guide();
 }
 
 TEST(PhotoHost, TwoSettingsPagesAndNothingForOthers) {

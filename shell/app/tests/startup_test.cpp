@@ -51,6 +51,7 @@
 #include "shell/home/layout.h"
 #include "shell/home/view/start_screen.h"
 #include "photo_app/editor/open_library.h"
+#include "ui/components/wrapped_text.h"
 #include "ui/components/button.h"
 #include "ui/tour/anchors.h"
 #include <QScrollArea>
@@ -274,6 +275,15 @@ TEST_F(WindowApplication, CloseDocumentAndKeysOfTheApplication) {
   EXPECT_TRUE(window->isMinimized());
   ShellActions::instance().dispatch({ShellAction::ShowAll, 0});
   EXPECT_FALSE(window->isMinimized());
+  // Ctrl+H hides (minimises) our windows; Ctrl+Alt+H, which would hide other
+  // programs', is bound to nothing.
+  activate(window);
+  QTest::keyClick(window, Qt::Key_H, Qt::ControlModifier | Qt::AltModifier);
+  EXPECT_FALSE(window->isMinimized());
+  QTest::keyClick(window, Qt::Key_H, Qt::ControlModifier);
+  EXPECT_TRUE(window->isMinimized());
+  ShellActions::instance().dispatch({ShellAction::ShowAll, 0});
+  EXPECT_FALSE(window->isMinimized());
   activate(window);
   ShellActions::instance().dispatch({ShellAction::ZoomWindow, 0});
   EXPECT_TRUE(window->isMaximized());
@@ -307,7 +317,9 @@ TEST_F(WindowApplication, EveryRoadToSettingsOpensTheOneWindowWithThePhotoPages)
   QCoreApplication::processEvents();
 }
 
-TEST_F(WindowApplication, DroppedFilesOpenOnlyWhatThePhotoApplicationOpens) {
+// Drops on the window itself go to its file opening as they are, where a
+// library package comes first (the start screen filters its own drops).
+TEST_F(WindowApplication, DroppedPathsReachTheWindowsFileOpening) {
   shell::testing::TempHome files;
   const auto package = files.root() / "Dropped.lumfold";
   std::filesystem::create_directories(package);
@@ -328,9 +340,6 @@ TEST_F(WindowApplication, DroppedFilesOpenOnlyWhatThePhotoApplicationOpens) {
     QApplication::sendEvent(main->root(), &dropped);
     QCoreApplication::processEvents();
   };
-  drop({text});
-  EXPECT_FALSE(photo_app::editor::main_editor()->library &&
-               photo_app::editor::main_editor()->library->catalog.package == package);
   drop({text, package});
   EXPECT_TRUE(QTest::qWaitFor(
       [&] {
@@ -494,11 +503,24 @@ TEST_F(WindowApplication, TheStartScreensLearnPageShowsTheEmbeddedPanelAndItsSea
   EXPECT_FALSE(search->isVisible());
   screen->select_page(home::HomePage::Learn);
   EXPECT_TRUE(QTest::qWaitFor([&] { return panel->search()->isVisible(); }, 3000));
+  // One search box, with the start screen's icon and placeholder only.
+  auto placeholder = [&] {
+    for (QWidget* p = panel->search()->parentWidget(); p; p = p->parentWidget())
+      if (auto* shown = p->findChild<QWidget*>("search-placeholder")) return shown;
+    return static_cast<QWidget*>(nullptr);
+  };
+  ASSERT_NE(placeholder(), nullptr);
+  EXPECT_TRUE(placeholder()->isVisible());
+  EXPECT_TRUE(panel->search()->placeholderText().isEmpty());
+  for (const QAction* action : panel->search()->actions())
+    EXPECT_EQ(action->objectName(), "_q_qlineeditclearaction") << "no second search icon";
   panel->search()->setText("crop");
   EXPECT_TRUE(QTest::qWaitFor([&] { return panel->findChild<QWidget*>("learn-export") == nullptr; }, 3000))
       << "typing in the page's header filters the panel";
   EXPECT_NE(panel->findChild<QWidget*>("learn-crop"), nullptr);
+  EXPECT_FALSE(placeholder()->isVisible()) << "the placeholder goes while there is a query";
   panel->search()->clear();
+  EXPECT_TRUE(placeholder()->isVisible());
   EXPECT_FLOAT_EQ(panel->panel_width(), home::content_width(screen->screen_width())) << "the page sets its measure";
 
   // An opened topic scrolls the page up and takes the search box away.
@@ -524,14 +546,23 @@ TEST_F(WindowApplication, BothLearnPanelsKeepTheTopicsTheOtherRead) {
   for (const char* id : {"import", "export", "looks"}) EXPECT_TRUE(is_learned(saved, id)) << id;
   EXPECT_TRUE(is_learned(side->learned(), "looks")) << "one set behind both panels";
 
-  // A new language builds both panels again in it.
+  // A new language builds both panels again in it. The embedded panel's
+  // search box is drawn by the start screen, placeholder and all.
+  auto texts = [](QWidget* panel) {
+    QStringList all;
+    for (auto* block : panel->findChildren<ui::components::WrappedTextWidget*>()) all << block->text();
+    return all;
+  };
   settings::change_shell_preferences([](settings::ShellPreferences& p) { p.language = settings::Language::De; });
-  const QString before = embedded->search()->placeholderText();
+  const QString before = side->search()->placeholderText();
+  const QStringList embedded_before = texts(embedded);
   settings::change_shell_preferences([](settings::ShellPreferences& p) { p.language = settings::Language::En; });
-  EXPECT_NE(embedded->search()->placeholderText(), before);
-  EXPECT_EQ(side->search()->placeholderText(), embedded->search()->placeholderText());
+  EXPECT_NE(side->search()->placeholderText(), before);
+  EXPECT_NE(texts(embedded), embedded_before);
+  EXPECT_TRUE(embedded->search()->placeholderText().isEmpty());
   settings::change_shell_preferences([](settings::ShellPreferences& p) { p.language = settings::Language::De; });
-  EXPECT_EQ(embedded->search()->placeholderText(), before);
+  EXPECT_EQ(side->search()->placeholderText(), before);
+  EXPECT_EQ(texts(embedded), embedded_before);
   side->close_article();
   embedded->close_article();
   photo_app::editor::update_or_join(photo_app::editor::main_editor(),

@@ -84,8 +84,10 @@ TEST(RecentFiles, MissingFilesLeaveTheKeptListAndAreCheckedAgainEveryTwoSeconds)
   Checks c;
   const std::vector<fs::path> listed = {"/a", "/b"};
   const auto t0 = Clock::now();
+  EXPECT_FALSE(c.files.recheck_due()) << "nothing known yet";
   (void)c.files.upkeep(listed, t0);
   EXPECT_EQ(c.started.size(), 2u);
+  EXPECT_EQ(c.files.recheck_due(), t0 + std::chrono::seconds(2)) << "when the screen should draw again";
   (void)c.files.store_answer("/a", RecentFileState::missing());
   (void)c.files.store_answer("/b", RecentFileState::present(FileTime{1, 0}));
   EXPECT_EQ(c.files.upkeep(listed, t0 + std::chrono::milliseconds(500)), std::vector<fs::path>{"/b"});
@@ -96,6 +98,9 @@ TEST(RecentFiles, MissingFilesLeaveTheKeptListAndAreCheckedAgainEveryTwoSeconds)
   EXPECT_EQ(c.started.size(), 2u) << "an earlier time does not count";
   (void)c.files.upkeep(listed, t0 + std::chrono::seconds(2));
   EXPECT_EQ(c.started.size(), 4u);
+  EXPECT_EQ(c.files.recheck_due(), t0 + std::chrono::seconds(4));
+  (void)c.files.upkeep({}, t0 + std::chrono::seconds(3));
+  EXPECT_FALSE(c.files.recheck_due()) << "no path left to check";
 }
 
 TEST(RecentFileStates, ReadFromTheFileSystem) {

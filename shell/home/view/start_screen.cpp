@@ -52,7 +52,6 @@ namespace button = ui::components::button;
 constexpr int kTaskGap = 16;
 constexpr int kPresetGap = 12;
 constexpr int kSampleGap = 20;
-constexpr auto kRecheckTimer = std::chrono::milliseconds(2000);
 
 Hsla color_of(HomeColor c) { return Hsla{c.h, c.s, c.l, c.a}; }
 std::string text(HomeText id) { return std::string(home_text(id)); }
@@ -363,12 +362,14 @@ StartScreen::StartScreen(QWidget* parent)
 
   subscriptions_->preferences = settings::observe_preferences([this] { refresh(); });
   connect(&ui::components::theme(), &ui::components::Theme::changed, this, [this] { refresh(); });
-  auto* recheck = new QTimer(this);
-  recheck->setInterval(kRecheckTimer);
-  connect(recheck, &QTimer::timeout, this, [this] {
+  // The recent files are read again when they are due: a frame then, so a
+  // library deleted meanwhile leaves the grid about two seconds later at most.
+  recheck_ = new QTimer(this);
+  recheck_->setSingleShot(true);
+  recheck_->setTimerType(Qt::PreciseTimer);
+  connect(recheck_, &QTimer::timeout, this, [this] {
     if (isVisible()) sync();
   });
-  recheck->start();
   refresh();
 }
 
@@ -456,7 +457,18 @@ void StartScreen::sync() {
   build_body(frame);
   sync_welcome(frame);
   place_overlays();
+  schedule_recheck();
   emit synced();
+}
+
+void StartScreen::schedule_recheck() {
+  const std::optional<RecentFiles::Clock::time_point> due = recent_.recheck_due();
+  if (!due || !isVisible()) return recheck_->stop();
+  using std::chrono::milliseconds;
+  // A millisecond late rather than early: the frame it asks for must find the
+  // re-check due (an early one would wait for the frame after).
+  const milliseconds wait = std::chrono::ceil<milliseconds>(*due - RecentFiles::Clock::now()) + milliseconds(1);
+  recheck_->start(std::max(wait, milliseconds(1)));
 }
 
 void StartScreen::build_side() {
@@ -516,6 +528,8 @@ void StartScreen::build_header(const Frame& frame) {
         auto* field = new SearchField(learn_.search, nullptr);
         field->set_placeholder(text(HomeText::SearchTheGuides));
         field->show_placeholder(learn_.search->text().isEmpty());
+        connect(learn_.search, &QLineEdit::textChanged, field,
+                [field](const QString& query) { field->show_placeholder(query.isEmpty()); });
         field->setFixedWidth(300);
         search = field;
       }

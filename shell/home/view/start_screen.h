@@ -25,6 +25,7 @@
 class QBoxLayout;
 class QLineEdit;
 class QScrollArea;
+class QTimer;
 
 namespace ui::components::tour {
 class Tour;
@@ -117,6 +118,7 @@ class StartScreen : public QWidget {
   void place_overlays();
   void sync_welcome(const Frame& frame);
   void scroll_to_top();
+  void schedule_recheck();
 
   HomePage page_ = HomePage::Home;
   bool tasks_expanded_ = false;
@@ -140,6 +142,7 @@ class StartScreen : public QWidget {
   QPointer<WelcomeSheet> welcome_;
   ui::components::tour::Tour* tour_;
   QPointer<ui::components::tour::TourView> tour_view_;
+  QTimer* recheck_;
   LearnPage learn_;
 
   RecentFiles recent_;

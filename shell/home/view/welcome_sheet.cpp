@@ -57,6 +57,9 @@ QWidget* level_card(const LevelChoice& level, bool selected, std::function<void(
   else
     look.hover_fill = colors().hover;
   auto* card = new Card(level.id, look, std::move(choose), nullptr, false);
+  // Unlike the start screen's cards, a click focuses a level card: the focus
+  // is then inside the sheet, where Escape skips it.
+  card->setFocusPolicy(Qt::StrongFocus);
   card->set_accessible(level.title, level.text, QAccessible::RadioButton);
   card->setProperty("selected", selected);
   auto* row = card->content();

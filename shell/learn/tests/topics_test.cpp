@@ -28,6 +28,7 @@ LearnTopic topic(std::string id, std::optional<std::string> section) {
 TEST(LearnTopics, ThirteenInOrderWithSectionsSamplesAndSteps) {
   const auto topics = learn_topics(0);
   ASSERT_EQ(topics.size(), 13u);
+  EXPECT_EQ(learn_topic_count(), topics.size());
   struct Row {
     const char* id;
     const char* section;

@@ -54,12 +54,11 @@ LearnPanel::LearnPanel(QWidget* parent, TopicSource source, std::shared_ptr<Lear
 
   search_ = new QLineEdit;
   search_->setObjectName(QStringLiteral("learn-search"));
-  search_->setPlaceholderText(qt(learn_text(LearnText::SearchTheGuides)));
   search_->setFixedHeight(32);
   search_->setClearButtonEnabled(true);
-  search_->addAction(uc::icon_pixmap("icons/search.svg", uc::to_qcolor(current_learn_colors().icon_muted), 16,
-                                     devicePixelRatioF()),
-                     QLineEdit::LeadingPosition);
+  search_icon_ = search_->addAction(uc::icon_pixmap("icons/search.svg", uc::to_qcolor(current_learn_colors().icon_muted),
+                                                   16, devicePixelRatioF()),
+                                    QLineEdit::LeadingPosition);
   connect(search_, &QLineEdit::textChanged, this, [this] { rebuild(); });
   connect(&uc::theme(), &uc::Theme::changed, this, [this] { rebuild(); });
 
@@ -69,6 +68,11 @@ LearnPanel::LearnPanel(QWidget* parent, TopicSource source, std::shared_ptr<Lear
 void LearnPanel::set_embedded(bool embedded) {
   if (scroll_ && embedded == embedded_) return;
   embedded_ = embedded;
+  // Embedded, the host's search box draws the icon (and the placeholder).
+  if (embedded_)
+    search_->removeAction(search_icon_);
+  else if (!search_->actions().contains(search_icon_))
+    search_->addAction(search_icon_, QLineEdit::LeadingPosition);
   // Take the search field and the content out of the old frame first.
   search_->setParent(nullptr);
   if (content_) {
@@ -177,7 +181,7 @@ void LearnPanel::rebuild() {
   }
 
   const LearnColors colors = current_learn_colors();
-  search_->setPlaceholderText(qt(learn_text(LearnText::SearchTheGuides)));
+  search_->setPlaceholderText(embedded_ ? QString() : qt(learn_text(LearnText::SearchTheGuides)));
   const std::vector<LearnTopic> grouped = group_topics_by_section(source_());
   std::optional<ArticleModel> article;
   if (open_topic_) article = article_model(grouped, *open_topic_);

@@ -22,6 +22,7 @@
 #include "shell/learn/topic.h"
 #include "shell/learned.h"
 
+class QAction;
 class QLineEdit;
 class QScrollArea;
 class QVBoxLayout;
@@ -95,6 +96,7 @@ class LearnPanel : public QWidget {
   QVBoxLayout* holder_layout_ = nullptr;
   QWidget* search_box_ = nullptr;
   QLineEdit* search_ = nullptr;
+  QAction* search_icon_ = nullptr;
   QPointer<QWidget> content_;
   std::optional<int> pending_scroll_;
 };

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <semaphore>
+#include <thread>
+
 #include "shell/app_info.h"
 #include "shell/language.h"
 #include "shell/ml/files.h"
@@ -210,6 +215,45 @@ TEST_F(ManagerTest, AJobThreadThatCannotStartEndsWithoutAResult) {
   EXPECT_EQ(manager().state().statuses.at("people").failure, "the job ended without a result");
   EXPECT_EQ(host_.statuses.back(), (Status{"The download did not finish: the job ended without a result", true}));
   EXPECT_TRUE(std::holds_alternative<doc::jobs::Failed>(doc::jobs::job_outcome(*job)));
+}
+
+// A host whose first post takes a while, as a busy main thread's may.
+class SlowFirstPostHost : public FakeHost {
+ public:
+  void post(std::function<void()> task) override {
+    if (posts_.fetch_add(1) == 0) {
+      entered_.release();
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      first_returned_ = true;
+    }
+    FakeHost::post(std::move(task));
+  }
+  void wait_for_first_post() { entered_.acquire(); }
+  bool first_returned() const { return first_returned_; }
+  int posts() const { return posts_; }
+
+ private:
+  std::binary_semaphore entered_{0};
+  std::atomic<int> posts_{0};
+  std::atomic<bool> first_returned_{false};
+};
+
+TEST_F(ManagerTest, AManagerThatGoesWaitsForAPostInFlightAndPostsNothingAfter) {
+  SlowFirstPostHost host;
+  std::thread job;
+  ThreadStarter joinable = [&job](const std::string&, std::function<void()> run) {
+    job = std::thread(std::move(run));
+    return true;
+  };
+  auto manager = std::make_unique<ModelManager>(host, ModelManagerOptions{&manifest_, folder_, joinable});
+  ASSERT_EQ(manager->start_model_download("people"), DownloadStart::Started);
+  host.wait_for_first_post();
+  manager.reset();
+  // The host may go with the manager: no job may be inside it by then.
+  EXPECT_TRUE(host.first_returned());
+  const int posts = host.posts();
+  job.join();
+  EXPECT_EQ(host.posts(), posts);
 }
 
 TEST_F(ManagerTest, AClosedWindowsWaitersAreDropped) {

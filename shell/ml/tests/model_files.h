@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -26,6 +27,13 @@ inline std::string sha256_hex(std::string_view bytes) {
     text.push_back(kHex[byte & 15]);
   }
   return text;
+}
+
+inline std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream out;
+  out << in.rdbuf();
+  return out.str();
 }
 
 inline void write_file(const std::filesystem::path& path, std::string_view bytes) {
@@ -52,6 +60,13 @@ inline Model model_of(std::string id, std::vector<ModelFile> files, std::optiona
   model.needs = std::move(needs);
   model.file = std::move(files);
   return model;
+}
+
+// Links `file` into a models folder as the model's first file for this
+// computer, where the program looks for it.
+inline void link_model_file(const std::filesystem::path& models, const Model& model, const std::filesystem::path& file) {
+  std::filesystem::create_directories(model_version_folder(models, model));
+  std::filesystem::create_symlink(file, model_file_path(models, model, *files_for_this_platform(model).front()));
 }
 
 // A fresh folder under the test temporary folder, removed when it goes.

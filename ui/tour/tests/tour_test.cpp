@@ -362,6 +362,43 @@ TEST(TourAnchors, RecordedBoundsPerWindowCleared) {
   EXPECT_FALSE(anchor_bounds("develop", window_id(&window)));
 }
 
+// Views are often built away from the window and put in it afterwards: the
+// anchor follows whichever ancestor changes its parent, and a tour finds it.
+TEST(TourAnchors, FollowAnAncestorIntoTheWindow) {
+  QWidget* window = make_window(800, 500);
+  auto* page = new QWidget;  // not in the window yet
+  auto* section = new QWidget;
+  auto* grid = new QWidget(section);
+  grid->setGeometry(0, 0, 300, 80);
+  make_tour_anchor(grid, "start-tasks");
+  section->setParent(page);  // a box around the anchor, still outside
+  section->setGeometry(20, 10, 300, 80);
+  page->setParent(window);   // only now is the anchor in the window
+  page->setGeometry(100, 50, 400, 300);
+  Tour tour;
+  auto* view = new TourView(&tour, window);
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  EXPECT_EQ(anchor_bounds("start-tasks", window_id(window)), QRectF(120, 60, 300, 80));
+  tour.start_tour(steps({"start-tasks"}), window);
+  QApplication::processEvents();
+  EXPECT_EQ(view->shown_target(), QRectF(120, 60, 300, 80));
+  EXPECT_TRUE(find<QWidget>(window, "coach")->isVisible());
+
+  // The page is rebuilt: the new anchor takes the name, and the old one,
+  // taken out of the window afterwards and deleted later, leaves it be.
+  auto* again = new QWidget(window);
+  again->setGeometry(40, 300, 200, 60);
+  make_tour_anchor(again, "start-tasks");
+  again->show();
+  page->setParent(nullptr);
+  EXPECT_EQ(anchor_bounds("start-tasks", window_id(window)), QRectF(40, 300, 200, 60));
+  delete page;
+  EXPECT_EQ(anchor_bounds("start-tasks", window_id(window)), QRectF(40, 300, 200, 60));
+  tour.end_tour(true);
+  delete window;
+}
+
 TEST(TourTexts, CardInEveryLanguage) {
   const char* counters[] = {"Step 1 of 3", "Schritt 1 von 3", "Étape 1 sur 3", "Paso 1 de 3",
                             "Lépés: 1/3",  "Krok 1 z 3",      "Pasul 1 din 3"};

@@ -284,10 +284,6 @@ TEST(HeaderBar, FilterChipsAndTheViewSwitch) {
   EXPECT_EQ(view_of_segment(99), LibraryView::Grid);
   EXPECT_EQ(label_swatch_id(0), "f-label-none");
   EXPECT_EQ(label_swatch_id(2), "f-label-yellow");
-  const auto sorts = sort_entries();
-  ASSERT_EQ(sorts.size(), 6u);
-  EXPECT_EQ(sorts[5].id, "sort-5");
-  EXPECT_EQ(sort_label(lib::SortOrder::rating), LibraryText::SortStars);
 }
 
 TEST(InfoPanel, FactRowsAndSuggestions) {

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QContextMenuEvent>
+#include <QRegularExpression>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTest>
@@ -28,6 +30,9 @@
 #include "photo_app/library/albums.h"
 #include "photo_app/library/catalog.h"
 #include "photo_app/library/photo.h"
+#include "ui/components/button.h"
+#include "ui/components/click_box.h"
+#include "ui/components/menu.h"
 #include "ui/components/paint.h"
 #include "shell/language.h"
 #include "ui/components/theme.h"
@@ -169,6 +174,25 @@ TEST_F(WorkspaceTest, TheGridSidebarAndInfoPanelShowTheLibraryWithItsThumbnails)
       EXPECT_GT(picture.pixelColor(corner).lightness(), 200);
     }
   }
+}
+
+// A name longer than the info panel is cut with "…" on its one line; the
+// panel keeps its width, so no row is cut at the right.
+TEST_F(WorkspaceTest, TheInfoPanelCutsALongNameAndKeepsItsWidth) {
+  const std::string name = "an-evening-walk-along-the-old-harbour-wall-at-low-tide-0042.jpg";
+  lib::testing::exec(lib().catalog.db(), "UPDATE photos SET file_name = '" + name + "' WHERE id = " +
+                                             std::to_string(ids[0]));
+  ASSERT_TRUE(update_editor(window->editor_handle(), [](Editor& e) { reload_library(*e.library); }));
+  click_tile(ids[1]);
+  click_tile(ids[0]);
+  auto* shown = find<QLabel>("info-name");
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(shown->text().endsWith(QStringLiteral("…"))) << shown->text().toStdString();
+  EXPECT_TRUE(QString::fromStdString(name).startsWith(shown->text().chopped(1)));
+  EXPECT_EQ(shown->accessibleName().toStdString(), name);
+  auto* scroll = find<QScrollArea>("info-scroll");
+  ASSERT_NE(scroll, nullptr);
+  EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width());
 }
 
 TEST_F(WorkspaceTest, ClicksSelectRateFlagAndLabel) {
@@ -366,16 +390,42 @@ TEST_F(WorkspaceTest, TheHeaderSwitchesTheViewAndTheOrder) {
   EXPECT_EQ(editor().library_view, LibraryView::Survey);
   click("library-view-0");
   EXPECT_EQ(editor().library_view, LibraryView::Grid);
-  auto* sort = find<QToolButton>("sort-menu");
+  // The sort drop-down opens under "sort"; its items are named after the
+  // orders, and the chosen one names the trigger.
+  auto* sort = find<ui::components::button::ButtonWidget>("sort");
   ASSERT_NE(sort, nullptr);
-  const QList<QAction*> entries = sort->menu()->actions();
-  ASSERT_EQ(entries.size(), 6);
-  EXPECT_EQ(entries[2]->objectName(), "sort-2");
-  entries[1]->trigger();  // oldest first
+  EXPECT_EQ(sort->record().label, "File name");  // the fixture lists by name
+  QTest::mouseClick(sort, Qt::LeftButton);
   settle();
+  ui::components::menu::Popover* menu = ui::components::menu::open_popover_of("sort-menu");
+  ASSERT_NE(menu, nullptr);
+  QStringList items;
+  for (QWidget* item : menu->findChildren<QWidget*>(QRegularExpression(QStringLiteral("^sort-"))))
+    items << item->objectName();
+  EXPECT_EQ(items, (QStringList{"sort-TakenNewest", "sort-TakenOldest", "sort-Name", "sort-Edited", "sort-Rating",
+                                "sort-Label"}));
+  QTest::mouseClick(menu->findChild<QWidget*>(QStringLiteral("sort-TakenOldest")), Qt::LeftButton);
+  settle();
+  EXPECT_FALSE(ui::components::menu::open_popover_of("sort-menu"));
   EXPECT_EQ(lib().sort, library::SortOrder::taken_oldest);
-  EXPECT_EQ(sort->text(), entries[1]->text());
+  EXPECT_EQ(sort->record().label, "Oldest first");
   EXPECT_EQ(lib().entries.front().id, ids[0]);
+
+  // After a switch to German the trigger and a menu opened now read German;
+  // the ids stay.
+  shell::set_language_index(1);
+  editor().notify();
+  settle();
+  EXPECT_EQ(sort->record().label, "Älteste zuerst");
+  QTest::mouseClick(sort, Qt::LeftButton);
+  settle();
+  menu = ui::components::menu::open_popover_of("sort-menu");
+  ASSERT_NE(menu, nullptr);
+  auto* newest = menu->findChild<ui::components::ClickBox*>(QStringLiteral("sort-TakenNewest"));
+  ASSERT_NE(newest, nullptr);
+  EXPECT_EQ(newest->spec().label.toStdString(), "Neueste zuerst");
+  ui::components::menu::close_popover("sort-menu");
+  shell::set_language_index(0);
 }
 
 TEST_F(WorkspaceTest, TheTitleIsStoredFromWhatTheUserTyped) {

@@ -102,23 +102,35 @@ class ChoiceMenus : public cmd::testing::CommandTest {
   std::vector<std::int64_t> ids;
 };
 
-TEST_F(ChoiceMenus, SortAndWhiteBalanceItemIds) {
+// The ids name the orders and stay in every language; the labels are looked
+// up each time the menu is built, so a menu opened after a switch to German
+// reads German.
+TEST_F(ChoiceMenus, SortItemIdsStayAndTheirLabelsFollowTheLanguage) {
   const EditorRef weak(editor.get());
-  QMenu* sort = sort_menu(parent, weak);
-  const std::vector<std::string> sorts = item_ids(*sort);
-  ASSERT_EQ(sorts.size(), sort_orders().size());
-  for (std::size_t i = 0; i < sorts.size(); ++i) EXPECT_EQ(sorts[i], "sort-" + std::string(sort_orders()[i].first));
-  EXPECT_NE(std::find(sorts.begin(), sorts.end(), "sort-TakenNewest"), sorts.end());
-  QMenu* wb = white_balance_menu(parent, weak);
-  const std::vector<std::string> presets = item_ids(*wb);
-  ASSERT_EQ(presets.size(), 8u);
-  EXPECT_EQ(presets.front(), "wb-AsShot");
+  const std::vector<std::string> expected{"sort-TakenNewest", "sort-TakenOldest", "sort-Name",
+                                          "sort-Edited",      "sort-Rating",      "sort-Label"};
+  const auto ids_and_labels = [&] {
+    std::pair<std::vector<std::string>, std::vector<std::string>> out;
+    for (const auto& entry : sort_menu(weak).entries) {
+      const auto& item = std::get<ui::components::menu::MenuItem>(entry);
+      EXPECT_FALSE(item.icon_) << "no item is marked";
+      out.first.push_back(item.id);
+      out.second.push_back(item.label);
+    }
+    return out;
+  };
+  const auto english = ids_and_labels();
+  EXPECT_EQ(english.first, expected);
+  EXPECT_EQ(english.second, (std::vector<std::string>{"Newest first", "Oldest first", "File name", "Last edited",
+                                                      "Stars", "Colour label"}));
+  shell::set_language_index(1);
+  const auto german = ids_and_labels();
+  shell::set_language_index(0);
+  EXPECT_EQ(german.first, expected);
+  EXPECT_EQ(german.second.front(), "Neueste zuerst");
 }
 
-TEST_F(ChoiceMenus, ChoiceMenusOfAGoneEditorAreEmpty) {
-  EXPECT_TRUE(item_ids(*sort_menu(parent, {})).empty());
-  EXPECT_TRUE(item_ids(*white_balance_menu(parent, {})).empty());
-}
+TEST_F(ChoiceMenus, TheSortMenuOfAGoneEditorIsEmpty) { EXPECT_TRUE(sort_menu({}).entries.empty()); }
 
 }  // namespace
 }  // namespace photo_app::editor::listeners

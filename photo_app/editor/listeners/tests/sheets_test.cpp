@@ -171,12 +171,10 @@ TEST_F(SheetsOverWindow, ImportSheetInCopyModeCopiesIntoTheRememberedFolder) {
 }
 
 TEST_F(SheetsOverWindow, ASortOrderChosenFromItsMenuIsKeptInThePreferences) {
-  QMenu* menu = sort_menu(window.get(), EditorRef(&editor()));
-  emit menu->aboutToShow();
-  for (QAction* action : menu->actions())
-    if (action->objectName() == "sort-TakenOldest") action->trigger();
+  for (const auto& entry : sort_menu(EditorRef(&editor())).entries)
+    if (const auto& item = std::get<ui::components::menu::MenuItem>(entry); item.id == "sort-TakenOldest")
+      item.on_click(*window);
   settle();
-  delete menu;
   EXPECT_EQ(shell::settings::current_preferences().sort, shell::settings::SortOrder::TakenOldest);
   EXPECT_EQ(lib().sort, library::SortOrder::taken_oldest);
 }

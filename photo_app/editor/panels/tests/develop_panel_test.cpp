@@ -210,12 +210,12 @@ TEST_F(PanelWidgetTest, APressStoresTheValueUnderThePointer) {
   drag("exposure", {1.0}, 0ms);
   EXPECT_EQ(stored().exposure, 5.0f);
   later(1s);
-  drag("t-rotate", {0.0}, 0ms);
-  EXPECT_FLOAT_EQ(stored().transform.rotate, -45.0f);
+  drag("exposure", {0.0}, 0ms);
+  EXPECT_EQ(stored().exposure, -5.0f);
   // A press where the thumb already is changes nothing.
   later(1s);
   const std::size_t before = steps();
-  drag("t-rotate", {0.0}, 0ms);
+  drag("exposure", {0.0}, 0ms);
   EXPECT_EQ(steps(), before);
 }
 
@@ -251,10 +251,19 @@ TEST_F(PanelWidgetTest, TheLightSourceMenuAndTheWhiteBalanceSliders) {
   click(wb);
   uc::menu::Popover* menu = uc::menu::open_popover_of("wb-menu");
   ASSERT_TRUE(menu);
-  for (int preset = 0; preset <= 7; ++preset)
-    EXPECT_TRUE(menu->findChild<QWidget*>(QStringLiteral("wb-%1").arg(preset))) << preset;
-  EXPECT_FALSE(menu->findChild<QWidget*>(QStringLiteral("wb-8")));
-  click(menu->findChild<QWidget*>(QStringLiteral("wb-3")));
+  // The items are named after their presets, in order, and none is marked
+  // as the current one.
+  const auto* column = menu->findChild<uc::menu::MenuWidget*>();
+  ASSERT_TRUE(column);
+  std::vector<std::string> ids;
+  for (const auto& entry : column->menu().entries) {
+    const auto& item = std::get<uc::menu::MenuItem>(entry);
+    ids.push_back(item.id);
+    EXPECT_FALSE(item.icon_) << item.id;
+  }
+  EXPECT_EQ(ids, (std::vector<std::string>{"wb-AsShot", "wb-Auto", "wb-Daylight", "wb-Cloudy", "wb-Shade",
+                                           "wb-Tungsten", "wb-Fluorescent", "wb-Flash"}));
+  click(menu->findChild<QWidget*>(QStringLiteral("wb-Cloudy")));
   EXPECT_EQ(stored().white_balance, WhiteBalance::Cloudy);
   EXPECT_EQ(top().label, "Light source");
   EXPECT_EQ(wb->record().label, "Light: Cloudy");

@@ -135,7 +135,14 @@ TEST(SliderRows, WhiteBalanceSlidersShowTheChoicesValues) {
 
 TEST(LightSource, TheMenuOffersEightPresetsNeverYourOwn) {
   std::vector<std::string_view> names;
-  for (WhiteBalance preset : light_source_presets()) names.push_back(develop_text(light_source_name(preset)));
+  std::vector<std::string_view> ids;
+  for (const auto& [id, preset] : light_source_presets()) {
+    ids.push_back(id);
+    names.push_back(develop_text(light_source_name(preset)));
+  }
+  // The ids' names are the presets' own, in every language.
+  EXPECT_EQ(ids, (std::vector<std::string_view>{"AsShot", "Auto", "Daylight", "Cloudy", "Shade", "Tungsten",
+                                                "Fluorescent", "Flash"}));
   EXPECT_EQ(names, (std::vector<std::string_view>{"As taken", "Automatic", "Daylight", "Cloudy", "Shade",
                                                   "Light bulbs", "Fluorescent tubes", "Flash"}));
   EXPECT_EQ(light_source_caption(WhiteBalance::Tungsten), "Light: Light bulbs");

@@ -17,9 +17,11 @@
 #include "photo_app/editor/panels/add_mask.h"
 #include "photo_app/editor/panels/edit_page.h"
 #include "photo_app/editor/panels/left_panel.h"
+#include "photo_app/editor/panels/list_row.h"
 #include "photo_app/editor/panels/look_grid.h"
 #include "photo_app/editor/panels/tool_options.h"
 #include "photo_app/editor/undo_redo.h"
+#include "photo_app/editor/tick.h"
 #include "photo_app/editor/view_state.h"
 #include "photo_app/editor/window/tests/window_fixture.h"
 #include "photo_app/library/history.h"
@@ -314,6 +316,34 @@ TEST_F(EditPageTest, HistoryRowsGoBackAndTheOriginalUndoesAll) {
   EXPECT_FALSE(shown(find("history-0")));
 }
 
+// The window's tick writes the pending step once it is 0.6 seconds old, and
+// the History tab shows it at once, without any other change.
+TEST_F(EditPageTest, TheHistoryTabShowsAStepAsSoonAsTheTickWritesIt) {
+  show_first();
+  choose_tab(1);
+  EXPECT_FALSE(shown(find("history-0")));
+  click(find("tool-crop"));
+  click(find("crop-right"));
+  advance(600ms);
+  half_second_tick(editor());
+  settle();
+  auto* newest = find<ListRow>("history-0");
+  ASSERT_TRUE(shown(newest));
+  EXPECT_EQ(newest->spec().name, "Turn right");
+
+  // A restore, once written by the tick, is the newest row, named after the
+  // row it went back to.
+  click(find("history-original"));
+  advance(1s);
+  click(find("history-0"));
+  advance(600ms);
+  half_second_tick(editor());
+  settle();
+  newest = find<ListRow>("history-0");
+  ASSERT_TRUE(shown(newest));
+  EXPECT_EQ(newest->spec().name, "Back to: Turn right");
+}
+
 TEST_F(EditPageTest, VersionsAreKeptRestoredAndDeletedByTheirOwnButton) {
   show_first(true);
   choose_tab(2);
@@ -366,6 +396,54 @@ TEST_F(EditPageTest, LookTilesShowThePhotoAndAClickTriesTheLook) {
   click(find("look-vivid"));
   EXPECT_FALSE(editor().applied_look && editor().applied_look->photo_id == photo().photo_id) << "a second click takes it off";
   EXPECT_TRUE(shown(find("save-look")));
+}
+
+// Counts the paint events a widget receives.
+struct PaintCount : QObject {
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    paints += event->type() == QEvent::Paint;
+    return false;
+  }
+};
+
+// The tiles draw the pictures they hold now: a new picture of the same size
+// shows (the scaled wells are kept per picture); the same tiles shown again
+// draw nothing anew.
+TEST(LookGridWidget, ANewPictureShowsAndTheSameTilesAreNotDrawnAgain) {
+  window::testing::application();
+  auto picture = [](QColor colour) {
+    canvas::RgbaImage image{std::vector<std::uint8_t>(160 * 107 * 4), 160, 107};
+    for (std::size_t i = 0; i < image.pixels.size(); i += 4) {
+      image.pixels[i] = static_cast<std::uint8_t>(colour.blue());
+      image.pixels[i + 1] = static_cast<std::uint8_t>(colour.green());
+      image.pixels[i + 2] = static_cast<std::uint8_t>(colour.red());
+      image.pixels[i + 3] = 255;
+    }
+    return std::make_shared<const canvas::RgbaImage>(std::move(image));
+  };
+  LookGrid grid;
+  grid.resize(248, 400);
+  grid.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+  std::vector<LookTile> tiles{{"natural", "Natural", false, picture(QColor(200, 30, 30))},
+                              {"vivid", "Vivid", false, picture(QColor(30, 200, 30))}};
+  grid.show_tiles(tiles, {});
+  const QPoint well(16 + 50, 16 + 36);
+  EXPECT_EQ(grid.grab().toImage().pixelColor(well), QColor(200, 30, 30));
+
+  PaintCount count;
+  grid.installEventFilter(&count);
+  settle();
+  count.paints = 0;
+  grid.show_tiles(tiles, {});
+  settle();
+  EXPECT_EQ(count.paints, 0);
+  tiles[0].picture = picture(QColor(30, 30, 200));
+  grid.show_tiles(tiles, {});
+  settle();
+  EXPECT_GT(count.paints, 0);
+  EXPECT_EQ(grid.grab().toImage().pixelColor(well), QColor(30, 30, 200));
 }
 
 TEST_F(EditPageTest, TheGuideChecklistMarksWhatWasPractisedAndClosingEndsIt) {

@@ -40,16 +40,19 @@ class NoHost : public shell::ml::ModelHost {
   std::shared_ptr<shell::ml::ModelWindow> active_window() override { return nullptr; }
 };
 
-// With the built-in list on Linux: no finder is packaged, so there is no
-// means at all and asking says so.
-TEST(DetectedMaskPlan, TheBuiltInListHasNoFinderForLinux) {
+// With the built-in list on Linux: the people model fits, so asking without
+// its files offers it; no subject model is packaged, so asking says that
+// recognition is missing.
+TEST(DetectedMaskPlan, TheBuiltInListHasAPeopleFinderForLinux) {
   NoHost host;
   shell::ml::ModelManager manager(host, shell::ml::ModelManagerOptions{nullptr, std::nullopt, {}});
-  for (DetectTarget target : {DetectTarget::People, DetectTarget::Subject}) {
-    const RecognitionMeans means = recognition_means(target, manager);
-    EXPECT_FALSE(means.any());
-    EXPECT_EQ(plan_detected_mask({true, false, true}, means), DetectStep::NoRecognition);
-  }
+  const RecognitionMeans people = recognition_means(DetectTarget::People, manager);
+  EXPECT_TRUE(people.model_fits);
+  EXPECT_FALSE(people.model_ready);
+  EXPECT_EQ(plan_detected_mask({true, false, true}, people), DetectStep::AskForModel);
+  const RecognitionMeans subject = recognition_means(DetectTarget::Subject, manager);
+  EXPECT_FALSE(subject.any());
+  EXPECT_EQ(plan_detected_mask({true, false, true}, subject), DetectStep::NoRecognition);
 }
 
 TEST(DetectedMaskAnswer, OnlyThePhotoAndStartItRanForTakeIt) {

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "photo_app/masks/detect/detect_job.h"
 #include "photo_app/masks/detect/onnx_runtime.h"
@@ -16,15 +14,9 @@ namespace photo_app::masks::detect {
 namespace {
 
 namespace ml = shell::ml;
+using ml::testing::read_file;
 using ml::testing::TempFolder;
 using Kind = ModelError::Kind;
-
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
 
 // The tiny models, made once per process with Debian's python3-onnx.
 const std::filesystem::path& made_models() {
@@ -44,8 +36,7 @@ class ModelRouteTest : public ::testing::Test {
     const std::string library = read_file(LF_ONNX_RUNTIME);
     ml::Model runtime = ml::testing::model_of("onnx-runtime", {ml::testing::file_of("libonnxruntime.so.1", library)});
     runtime.kind = ml::ModelKind::Runtime;
-    std::filesystem::create_directories(ml::model_version_folder(models_.path(), runtime));
-    std::filesystem::create_symlink(LF_ONNX_RUNTIME, ml::model_file_path(models_.path(), runtime, runtime.file[0]));
+    ml::testing::link_model_file(models_.path(), runtime, LF_ONNX_RUNTIME);
     manifest_.model.push_back(runtime);
   }
 

@@ -56,10 +56,12 @@ class ScriptedHost : public SessionHost {
   std::map<std::string, std::function<CallAnswer(const json::Value&)>> scripts;
 };
 
+// An answer that does not come within 10 s fails the test instead of blocking it.
 template <class T>
 T wait(std::future<T>& future) {
-  EXPECT_TRUE(QTest::qWaitFor([&] { return future.wait_for(0ms) == std::future_status::ready; }, 10000));
-  return future.get();
+  const bool ready = QTest::qWaitFor([&] { return future.wait_for(0ms) == std::future_status::ready; }, 10000);
+  EXPECT_TRUE(ready) << "no answer within 10 s";
+  return ready ? future.get() : T{};
 }
 
 mode_t mode_of(const std::filesystem::path& path) {

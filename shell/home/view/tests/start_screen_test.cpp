@@ -357,8 +357,9 @@ TEST_F(StartScreenTest, RecentLibrariesShowTheirPreviewsNamesAndMenu) {
   EXPECT_EQ(find("recent-0")->accessibleName(), "Garden.lumfold");
 
   // Deleted on disk: gone from the grid at the next check, kept in the list.
+  // The screen draws by itself when a check is due, every two seconds.
   fs::remove_all(host->recent[0]);
-  QTRY_VERIFY_WITH_TIMEOUT(find("recent-empty") != nullptr, 5000);
+  QTRY_VERIFY_WITH_TIMEOUT(find("recent-empty") != nullptr, 3000);
   EXPECT_EQ(host->recent.size(), 2u);
 }
 
@@ -436,10 +437,16 @@ TEST_F(WelcomeTest, ChoosingDeutschRedrawsTheSheetInGerman) {
 }
 
 TEST_F(WelcomeTest, EscapeSkipsAndStoresOnlyWelcomed) {
+  // The start screen keeps the focus when the sheet opens; a click on a level
+  // card brings it into the sheet, so Escape (Shift held too) skips.
+  screen->setFocus();
+  settle();
   click(find("pro"));
   EXPECT_TRUE(screen->advanced_chosen());
-  find("pro")->setFocus(Qt::TabFocusReason);
-  key(Qt::Key_Escape, Qt::ShiftModifier, find("pro"));
+  QWidget* focused = QApplication::focusWidget();
+  ASSERT_NE(focused, nullptr);
+  EXPECT_EQ(focused->objectName(), "pro");
+  key(Qt::Key_Escape, Qt::ShiftModifier, focused);
   EXPECT_TRUE(settings::current_preferences().welcomed);
   EXPECT_FALSE(settings::current_preferences().advanced);
   EXPECT_EQ(find("welcome"), nullptr);
@@ -454,6 +461,20 @@ TEST_F(WelcomeTest, StartAsANewUserStartsTheTour) {
   ASSERT_TRUE(screen->tour()->running());
   EXPECT_EQ(screen->tour()->steps()[0].target, "start-tasks");
   EXPECT_EQ(screen->page(), HomePage::Home);
+  // The card is drawn beside the task grid, and stays through the frames
+  // that follow (a tour that finds no target moves on by itself).
+  QTest::qWait(150);
+  auto* tasks = find("start-tasks");
+  auto* card = window->findChild<QWidget*>("coach");
+  ASSERT_NE(tasks, nullptr);
+  ASSERT_NE(card, nullptr);
+  EXPECT_TRUE(screen->tour()->running());
+  EXPECT_EQ(screen->tour()->current(), 0u);
+  EXPECT_TRUE(card->isVisible());
+  const QRect target(tasks->mapTo(window, QPoint(0, 0)), tasks->size());
+  const QRect placed(card->mapTo(window, QPoint(0, 0)), card->size());
+  EXPECT_FALSE(placed.intersects(target)) << "beside its target, not over it";
+  EXPECT_TRUE(window->rect().contains(placed.topLeft()));
 }
 
 TEST_F(WelcomeTest, StartWithTheAdvancedLevelStoresItAndShowsNoTour) {
