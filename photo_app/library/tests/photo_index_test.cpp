@@ -274,6 +274,8 @@ TEST_F(PhotoIndexTest, FollowsWhatEveryConnectionCommits) {
     p.meta.keywords = {"Brand new", "sea"};
   });
   exec(db(), "UPDATE keywords SET name = 'Ocean' WHERE name = 'Sea'");
+  // A folder renamed takes another place among the folders.
+  exec(db(), "UPDATE folders SET name = 'aardvark' WHERE id = (SELECT MAX(id) FROM folders)");
   exec(db(), "DELETE FROM photos WHERE id = 8");
   exec(db(), "INSERT INTO collection_photos (collection, photo) VALUES (" + std::to_string(albums[0]) + ", 4)");
   exec(db(), "UPDATE collections SET rules = '{\"min_rating\":2}' WHERE id = " + std::to_string(albums[1]));
@@ -293,6 +295,19 @@ TEST_F(PhotoIndexTest, FollowsWhatEveryConnectionCommits) {
   job.join();
   expect_same("after a job's imports");
   EXPECT_EQ(indexed.index->readings(), 1u) << "followed, not read again";
+}
+
+// The index lives in memory: the file's schema is the one every catalog
+// has, and the window's connection holds no objects of its own.
+TEST_F(PhotoIndexTest, LeavesTheCatalogFileAsItsSchemaGivesIt) {
+  expect_same("as read");
+  const std::string objects = "SELECT group_concat(type || ' ' || name || ' ' || ifnull(sql, ''), ';') FROM "
+                              "(SELECT * FROM sqlite_schema ORDER BY name)";
+  testing::TempDir other;
+  auto plain = open_or_create_catalog(other.path() / "P.lumfold", testing::kQuickOpen);
+  ASSERT_TRUE(plain.ok());
+  EXPECT_EQ(testing::scalar(indexed.db(), objects), testing::scalar(plain->db(), objects));
+  EXPECT_EQ(testing::count(indexed.db(), "SELECT COUNT(*) FROM temp.sqlite_schema"), 0);
 }
 
 TEST_F(PhotoIndexTest, RolledBackChangesLeaveNoTrace) {
