@@ -262,10 +262,12 @@ void follow_import(Editor& editor, MonotonicTime now) {
   }
   std::size_t total = 0;
   for (std::size_t i = 0; i < ids.size(); ++i) total += from[i] || fetched.contains(ids[i]);
-  if (editor.list_room.capacity() >= total)
+  if (editor.list_room.capacity() >= total) {
     move_into_room(entries, editor.list_room, ids, from, fetched);
-  else
-    rebuild_in_place(entries, ids, from, fetched, total), prepare_list_room(editor, total);
+  } else {
+    rebuild_in_place(entries, ids, from, fetched, total);
+    prepare_list_room(editor, total);
+  }
   ++library.list_revision;
   editor.thumbnail_scheduler.wake();  // new photos have no thumbnails yet
 
