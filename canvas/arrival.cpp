@@ -28,9 +28,11 @@ void TileCanvas::accept_tile(FinishedTile message) {
       if (it->second.last_used < oldest->second.last_used) oldest = it;
     cache_bytes_ -= oldest->second.bytes;
     held.push_back(std::move(oldest->second.image));
+    cache_changes_.push_back(oldest->first);
     cache_.erase(oldest);
   }
   cache_bytes_ += message.bytes;
+  cache_changes_.push_back(message.key);
   cache_.emplace(message.key, CachedTile{std::move(message.image), generation, message.bytes, use_clock_});
   for (TileImage& image : held) released_images_.push_back(std::move(image));
 }

@@ -102,6 +102,7 @@ FrameTiles TileCanvas::prepare_frame(float window_scale_factor) {
   const Instant now = host_ ? host_->now() : Clock::now();
   if (camera_.advance(now) && host_) host_->request_frame();
   drain_channel();
+  cache_changes_.clear();  // this frame draws them
 
   const CanvasView& v = camera_.view;
   const int32_t level = tile_level(v.zoom * camera_.scale_factor);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <utility>
 
 #include "canvas/numeric.h"
 
@@ -64,7 +65,7 @@ bool TileCanvas::drain_channel() {
 void TileCanvas::take_finished_tiles() {
   if (!drain_channel() || repaint_requested_) return;
   repaint_requested_ = true;
-  notify();
+  if (host_) host_->tiles_arrived(std::exchange(cache_changes_, {}));
 }
 
 void TileCanvas::notify() {

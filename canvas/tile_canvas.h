@@ -40,6 +40,12 @@ class CanvasHost {
   // take_finished_tiles on the main thread. The canvas never calls it after
   // set_host replaced the host, nor after its own destruction began.
   virtual void wake() = 0;
+  // Arrived tiles changed the cache: the tiles of these keys entered or left
+  // it, and nothing else changed. Draw it again; by default all of it.
+  virtual void tiles_arrived(const std::vector<TileKey>& keys) {
+    (void)keys;
+    changed();
+  }
 };
 
 // A tile image: the rendered BGRA buffer, shared read-only with the drawing.
@@ -150,7 +156,8 @@ class TileCanvas {
 
   // --- Tile arrival --------------------------------------------------------------
   // The tile task's step: takes in every waiting report and, unless one is
-  // already asked for, asks the host for one redraw.
+  // already asked for, asks the host for one redraw (tiles_arrived, with the
+  // keys that entered or left the cache since the last frame or redraw).
   void take_finished_tiles();
   void accept_tile(FinishedTile message);
 
@@ -198,6 +205,7 @@ class TileCanvas {
   std::vector<TileImage> released_images_;
   std::shared_ptr<const TileSource> source_;
   std::unordered_map<TileKey, CachedTile, TileKeyHash> cache_;
+  std::vector<TileKey> cache_changes_;  // keys in or out of the cache since the last frame or redraw
   uint64_t cache_budget_ = kCacheBudget;
   uint64_t cache_bytes_ = 0;
   uint64_t use_clock_ = 0;

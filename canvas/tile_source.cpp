@@ -1,10 +1,13 @@
 #include "canvas/tile_source.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
-#include <emmintrin.h>
+#include <immintrin.h>
+
+#include "photo_app/develop/cpu.h"
 
 namespace canvas {
 namespace {
@@ -38,21 +41,29 @@ inline __m128 load_pixel(const uint8_t* p) {
   return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero));
 }
 
-// The four neighbours blended in the order of sample_bilinear, all four
-// bytes at once (each lane does the same single-precision steps as the
-// scalar form would); the alpha byte becomes 255.
-inline void blend(const uint8_t* row0, const uint8_t* row1, const Tap& x, const Tap& y, uint8_t* out) {
-  const __m128 tx = _mm_set1_ps(x.weight), rx = _mm_set1_ps(x.rest);
-  const __m128 ty = _mm_set1_ps(y.weight), ry = _mm_set1_ps(y.rest);
-  const __m128 top = _mm_add_ps(_mm_mul_ps(load_pixel(row0 + x.first), rx), _mm_mul_ps(load_pixel(row0 + x.second), tx));
-  const __m128 bottom =
-      _mm_add_ps(_mm_mul_ps(load_pixel(row1 + x.first), rx), _mm_mul_ps(load_pixel(row1 + x.second), tx));
-  __m128 v = _mm_add_ps(_mm_add_ps(_mm_mul_ps(top, ry), _mm_mul_ps(bottom, ty)), _mm_set1_ps(0.5f));
+// The first step of sample_bilinear along one picture row: the two pixels
+// around a column blended by its horizontal weight, all four bytes at once.
+inline __m128 blend_across(const uint8_t* row, const Tap& x) {
+  return _mm_add_ps(_mm_mul_ps(load_pixel(row + x.first), _mm_set1_ps(x.rest)),
+                    _mm_mul_ps(load_pixel(row + x.second), _mm_set1_ps(x.weight)));
+}
+
+// The second step: two row blends by the vertical weight, rounded into bytes
+// with alpha 255, as blend() finishes.
+inline void blend_down(__m128 top, __m128 bottom, __m128 rest, __m128 weight, uint8_t* out) {
+  __m128 v = _mm_add_ps(_mm_add_ps(_mm_mul_ps(top, rest), _mm_mul_ps(bottom, weight)), _mm_set1_ps(0.5f));
   v = _mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), _mm_set1_ps(255.0f));
   const __m128i ints = _mm_cvttps_epi32(v);
   const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(ints, ints), _mm_setzero_si128());
   const uint32_t word = uint32_t(_mm_cvtsi128_si32(bytes)) | 0xff000000u;
   std::memcpy(out, &word, 4);
+}
+
+// The four neighbours blended in the order of sample_bilinear, all four
+// bytes at once (each lane does the same single-precision steps as the
+// scalar form would); the alpha byte becomes 255.
+inline void blend(const uint8_t* row0, const uint8_t* row1, const Tap& x, const Tap& y, uint8_t* out) {
+  blend_down(blend_across(row0, x), blend_across(row1, x), _mm_set1_ps(y.rest), _mm_set1_ps(y.weight), out);
 }
 
 inline void sample_into(const RgbaImage& image, double x, double y, uint8_t* out) {
@@ -88,14 +99,55 @@ struct Layout {
   double source_y(const RgbaImage& p, double py) const { return py * p.height / H; }
 };
 
+struct Column {
+  Region region;
+  Tap x;
+};
+
+// Columns j0 <= j < j1 of a tile that show one picture.
+struct Run {
+  uint32_t j0, j1;
+};
+
+// blend_down over the n pixels of a run, from four floats per pixel.
+void blend_down_run_sse(const float* top, const float* bottom, float rest, float weight, uint32_t n, uint8_t* out) {
+  const __m128 r = _mm_set1_ps(rest), w = _mm_set1_ps(weight);
+  for (uint32_t j = 0; j < n; ++j) blend_down(_mm_loadu_ps(top + 4 * j), _mm_loadu_ps(bottom + 4 * j), r, w, out + 4 * j);
+}
+
+// blend_down's rounding of two pixels (eight floats) into 32-bit lanes.
+__attribute__((target("avx2"))) inline __m256i rounded_pair(const float* top, const float* bottom, __m256 rest,
+                                                            __m256 weight) {
+  const __m256 v = _mm256_add_ps(
+      _mm256_add_ps(_mm256_mul_ps(_mm256_loadu_ps(top), rest), _mm256_mul_ps(_mm256_loadu_ps(bottom), weight)),
+      _mm256_set1_ps(0.5f));
+  return _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(v, _mm256_setzero_ps()), _mm256_set1_ps(255.0f)));
+}
+
+// Four pixels at a time with the same steps in every lane.
+__attribute__((target("avx2"))) void blend_down_run_avx2(const float* top, const float* bottom, float rest, float weight,
+                                                         uint32_t n, uint8_t* out) {
+  const __m256 r = _mm256_set1_ps(rest), w = _mm256_set1_ps(weight);
+  const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+  const __m128i alpha = _mm_set1_epi32(int(0xff000000u));
+  uint32_t j = 0;
+  for (; j + 4 <= n; j += 4) {
+    // Pixels 0, 1 and 2, 3 as 32-bit lanes; the packs interleave the halves,
+    // the permutation puts the four pixels back in order.
+    const __m256i words = _mm256_packs_epi32(rounded_pair(top + 4 * j, bottom + 4 * j, r, w),
+                                             rounded_pair(top + 4 * j + 8, bottom + 4 * j + 8, r, w));
+    const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_packus_epi16(words, words), order);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * j), _mm_or_si128(_mm256_castsi256_si128(bytes), alpha));
+  }
+  blend_down_run_sse(top + 4 * j, bottom + 4 * j, rest, weight, n - j, out + 4 * j);
+}
+
 // Without rotation each column has one photo x and each row one photo y:
-// the taps are worked out once per column and per row.
+// the taps are worked out once per column and per row. Tile rows that
+// enlarge a picture share its rows, so the blends along a picture row are
+// kept for the next tile rows; the bytes are those of sample_bilinear.
 void render_axis_aligned(const Layout& layout, const Affine& inv, uint32_t n, const Background& background,
                          uint8_t* out) {
-  struct Column {
-    Region region;
-    Tap x;
-  };
   std::vector<Column> columns(n);
   for (uint32_t j = 0; j < n; ++j) {
     const double px = inv.a * (double(j) + 0.5) + inv.e;
@@ -103,29 +155,60 @@ void render_axis_aligned(const Layout& layout, const Affine& inv, uint32_t n, co
     c.region = layout.region(px);
     if (c.region != Region::Background) c.x = tap(layout.source_x(c.region, px), layout.picture(c.region).width, 4);
   }
+  // The runs of columns of the photo's first picture and of its second.
+  std::vector<Run> runs[2];
   uint32_t bg;
   std::memcpy(&bg, background.data(), 4);
-  for (uint32_t i = 0; i < n; ++i) {
-    const double py = inv.d * (double(i) + 0.5) + inv.f;
-    uint8_t* row = out + size_t(i) * n * 4;
-    if (!(py >= 0.0 && py < layout.H)) {
-      for (uint32_t j = 0; j < n; ++j) std::memcpy(row + size_t(j) * 4, &bg, 4);
-      continue;
+  for (uint32_t j = 0; j < n;) {
+    const Region region = columns[j].region;
+    uint32_t end = j + 1;
+    while (end < n && columns[end].region == region) ++end;
+    if (region == Region::Background) {
+      for (uint32_t i = 0; i < n; ++i)
+        for (uint32_t c = j; c < end; ++c) std::memcpy(out + (size_t(i) * n + c) * 4, &bg, 4);
+    } else {
+      runs[region == Region::Photo ? 0 : 1].push_back({j, end});
     }
-    const RgbaImage* pictures[2] = {layout.image, layout.second};
-    Tap taps[2];
-    for (int k = 0; k < 2; ++k)
-      if (pictures[k]) taps[k] = tap(layout.source_y(*pictures[k], py), pictures[k]->height, size_t(pictures[k]->width) * 4);
-    for (uint32_t j = 0; j < n; ++j) {
-      const Column& c = columns[j];
-      uint8_t* pixel = row + size_t(j) * 4;
-      if (c.region == Region::Background) {
-        std::memcpy(pixel, &bg, 4);
+    j = end;
+  }
+
+  const RgbaImage* pictures[2] = {layout.image, layout.second};
+  auto blend_down_run = photo_app::develop::has_avx2() ? blend_down_run_avx2 : blend_down_run_sse;
+  for (int k = 0; k < 2; ++k) {
+    if (runs[k].empty()) continue;
+    const RgbaImage& picture = *pictures[k];
+    // The blends along two of the picture's rows, four floats per column.
+    struct Blends {
+      int64_t row = -1;
+      std::vector<float> v;
+    };
+    Blends kept[2];
+    for (Blends& b : kept) b.v.resize(size_t(n) * 4);
+    // The kept blends of picture row y, filled unless kept; never `keep`.
+    auto blends_of = [&](size_t y, const Blends* keep) -> const Blends& {
+      for (Blends& b : kept)
+        if (b.row == int64_t(y)) return b;
+      Blends& b = &kept[0] == keep ? kept[1] : &kept[1] == keep ? kept[0] : kept[0].row < kept[1].row ? kept[0] : kept[1];
+      b.row = int64_t(y);
+      const uint8_t* row = picture.pixels.data() + y * picture.width * 4;
+      for (const Run& run : runs[k])
+        for (uint32_t j = run.j0; j < run.j1; ++j) _mm_storeu_ps(&b.v[size_t(j) * 4], blend_across(row, columns[j].x));
+      return b;
+    };
+    for (uint32_t i = 0; i < n; ++i) {
+      const double py = inv.d * (double(i) + 0.5) + inv.f;
+      uint8_t* row = out + size_t(i) * n * 4;
+      if (!(py >= 0.0 && py < layout.H)) {
+        for (const Run& run : runs[k])
+          for (uint32_t j = run.j0; j < run.j1; ++j) std::memcpy(row + size_t(j) * 4, &bg, 4);
         continue;
       }
-      const int k = c.region == Region::Photo ? 0 : 1;
-      const uint8_t* base = pictures[k]->pixels.data();
-      blend(base + taps[k].first, base + taps[k].second, c.x, taps[k], pixel);
+      const Tap y = tap(layout.source_y(picture, py), picture.height, 1);
+      const Blends& top = blends_of(y.first, nullptr);
+      const Blends& bottom = blends_of(y.second, &top);
+      for (const Run& run : runs[k])
+        blend_down_run(&top.v[size_t(run.j0) * 4], &bottom.v[size_t(run.j0) * 4], y.rest, y.weight, run.j1 - run.j0,
+                       row + size_t(run.j0) * 4);
     }
   }
 }
@@ -170,7 +253,8 @@ std::optional<RgbaImage> render_photo_tile(const PhotoTileSource& source, const 
   RgbaImage tile;
   tile.width = n;
   tile.height = n;
-  tile.pixels.assign((size_t(n) * 4) * n, 0);
+  // Every byte is written below, so the buffer is not zero-filled first.
+  tile.pixels.resize((size_t(n) * 4) * n);
   const Affine inv = request.transform.inverse().value_or(Affine{});
   uint8_t* out = tile.pixels.data();
 

@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+#include "photo_app/imaging/float_image.h"
+
 namespace canvas {
 
 struct Point {
@@ -107,8 +109,10 @@ struct TileRange {
 
 // Four bytes per pixel, rows from the top: three colour bytes, then alpha.
 // The photo view's pictures and every tile keep the byte order B, G, R, A.
+using PixelBytes = photo_app::imaging::PixelBytes;  // not zero-filled when sized
+
 struct RgbaImage {
-  std::vector<uint8_t> pixels;
+  PixelBytes pixels;
   uint32_t width = 0;
   uint32_t height = 0;
 };

@@ -1,14 +1,18 @@
 // Photo canvas speed: tiles rendered per second on the canvas pool, the time
 // to a complete 3840 x 2160 frame from an empty and from a full cache, one
-// frame's preparation with 2,048 cached tiles under an incomplete level, and
-// slider-to-screen on the generated 24-megapixel photo (settings change, 2560
-// px preview render, tiles of the new picture on screen).
+// frame's preparation with 2,048 cached tiles under an incomplete level, the
+// 2560 px preview of the generated 24-megapixel photo with its 8-bit picture
+// and histogram, and a settings change through that preview to a frame whose
+// visible tiles are all the new picture's (not painted; bench/panels paints).
 //
 // `canvas_bench --write-preview PATH` writes the 2560 px preview as a PPM and
 // `canvas_bench --view-file IN OUT` makes the fitted 3840 x 2160 view of a
 // PPM preview as a PPM, file in to file out, for the comparison with
 // `vips affine` in peers.sh.
 #include <benchmark/benchmark.h>
+
+// Before any Qt header: Qt's `emit` keyword would break oneTBB's.
+#include <tbb/task_arena.h>
 
 #include <QImage>
 
@@ -149,7 +153,7 @@ void BM_PrepareFrameIncomplete(benchmark::State& state) {
   auto stalled = std::make_shared<Stalled>();
   canvas.set_source({0, 0, 6000, 4000}, 6000, 4000, stalled, true, true);
   // 2,048 cached tiles of the neighbouring levels, the picture being replaced.
-  const auto image = std::make_shared<const pc::RgbaImage>(pc::RgbaImage{std::vector<uint8_t>(4), 1, 1});
+  const auto image = std::make_shared<const pc::RgbaImage>(pc::RgbaImage{pc::PixelBytes(4, 0), 1, 1});
   const int32_t level = pc::tile_level(canvas.view().zoom);
   int n = 0;
   for (int32_t l = level - 6; l <= level + 6 && n < 2048; ++l) {
@@ -167,17 +171,20 @@ void BM_PrepareFrameIncomplete(benchmark::State& state) {
 BENCHMARK(BM_PrepareFrameIncomplete)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // The slider step's render alone: the 2560 px preview of the typical edit,
-// in B, G, R, A with its histogram.
-void BM_PreviewRender(benchmark::State& state) {
+// its 8-bit picture in B, G, R, A and its histogram, on 8 threads and on all.
+void BM_Preview2560WithBgra8AndHistogram(benchmark::State& state) {
+  const int threads = state.range(0) ? int(state.range(0)) : int(std::thread::hardware_concurrency());
+  tbb::task_arena arena(threads);
   auto counter = std::make_shared<std::atomic<uint64_t>>(0);
   const photo_app::settings::Settings settings = photo_app::develop::testing::typical_edit();
-  for (auto _ : state) benchmark::DoNotOptimize(pe::render_view(preview_job(settings, counter)));
+  for (auto _ : state) arena.execute([&] { benchmark::DoNotOptimize(pe::render_view(preview_job(settings, counter))); });
+  state.SetLabel(std::to_string(threads) + " threads");
 }
-BENCHMARK(BM_PreviewRender)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Preview2560WithBgra8AndHistogram)->Arg(8)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A slider step: new settings, the 2560 px preview render, and the frame
-// with every visible tile of the new picture.
-void BM_SliderToScreen(benchmark::State& state) {
+// A slider step: new settings, the 2560 px preview with its 8-bit picture and
+// histogram, and the frames until every visible tile is the new picture's.
+void BM_SettingsRender2560AndTiles4K(benchmark::State& state) {
   const pe::RenderedPicture& first = rendered_preview();
   View view(first.image, first.extent_width, first.extent_height);
   view.settle();
@@ -192,7 +199,7 @@ void BM_SliderToScreen(benchmark::State& state) {
     benchmark::DoNotOptimize(view.complete_frame());
   }
 }
-BENCHMARK(BM_SliderToScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SettingsRender2560AndTiles4K)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // --- File in, file out ----------------------------------------------------------
 
@@ -221,7 +228,7 @@ std::optional<pc::RgbaImage> read_ppm(const std::string& path) {
   const bool read = header && max == 255 && w && h && std::fread(rgb.data(), 1, rgb.size(), f) == rgb.size();
   std::fclose(f);
   if (!read) return std::nullopt;
-  pc::RgbaImage image{std::vector<uint8_t>(std::size_t(w) * h * 4), w, h};
+  pc::RgbaImage image{pc::PixelBytes(std::size_t(w) * h * 4), w, h};
   uint8_t* out = image.pixels.data();
   for (std::size_t i = 0; i < std::size_t(w) * h; ++i, out += 4)
     out[0] = rgb[i * 3 + 2], out[1] = rgb[i * 3 + 1], out[2] = rgb[i * 3], out[3] = 255;

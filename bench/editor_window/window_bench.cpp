@@ -88,7 +88,7 @@ void BM_ThumbnailHits240(benchmark::State& state) {
   const auto& entries = editor.library->entries;
   std::vector<std::pair<std::int64_t, std::string>> tiles;
   auto picture =
-      std::make_shared<canvas::RgbaImage>(canvas::RgbaImage{std::vector<std::uint8_t>(4 * 512 * 341), 512, 341});
+      std::make_shared<canvas::RgbaImage>(canvas::RgbaImage{canvas::PixelBytes(4 * 512 * 341, 0), 512, 341});
   for (std::size_t i = 0; i < 240; ++i) {
     const lib::PhotoEntry& entry = entries[(i * 401) % entries.size()];
     const std::string key = "0123456789ab";

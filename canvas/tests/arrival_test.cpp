@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "canvas/tests/fake_host.h"
 #include "canvas/tile_canvas.h"
 
@@ -98,6 +100,27 @@ TEST(TileArrival, ABatchOfArrivalsAsksForOneRedraw) {
   EXPECT_EQ(canvas.cache().size(), 8u);
   canvas.prepare_frame(1.0f);
   EXPECT_FALSE(canvas.repaint_requested());
+}
+
+// The redraw names the tiles that entered the cache and those the budget
+// pushed out, so the window can draw those places alone.
+TEST(TileArrival, TheRedrawNamesTheTilesThatEnteredOrLeftTheCache) {
+  FakeHost host;
+  CanvasPool pool(4);
+  TileCanvas canvas{&pool};
+  canvas.set_host(&host);
+  place(canvas, 1000, 800);
+  canvas.set_cache_budget(6 * 256 * 256 * 4);  // six tiles
+  canvas.set_source({0, 0, 4000, 3000}, 4000, 3000, std::make_shared<SolidSource>(), false, true);
+  canvas.prepare_frame(1.0f);
+  std::vector<TileKey> asked;
+  for (const auto& [key, pending] : canvas.pending()) asked.push_back(key);
+  ASSERT_EQ(asked.size(), 8u);
+  ASSERT_TRUE(wait_for_tiles(canvas, 8));
+  canvas.take_finished_tiles();
+  ASSERT_EQ(host.arrived.size(), 10u);  // eight in, the two oldest of them out again
+  for (const TileKey& key : asked) EXPECT_NE(std::find(host.arrived.begin(), host.arrived.end(), key), host.arrived.end());
+  EXPECT_EQ(canvas.cache().size(), 6u);
 }
 
 TEST(TileArrival, WakesStopWhenTheHostIsDetached) {

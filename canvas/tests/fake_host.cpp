@@ -8,7 +8,7 @@ std::optional<RgbaImage> SolidSource::render_tile(const TileRequest& request, co
   if (is_cancelled()) return std::nullopt;
   ++renders;
   const uint32_t n = request.tile_size;
-  return RgbaImage{std::vector<uint8_t>(size_t(n) * n * 4, value_), n, n};
+  return RgbaImage{PixelBytes(size_t(n) * n * 4, value_), n, n};
 }
 
 std::optional<RgbaImage> GatedSource::render_tile(const TileRequest& request, const IsCancelled& is_cancelled) const {
@@ -17,7 +17,7 @@ std::optional<RgbaImage> GatedSource::render_tile(const TileRequest& request, co
   std::unique_lock guard(lock_);
   opened_.wait(guard, [&] { return open_; });
   const uint32_t n = request.tile_size;
-  return RgbaImage{std::vector<uint8_t>(size_t(n) * n * 4, 7), n, n};
+  return RgbaImage{PixelBytes(size_t(n) * n * 4, 7), n, n};
 }
 
 void GatedSource::open() {
@@ -29,7 +29,7 @@ void GatedSource::open() {
 }
 
 TileImage tiny_image(uint64_t bytes) {
-  return std::make_shared<const RgbaImage>(RgbaImage{std::vector<uint8_t>(bytes, 0), 1, 1});
+  return std::make_shared<const RgbaImage>(RgbaImage{PixelBytes(bytes, 0), 1, 1});
 }
 
 bool wait_for_tiles(const TileCanvas& canvas, std::size_t count) {

@@ -19,9 +19,14 @@ class FakeHost : public CanvasHost {
   void request_frame() override { ++frame_requests; }
   Instant now() const override { return clock; }
   void wake() override { ++wakes; }
+  void tiles_arrived(const std::vector<TileKey>& keys) override {
+    arrived = keys;
+    ++changes;
+  }
 
   Instant clock = Instant{} + std::chrono::hours(1);
   int changes = 0;
+  std::vector<TileKey> arrived;  // the keys of the last tile arrival
   int frame_requests = 0;
   std::atomic<int> wakes{0};
 };

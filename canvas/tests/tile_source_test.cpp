@@ -7,7 +7,7 @@ namespace {
 
 // A picture whose pixel (x, y) has the colour bytes (x, y, 100) and alpha 0.
 SharedImage numbered(uint32_t w, uint32_t h) {
-  RgbaImage image{std::vector<uint8_t>(size_t(w) * h * 4), w, h};
+  RgbaImage image{PixelBytes(size_t(w) * h * 4), w, h};
   for (uint32_t y = 0; y < h; ++y)
     for (uint32_t x = 0; x < w; ++x) {
       uint8_t* p = &image.pixels[(size_t(y) * w + x) * 4];
@@ -17,7 +17,7 @@ SharedImage numbered(uint32_t w, uint32_t h) {
 }
 
 SharedImage solid(uint32_t w, uint32_t h, uint8_t value) {
-  return std::make_shared<const RgbaImage>(RgbaImage{std::vector<uint8_t>(size_t(w) * h * 4, value), w, h});
+  return std::make_shared<const RgbaImage>(RgbaImage{PixelBytes(size_t(w) * h * 4, value), w, h});
 }
 
 std::array<uint8_t, 4> pixel(const RgbaImage& tile, uint32_t j, uint32_t i) {
@@ -81,6 +81,70 @@ TEST(TileSource, SplitAndSideBySideChooseTheirPictures) {
       // One-pixel tile whose centre lands on (x, 50).
       const auto tile = render_photo_tile(source, request(Affine{1, 0, 0, 1, 0.5 - x, -49.5}, 1), kGoOn);
       EXPECT_EQ(tile->pixels[0], value) << c.name << " at x = " << x;
+    }
+  }
+}
+
+SharedImage noise(uint32_t w, uint32_t h, uint32_t seed) {
+  RgbaImage image{PixelBytes(size_t(w) * h * 4), w, h};
+  for (uint8_t& byte : image.pixels) {
+    seed = seed * 1664525u + 1013904223u;
+    byte = uint8_t(seed >> 24);
+  }
+  return std::make_shared<const RgbaImage>(std::move(image));
+}
+
+// What a tile pixel shows, pixel by pixel as the renderer's rules say.
+std::array<uint8_t, 4> expected_pixel(const PhotoTileSource& s, Point p) {
+  const double W = s.size.width, H = s.size.height;
+  const RgbaImage* second = s.images->second.get();
+  if (s.side_by_side && second && -*s.side_by_side <= p.x && p.x < W - *s.side_by_side && 0 <= p.y && p.y < H)
+    return sample_bilinear(*second, (p.x + *s.side_by_side) * second->width / W, p.y * second->height / H);
+  if (0 <= p.x && p.x < W && 0 <= p.y && p.y < H) {
+    const RgbaImage& picture = s.split && second && p.x < *s.split ? *second : *s.images->image;
+    return sample_bilinear(picture, p.x * picture.width / W, p.y * picture.height / H);
+  }
+  return s.background;
+}
+
+// Unrotated tiles reuse their taps and the blends along picture rows; every
+// byte must still be that of sampling the pixel alone, wherever the tile
+// enlarges or reduces the pictures, crosses the split or the gap of the pair,
+// or reaches past the photo.
+TEST(TileSource, UnrotatedTilesAreThoseOfSamplingEachPixel) {
+  struct Layout {
+    const char* name;
+    std::optional<double> split, side_by_side;
+    uint32_t second_width, second_height;
+  };
+  const Layout layouts[] = {{"photo alone", {}, {}, 0, 0},
+                            {"split", 18.0, {}, 37, 23},
+                            {"split, pictures of different heights", 18.0, {}, 30, 41},
+                            {"side by side", {}, 38.48, 37, 23},
+                            {"side by side, pictures of different sizes", {}, 38.48, 20, 31}};
+  const double scales[] = {0.37, 1.0, 2.34, 7.5};
+  for (const Layout& layout : layouts) {
+    PhotoTileSource source;
+    source.images = PhotoImages{noise(37, 23, 1), layout.second_width ? noise(layout.second_width, layout.second_height, 2)
+                                                                      : nullptr};
+    source.split = layout.split;
+    source.side_by_side = layout.side_by_side;
+    source.size = {37, 23};
+    source.background = {1, 2, 3, 255};
+    for (double k : scales) {
+      // Tiles of 64 pixels from beyond the top-left corner to beyond the
+      // bottom-right one (and the pair's picture on the left).
+      for (double e = 40 * k; e > -45 * k; e -= 27 * k)
+        for (double f = 10 * k; f > -30 * k; f -= 23 * k) {
+          const Affine transform{k, 0, 0, k, e, f};
+          const auto tile = render_photo_tile(source, request(transform, 64), kGoOn);
+          ASSERT_TRUE(tile);
+          const Affine inverse = *transform.inverse();
+          for (uint32_t i = 0; i < 64; ++i)
+            for (uint32_t j = 0; j < 64; ++j)
+              ASSERT_EQ(pixel(*tile, j, i), expected_pixel(source, inverse.apply({j + 0.5, i + 0.5})))
+                  << layout.name << ", scale " << k << ", tile at " << e << ", " << f << ", pixel " << j << ", " << i;
+        }
     }
   }
 }

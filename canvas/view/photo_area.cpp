@@ -184,6 +184,21 @@ void PhotoArea::wake() {
   QMetaObject::invokeMethod(this, [this] { canvas_.take_finished_tiles(); }, Qt::QueuedConnection);
 }
 
+void PhotoArea::tiles_arrived(const std::vector<TileKey>& keys) {
+  // Only the places of these tiles need drawing again; the frame finds any
+  // other change itself. Without a place the frame still has to run, to ask
+  // for the tiles whose reports came back empty.
+  const uint64_t bits = rotation_bits(canvas_.view().rotation);
+  QRegion places;
+  for (const TileKey& key : keys) {
+    if (key.rotation_bits != bits) continue;
+    const Rect r = canvas_.tile_rect(key.level, key.column, key.row);
+    places += QRectF(QPointF(r.x0, r.y0), QPointF(r.x1, r.y1)).toAlignedRect().intersected(rect());
+  }
+  if (places.isEmpty()) places = QRect(0, 0, 1, 1);
+  update(places);
+}
+
 float PhotoArea::device_ratio() const {
   const qreal ratio = devicePixelRatioF();
   return std::isfinite(ratio) && ratio > 0 ? float(ratio) : 1.0f;
@@ -244,20 +259,39 @@ void PhotoArea::resizeEvent(QResizeEvent*) {
   sync_navigator();
 }
 
-void PhotoArea::paintEvent(QPaintEvent*) {
+void PhotoArea::paintEvent(QPaintEvent* event) {
   store_bounds();
+  FrameTiles last = std::move(frame_);
   frame_ = canvas_.prepare_frame(device_ratio());
   const uic::Palette& palette = uic::palette_for(dark_);
 
   QPainter p(this);
   // The tiles are drawn into a picture of the area in device pixels (in
-  // bands on several threads when large), then shown 1:1.
+  // bands on several threads when large), then shown 1:1. The picture keeps
+  // the last frame: only the places where the tiles changed are drawn again,
+  // and those outside this paint's region are asked for next.
   const float ratio = device_ratio();
+  const QColor background = uic::to_qcolor(palette.canvas_background);
   const QSize device(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
-  if (composite_.size() != device) composite_ = QImage(device, QImage::Format_RGB32);
-  draw_frame(composite_, frame_, uic::to_qcolor(palette.canvas_background), ratio);
+  QRegion redraw;
+  if (composite_.size() != device || composite_background_ != background || composite_ratio_ != ratio) {
+    composite_ = QImage(device, QImage::Format_RGB32);
+    composite_background_ = background;
+    composite_ratio_ = ratio;
+    redraw = QRect(QPoint(0, 0), device);
+  } else {
+    redraw = changed_places(last, frame_, ratio);
+  }
+  composite_.setDevicePixelRatio(1.0);
+  draw_frame_within(composite_, frame_, background, ratio, redraw);
   composite_.setDevicePixelRatio(ratio);
   p.drawImage(QPointF(0, 0), composite_);
+  QRegion drawn_again;  // in logical pixels, rounded outwards
+  for (const QRect& r : redraw)
+    drawn_again += QRect(QPoint(int(std::floor(r.left() / ratio)), int(std::floor(r.top() / ratio))),
+                         QPoint(int(std::ceil((r.right() + 1) / ratio)) - 1, int(std::ceil((r.bottom() + 1) / ratio)) - 1));
+  const QRegion outside = drawn_again.subtracted(event->region());
+  if (!outside.isEmpty()) update(outside);
   p.setClipRect(rect());
   QtOverlayPainter overlay(p);
   paint_overlays(model_.overlays, canvas_.view(), {0, 0}, dark_, float(window()->windowOpacity()), overlay);

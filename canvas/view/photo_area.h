@@ -45,6 +45,7 @@ class PhotoArea : public QWidget, public CanvasHost {
   void request_frame() override;
   Instant now() const override;
   void wake() override;
+  void tiles_arrived(const std::vector<TileKey>& keys) override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -71,7 +72,11 @@ class PhotoArea : public QWidget, public CanvasHost {
   PhotoAreaDelegate* delegate_;
   PhotoAreaModel model_;
   FrameTiles frame_;
-  QImage composite_;  // the frame's tiles in device pixels
+  // The last frame's tiles in device pixels, drawn again each frame only
+  // where its tiles changed, and the background and ratio it was drawn with.
+  QImage composite_;
+  QColor composite_background_;
+  float composite_ratio_ = 0.0f;
   MessageBadge* message_;
   NavigatorView* navigator_;
   QTimer frame_timer_;

@@ -1,10 +1,12 @@
 #pragma once
 // Drawing a frame's tiles: each tile's BGRA buffer wrapped as a QImage
 // without copying and drawn, smoothly scaled, into its rectangle. Large
-// frames are drawn in horizontal bands on several threads.
+// frames are drawn in horizontal bands on several threads; a frame that
+// differs from the last one in a few places is drawn again only there.
 
 #include <QColor>
 #include <QImage>
+#include <QRegion>
 
 #include "canvas/tile_canvas.h"
 
@@ -18,5 +20,19 @@ void draw_tiles(QPainter& painter, const FrameTiles& frame);
 // Fills `target` (device pixels at `device_ratio`) with the background and
 // the tiles; bands of it are drawn at once when it is large.
 void draw_frame(QImage& target, const FrameTiles& frame, QColor background, qreal device_ratio);
+
+// The same within `region` (device pixels) only; the rest of `target` is
+// left as it is.
+void draw_frame_within(QImage& target, const FrameTiles& frame, QColor background, qreal device_ratio,
+                       const QRegion& region);
+
+// The device pixels whose drawing differs between two frames' tile lists:
+// the rectangles of tiles in one list and not the other, and of tiles whose
+// order among the others changed. Elsewhere both lists draw the same tiles
+// in the same order.
+QRegion changed_places(const FrameTiles& before, const FrameTiles& after, qreal device_ratio);
+
+// A tile rectangle (logical pixels, snapped to device pixels) in device pixels.
+QRect device_rect(const Rect& rect, qreal device_ratio);
 
 }  // namespace canvas::view

@@ -5,35 +5,104 @@
 #include <cmath>
 #include <cstring>
 
+#include <immintrin.h>
+#include <tbb/parallel_pipeline.h>
+#include <tbb/task_arena.h>
+
+#include "photo_app/develop/cpu.h"
 #include "photo_app/develop/parallel.h"
 #include "photo_app/develop/pixel_math.h"
+#include "photo_app/develop/simd_tables.h"
 #include "photo_app/develop/transfer_tables.h"
 
 namespace photo_app::develop {
 
-std::vector<uint8_t> linear_to_srgb8(const imaging::FloatImage& image) {
+namespace {
+
+using EncodeTable = std::array<float, kTransferSize>;
+
+// One sample's byte from the interpolated table: clamp to 0..1 (NaN as 0),
+// look up with linear interpolation, add 0.5, clamp, keep the integer part.
+inline uint8_t table_byte(const EncodeTable& t, float s) {
+  if (std::isnan(s)) return 0;
+  const float v = std::min(std::max(s, 0.0f), 1.0f) * 4096.0f;
+  const int i = std::min(int(v), 4095);
+  return to_u8(t[i] + (t[i + 1] - t[i]) * (v - float(i)));
+}
+
+// Where the red, green and blue bytes of a pixel go among its four.
+struct ByteSlots {
+  int red, green, blue;
+};
+ByteSlots slots_of(PixelOrder order) { return order == PixelOrder::Bgra ? ByteSlots{2, 1, 0} : ByteSlots{0, 1, 2}; }
+
+void srgb8_pixels_scalar(const EncodeTable& t, const float* in, uint8_t* out, size_t n, PixelOrder order) {
+  const ByteSlots at = slots_of(order);
+  for (size_t x = 0; x < n; ++x, in += 3, out += 4) {
+    out[at.red] = table_byte(t, in[0]);
+    out[at.green] = table_byte(t, in[1]);
+    out[at.blue] = table_byte(t, in[2]);
+    out[3] = 255;
+  }
+}
+
+// table_byte of eight samples with the same steps: scaling by 4096 is exact,
+// so clamping after it equals clamping before, and maxps(u, 0) turns NaN
+// into 0.
+__attribute__((target("avx2"))) inline __m256i table_bytes_avx2(const float* t, __m256 s) {
+  const __m256 zero = _mm256_setzero_ps(), top = _mm256_set1_ps(4096.0f);
+  const __m256 u = _mm256_min_ps(_mm256_max_ps(_mm256_mul_ps(s, top), zero), top);
+  const __m256i i = _mm256_min_epi32(_mm256_cvttps_epi32(u), _mm256_set1_epi32(4095));
+  __m256 a, b;
+  neighbour_pairs(t, i, a, b);
+  const __m256 e = _mm256_add_ps(a, _mm256_mul_ps(_mm256_sub_ps(b, a), _mm256_sub_ps(u, _mm256_cvtepi32_ps(i))));
+  const __m256 v = _mm256_add_ps(_mm256_mul_ps(e, _mm256_set1_ps(255.0f)), _mm256_set1_ps(0.5f));
+  return _mm256_cvttps_epi32(_mm256_min_ps(_mm256_max_ps(v, zero), _mm256_set1_ps(255.0f)));
+}
+
+// Eight pixels (24 samples) at a time; the 24 bytes are packed in sample
+// order, then spread to four bytes per pixel with alpha 255.
+__attribute__((target("avx2"))) void srgb8_pixels_avx2(const EncodeTable& table, const float* in, uint8_t* out,
+                                                       size_t n, PixelOrder order) {
+  const float* t = table.data();
+  const ByteSlots at = slots_of(order);
+  // Byte k of each 16-byte half: pixel k / 4's sample at slot k % 4.
+  alignas(32) int8_t spread[32];
+  for (int k = 0; k < 32; ++k) {
+    const int pixel = (k % 16) / 4, slot = k % 4;
+    const int sample = slot == at.red ? 0 : slot == at.green ? 1 : slot == at.blue ? 2 : -1;
+    spread[k] = int8_t(sample < 0 ? -128 : 3 * pixel + sample);
+  }
+  const __m256i shuffle = _mm256_load_si256(reinterpret_cast<const __m256i*>(spread));
+  const __m256i alpha = _mm256_set1_epi32(int(0xff000000u));
+  // After the packs the 4-byte units hold samples 0-3, 8-11, 16-19, - and
+  // 4-7, 12-15, 20-23, -; the halves then take samples 0-15 and 12-27.
+  const __m256i units = _mm256_setr_epi32(0, 4, 1, 5, 5, 2, 6, 6);
+  size_t x = 0;
+  for (; x + 8 <= n; x += 8, in += 24, out += 32) {
+    const __m256i k0 = table_bytes_avx2(t, _mm256_loadu_ps(in));
+    const __m256i k1 = table_bytes_avx2(t, _mm256_loadu_ps(in + 8));
+    const __m256i k2 = table_bytes_avx2(t, _mm256_loadu_ps(in + 16));
+    const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(k0, k1), _mm256_packs_epi32(k2, k2));
+    const __m256i pixels = _mm256_shuffle_epi8(_mm256_permutevar8x32_epi32(bytes, units), shuffle);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_or_si256(pixels, alpha));
+  }
+  srgb8_pixels_scalar(table, in, out, n - x, order);
+}
+
+}  // namespace
+
+void linear_to_srgb8(const imaging::FloatImage& image, PixelOrder order, uint8_t* out) {
   // One interpolated table per call instead of a power function per sample.
-  const TransferTables tables = build_transfer_tables();
-  const auto& t = tables.encode;
+  const EncodeTable table = build_encode_table();
   const size_t w = image.width;
-  std::vector<uint8_t> out(w * image.height * 4, 255);
-  parallel_rows(image.height, [&](size_t y) {
-    const float* in = image.row(uint32_t(y));
-    uint8_t* o = out.data() + y * w * 4;
-    for (size_t x = 0; x < w; ++x) {
-      for (int c = 0; c < 3; ++c) {
-        float s = in[3 * x + c];
-        if (std::isnan(s)) {
-          o[4 * x + c] = 0;
-          continue;
-        }
-        float v = std::min(std::max(s, 0.0f), 1.0f) * 4096.0f;
-        int i = std::min(int(v), 4095);
-        float e = t[i] + (t[i + 1] - t[i]) * (v - float(i));
-        o[4 * x + c] = to_u8(e);
-      }
-    }
-  });
+  const auto convert = has_avx2() ? srgb8_pixels_avx2 : srgb8_pixels_scalar;
+  parallel_rows(image.height, [&](size_t y) { convert(table, image.row(uint32_t(y)), out + y * w * 4, w, order); });
+}
+
+std::vector<uint8_t> linear_to_srgb8(const imaging::FloatImage& image, PixelOrder order) {
+  std::vector<uint8_t> out(size_t(image.width) * image.height * 4);
+  linear_to_srgb8(image, order, out.data());
   return out;
 }
 
@@ -144,18 +213,103 @@ imaging::PixelImage quantize_output(const imaging::FloatImage& image, uint8_t co
   return out;
 }
 
-Histogram compute_histogram(std::span<const uint8_t> rgba) {
-  Histogram h;
-  const size_t groups = rgba.size() / 4;
-  for (size_t k = 0; k < groups; ++k) {
-    const uint8_t r = rgba[4 * k], g = rgba[4 * k + 1], b = rgba[4 * k + 2];
-    ++h.red[r];
-    ++h.green[g];
-    ++h.blue[b];
-    ++h.luma[(54u * r + 183u * g + 19u * b) / 256u];
+namespace {
+
+// The histogram's one pass, fed a stretch of pixels at a time in order. It
+// counts into kTables sets of tables, pixel k of a stretch into set
+// k % kTables, and adds the sets at the end: a run of equal pixels then adds
+// to several counters in turn instead of waiting on one.
+class HistogramPass {
+ public:
+  explicit HistogramPass(PixelOrder order) : order_(order) {}
+
+  void add(std::span<const uint8_t> pixels) {
+    groups_ += pixels.size() / 4;
+    if (order_ == PixelOrder::Bgra)
+      count<2, 1, 0>(pixels);
+    else
+      count<0, 1, 2>(pixels);
   }
-  h.count = uint32_t(groups);
-  return h;
+
+  Histogram finish() const {
+    Histogram h;
+    for (int i = 0; i < 256; ++i)
+      for (const Counts& c : sets_) {
+        h.red[i] += c.red[i];
+        h.green[i] += c.green[i];
+        h.blue[i] += c.blue[i];
+        h.luma[i] += c.luma[i];
+      }
+    h.count = uint32_t(groups_);
+    return h;
+  }
+
+ private:
+  static constexpr size_t kTables = 4;
+  struct Counts {
+    uint32_t red[256] = {}, green[256] = {}, blue[256] = {}, luma[256] = {};
+  };
+
+  template <int kRed, int kGreen, int kBlue>
+  void count(std::span<const uint8_t> pixels) {
+    const size_t groups = pixels.size() / 4;
+    const uint8_t* p = pixels.data();
+    auto one = [p](Counts& c, size_t k) {
+      uint32_t word;
+      std::memcpy(&word, p + 4 * k, 4);
+      const uint32_t r = (word >> (8 * kRed)) & 0xff, g = (word >> (8 * kGreen)) & 0xff, b = (word >> (8 * kBlue)) & 0xff;
+      ++c.red[r];
+      ++c.green[g];
+      ++c.blue[b];
+      ++c.luma[(54u * r + 183u * g + 19u * b) >> 8];
+    };
+    size_t k = 0;
+    for (; k + kTables <= groups; k += kTables)
+      for (size_t t = 0; t < kTables; ++t) one(sets_[t], k + t);
+    for (; k < groups; ++k) one(sets_[0], k);
+  }
+
+  PixelOrder order_;
+  size_t groups_ = 0;
+  Counts sets_[kTables];
+};
+
+}  // namespace
+
+Histogram compute_histogram(std::span<const uint8_t> pixels, PixelOrder order) {
+  HistogramPass pass(order);
+  pass.add(pixels);
+  return pass.finish();
+}
+
+Histogram linear_to_srgb8_with_histogram(const imaging::FloatImage& image, PixelOrder order, uint8_t* out) {
+  const EncodeTable table = build_encode_table();
+  const size_t w = image.width, h = image.height;
+  const auto convert = has_avx2() ? srgb8_pixels_avx2 : srgb8_pixels_scalar;
+  // Bands of about 64K pixels are converted in parallel; the histogram's
+  // pass takes them in order as they are done, one at a time.
+  const size_t rows = std::max<size_t>(1, (size_t(1) << 16) / std::max<size_t>(w, 1));
+  const size_t bands = (h + rows - 1) / rows;
+  HistogramPass pass(order);
+  size_t next = 0;
+  tbb::parallel_pipeline(
+      size_t(2 * tbb::this_task_arena::max_concurrency()),
+      tbb::make_filter<void, size_t>(tbb::filter_mode::serial_in_order,
+                                     [&](tbb::flow_control& flow) -> size_t {
+                                       if (next == bands) flow.stop();
+                                       return next++;
+                                     }) &
+          tbb::make_filter<size_t, size_t>(tbb::filter_mode::parallel,
+                                           [&](size_t band) {
+                                             for (size_t y = band * rows; y < std::min(h, (band + 1) * rows); ++y)
+                                               convert(table, image.row(uint32_t(y)), out + y * w * 4, w, order);
+                                             return band;
+                                           }) &
+          tbb::make_filter<size_t, void>(tbb::filter_mode::serial_in_order, [&](size_t band) {
+            const size_t y0 = band * rows, y1 = std::min(h, (band + 1) * rows);
+            pass.add(std::span<const uint8_t>(out + y0 * w * 4, (y1 - y0) * w * 4));
+          }));
+  return pass.finish();
 }
 
 }  // namespace photo_app::develop

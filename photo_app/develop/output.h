@@ -17,8 +17,15 @@ namespace photo_app::develop {
 inline constexpr uint8_t kOutputSrgb = 0;
 inline constexpr uint8_t kOutputDisplayP3 = 1;
 
+// The order of a pixel's four bytes: red, green, blue, alpha, or blue, green,
+// red, alpha as the UI framework takes them.
+enum class PixelOrder : uint8_t { Rgba, Bgra };
+
 // width × height × 4 bytes, rows from the top, alpha 255.
-std::vector<uint8_t> linear_to_srgb8(const imaging::FloatImage& image);
+std::vector<uint8_t> linear_to_srgb8(const imaging::FloatImage& image, PixelOrder order = PixelOrder::Rgba);
+// The same bytes written to out, which holds width × height × 4 of them:
+// every byte is written, rows in parallel, so out may be fresh memory.
+void linear_to_srgb8(const imaging::FloatImage& image, PixelOrder order, uint8_t* out);
 
 // RGB samples (no alpha) of 8 or 16 bits, encoded with the sRGB curve in the
 // chosen space.
@@ -36,7 +43,12 @@ struct Histogram {
   uint32_t count = 0;
 };
 
-// Counts complete RGBA groups; trailing bytes and alpha are ignored.
-Histogram compute_histogram(std::span<const uint8_t> rgba);
+// Counts complete groups of four bytes in the given order; trailing bytes
+// and alpha are ignored.
+Histogram compute_histogram(std::span<const uint8_t> pixels, PixelOrder order = PixelOrder::Rgba);
+
+// linear_to_srgb8 into out and compute_histogram of its bytes, the
+// histogram's one pass taking the rows as the conversion finishes them.
+Histogram linear_to_srgb8_with_histogram(const imaging::FloatImage& image, PixelOrder order, uint8_t* out);
 
 }  // namespace photo_app::develop

@@ -149,7 +149,7 @@ class HeldSource {
 // after the last one, so only about a band's worth of source rows is held.
 // Every output row samples the same values as from the whole source.
 imaging::FloatImage warp_by_bands(SourceRows& rows, const Geometry& geometry, const WarpParams& warp, uint32_t width,
-                                  uint32_t height) {
+                                  uint32_t height, const WarpRowDone& row_done) {
   constexpr uint32_t kBand = 64;
   imaging::FloatImage source(rows.width, rows.height);  // pages untouched until a row is converted
   imaging::FloatImage out(width, height);
@@ -175,7 +175,7 @@ imaging::FloatImage warp_by_bands(SourceRows& rows, const Geometry& geometry, co
         runs.emplace_back(r, r + 1);
     }
     parallel_rows(runs.size(), [&](size_t k) { rows.fill(source, runs[k].first, runs[k].second); });
-    warp_rows(source, geometry, warp, out, b * kBand, std::min(height, (b + 1) * kBand));
+    warp_rows(source, geometry, warp, out, b * kBand, std::min(height, (b + 1) * kBand), row_done);
     for (uint32_t r = reads[b].first; r < reads[b].second;) {
       if (last_band[r] != b) {
         ++r;
@@ -307,30 +307,27 @@ std::optional<imaging::FloatImage> render_held(HeldSource&& src, uint32_t full_w
   const TransferTables tables = build_transfer_tables();
 
   if (s.lens.remove_fringes) warp.fringe = find_fringe_shifts(src.image());
+  // White balance, exposure and calibration change each warped row as soon
+  // as it is written, while it is in cache.
+  const auto [temperature, tint] = white_balance_pair(s);
+  const ColorMatrix matrix = build_color_matrix(temperature, tint, s.exposure, s.calibration);
+  WarpRowDone then;
+  if (!matrix.identity) then = [&](float* row, uint32_t) { apply_color_matrix_run(matrix, row, size.width); };
   imaging::FloatImage image;
   if (by_bands) {
-    image = warp_by_bands(src.rows(), geometry, warp, size.width, size.height);
+    image = warp_by_bands(src.rows(), geometry, warp, size.width, size.height, then);
   } else if (src.owned() &&
              warp_keeps_pixels(src.image().width, src.image().height, geometry, size.width, size.height, warp)) {
     image = src.take();
-    warp_in_place(image, warp);
+    warp_in_place(image, warp, then);
   } else {
-    image = warp_image(src.image(), geometry, size.width, size.height, warp);
+    image = warp_image(src.image(), geometry, size.width, size.height, warp, then);
   }
   src.release();
   const double diagonal = std::hypot(double(size.width), double(size.height));
   PlanePool planes;  // scratch planes of this render's stages
 
-  if (cancelled()) return std::nullopt;  // checkpoint 2
-
-  {
-    const auto [temperature, tint] = white_balance_pair(s);
-    const ColorMatrix matrix = build_color_matrix(temperature, tint, s.exposure, s.calibration);
-    if (!matrix.identity) {
-      apply_color_matrix(image, matrix);
-      if (cancelled()) return std::nullopt;
-    }
-  }
+  if (cancelled()) return std::nullopt;  // checkpoint 2, white balance included
   if (s.dehaze != 0) {
     apply_dehaze(image, s.dehaze, diagonal, tables);
     if (cancelled()) return std::nullopt;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "photo_app/develop/cpu.h"
+#include "photo_app/develop/simd_tables.h"
 #include "photo_app/develop/stages/tone_math.h"
 
 namespace photo_app::develop {
@@ -18,30 +20,17 @@ void lookup_scalar(const Table& table, const float* in, float* out, size_t n) {
 
 // Eight samples at a time with the same operations in the same order as
 // lookup_transfer: maxps(u, 0) gives 0 for NaN as the scalar test does.
-// Each lane gathers its two neighbouring entries as one 8-byte load (scale 4
-// from the table start), half the gathered elements of two float gathers.
 __attribute__((target("avx2"))) void lookup_avx2(const Table& table, const float* in, float* out, size_t n) {
   const float* t = table.data();
   const __m256 zero = _mm256_setzero_ps(), top = _mm256_set1_ps(4096.0f);
   const __m256i last = _mm256_set1_epi32(4095);
-  // Lane order after the two 4-lane gathers and the shuffles below.
-  const __m256i order = _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7);
   size_t k = 0;
   for (; k + 8 <= n; k += 8) {
     __m256 u = _mm256_mul_ps(_mm256_loadu_ps(in + k), top);
     u = _mm256_min_ps(_mm256_max_ps(u, zero), top);
     const __m256i i = _mm256_min_epi32(_mm256_cvttps_epi32(u), last);
-    // Pairs (t[i], t[i + 1]) of lanes 0-3 and 4-7. GCC's own header starts the
-    // gather from an undefined register and then warns about it.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-    const __m256 lo = _mm256_castpd_ps(_mm256_i32gather_pd(reinterpret_cast<const double*>(t),
-                                                            _mm256_castsi256_si128(i), 4));
-    const __m256 hi = _mm256_castpd_ps(_mm256_i32gather_pd(reinterpret_cast<const double*>(t),
-                                                            _mm256_extracti128_si256(i, 1), 4));
-#pragma GCC diagnostic pop
-    const __m256 a = _mm256_permutevar8x32_ps(_mm256_shuffle_ps(lo, hi, 0x88), order);
-    const __m256 b = _mm256_permutevar8x32_ps(_mm256_shuffle_ps(lo, hi, 0xDD), order);
+    __m256 a, b;
+    neighbour_pairs(t, i, a, b);
     const __m256 f = _mm256_sub_ps(u, _mm256_cvtepi32_ps(i));
     _mm256_storeu_ps(out + k, _mm256_add_ps(a, _mm256_mul_ps(_mm256_sub_ps(b, a), f)));
   }
@@ -73,11 +62,6 @@ __attribute__((target("avx2"))) size_t above_one_avx2(const float* in, size_t n,
   return m;
 }
 
-const bool kHasAvx2 = [] {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") != 0;
-}();
-
 // Values above 1 are rare: the exact curve replaces their clamped look-up.
 template <class Exact>
 void replace_above_one(const float* in, float* out, size_t n, Exact&& exact) {
@@ -85,7 +69,7 @@ void replace_above_one(const float* in, float* out, size_t n, Exact&& exact) {
   uint32_t at[kChunk];
   for (size_t k0 = 0; k0 < n; k0 += kChunk) {
     const size_t len = std::min(kChunk, n - k0);
-    const size_t m = kHasAvx2 ? above_one_avx2(in + k0, len, at) : above_one_scalar(in + k0, len, at);
+    const size_t m = has_avx2() ? above_one_avx2(in + k0, len, at) : above_one_scalar(in + k0, len, at);
     for (size_t j = 0; j < m; ++j) out[k0 + at[j]] = exact(in[k0 + at[j]]);
   }
 }
@@ -93,7 +77,7 @@ void replace_above_one(const float* in, float* out, size_t n, Exact&& exact) {
 }  // namespace
 
 void lookup_transfer_run(const Table& table, const float* in, float* out, size_t n) {
-  if (kHasAvx2)
+  if (has_avx2())
     lookup_avx2(table, in, out, n);
   else
     lookup_scalar(table, in, out, n);

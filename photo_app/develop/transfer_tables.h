@@ -18,6 +18,8 @@ struct TransferTables {
 };
 
 TransferTables build_transfer_tables();
+// The encode table alone.
+std::array<float, kTransferSize> build_encode_table();
 
 // Looks a 0..1 value up in a 4097-entry table: index floor(v·4096) capped at
 // 4095 with linear interpolation to the next entry. Values outside 0..1 are

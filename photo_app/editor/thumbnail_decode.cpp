@@ -69,7 +69,7 @@ std::vector<Span> spans(std::uint32_t from, std::uint32_t to) {
 }
 
 // Area average of B, G, R (alpha stays opaque) from sw × sh to dw × dh.
-canvas::SharedImage shrink(const std::vector<std::uint8_t>& src, std::uint32_t sw, std::uint32_t sh, std::uint32_t dw,
+canvas::SharedImage shrink(const canvas::PixelBytes& src, std::uint32_t sw, std::uint32_t sh, std::uint32_t dw,
                            std::uint32_t dh) {
   auto image = std::make_shared<canvas::RgbaImage>();
   image->width = dw;
@@ -117,7 +117,7 @@ canvas::SharedImage decode_thumbnail(const std::uint8_t* data, std::size_t size,
   // Everything with a destructor exists before setjmp: a longjmp skips none.
   jpeg_decompress_struct cinfo{};
   ErrorManager err{};
-  std::vector<std::uint8_t> pixels;
+  canvas::PixelBytes pixels;  // every row is decoded into it
   cinfo.err = jpeg_std_error(&err.pub);
   err.pub.error_exit = on_error;
   err.pub.emit_message = on_message;

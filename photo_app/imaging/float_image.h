@@ -44,6 +44,9 @@ bool operator==(const DefaultInitAllocator<T>&, const DefaultInitAllocator<U>&) 
 
 using PixelBuffer = std::vector<float, DefaultInitAllocator<float>>;
 
+// The bytes of an 8-bit picture, likewise not zero-filled when sized.
+using PixelBytes = std::vector<uint8_t, DefaultInitAllocator<uint8_t>>;
+
 struct FloatImage {
   PixelBuffer pixels;  // width * height * 3
   uint32_t width = 0;

@@ -48,23 +48,15 @@ void for_each_row(uint32_t height, Row&& row) {
   });
 }
 
-void swap_red_and_blue(Picture& picture) {
-  for_each_row(picture.height, [&](uint32_t y) {
-    uint8_t* p = picture.bgra.data() + size_t(y) * picture.width * 4;
-    for (uint32_t x = 0; x < picture.width; ++x, p += 4) std::swap(p[0], p[2]);
-  });
-}
-
 uint32_t rounded(double v) { return uint32_t(std::max(1.0, std::round(v))); }
 
 }  // namespace
 
 Picture picture_of(const imaging::FloatImage& image) {
-  Picture picture;
-  picture.bgra = develop::linear_to_srgb8(image);
-  picture.width = image.width;
-  picture.height = image.height;
-  swap_red_and_blue(picture);
+  // The conversion writes every byte, on the threads that convert the rows:
+  // the buffer is not filled first.
+  Picture picture{imaging::PixelBytes(size_t(image.width) * image.height * 4), image.width, image.height};
+  develop::linear_to_srgb8(image, develop::PixelOrder::Bgra, picture.bgra.data());
   return picture;
 }
 
@@ -114,10 +106,10 @@ CanvasPreview canvas_preview(const CanvasPreviewRequest& request) {
     out.cancelled = true;
     return out;
   }
-  std::optional<Picture> picture = Picture{develop::linear_to_srgb8(*rendered), rendered->width, rendered->height};
+  std::optional<Picture> picture =
+      Picture{imaging::PixelBytes(size_t(rendered->width) * rendered->height * 4), rendered->width, rendered->height};
+  out.histogram = develop::linear_to_srgb8_with_histogram(*rendered, develop::PixelOrder::Bgra, picture->bgra.data());
   rendered.reset();
-  out.histogram = develop::compute_histogram(picture->bgra);  // still in RGBA order here
-  swap_red_and_blue(*picture);
   if (request.show_clipping) paint_clipping(*picture);
   out.geometry =
       develop::build_geometry(develop::sanitized_settings(request.settings), request.full_width, request.full_height,

@@ -25,7 +25,7 @@ namespace photo_app::previews {
 // 8-bit sRGB in BGRA byte order, alpha 255, rows from the top: what the UI
 // framework takes (QImage::Format_ARGB32 on this machine).
 struct Picture {
-  std::vector<uint8_t> bgra;
+  imaging::PixelBytes bgra;
   uint32_t width = 0;
   uint32_t height = 0;
 

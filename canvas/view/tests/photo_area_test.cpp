@@ -4,13 +4,17 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QTest>
 #include <QWheelEvent>
 #include <QWindow>
 
 #include "canvas/view/navigator_view.h"
 #include "canvas/view/photo_area.h"
+#include "canvas/view/tile_drawing.h"
 #include "ui/components/paint.h"
+#include "ui/components/palette.h"
+#include "ui/components/theme.h"
 
 namespace canvas::view {
 namespace {
@@ -29,7 +33,7 @@ struct FakeDelegate : PhotoAreaDelegate {
 };
 
 SharedImage solid(uint32_t w, uint32_t h, uint8_t b, uint8_t g, uint8_t r) {
-  RgbaImage image{std::vector<uint8_t>(size_t(w) * h * 4), w, h};
+  RgbaImage image{PixelBytes(size_t(w) * h * 4), w, h};
   for (size_t i = 0; i < size_t(w) * h; ++i) {
     image.pixels[i * 4] = b, image.pixels[i * 4 + 1] = g, image.pixels[i * 4 + 2] = r, image.pixels[i * 4 + 3] = 255;
   }
@@ -125,6 +129,68 @@ TEST(PhotoArea, DrawsTheTilesOfThePictureAndItsBackground) {
   const QImage shot = w.area->grab().toImage();
   EXPECT_EQ(shot.pixelColor(200, 150), QColor(255, 0, 0));
   EXPECT_EQ(shot.pixelColor(5, 5), QColor(10, 20, 30));  // the source's background around the photo
+}
+
+SharedImage noise_picture(uint32_t w, uint32_t h, uint32_t seed) {
+  RgbaImage image{PixelBytes(size_t(w) * h * 4), w, h};
+  for (size_t i = 0; i < image.pixels.size(); ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    image.pixels[i] = i % 4 == 3 ? 255 : uint8_t(seed >> 24);
+  }
+  return std::make_shared<const RgbaImage>(std::move(image));
+}
+
+// Arriving tiles are drawn again only where they land, and what the window
+// shows must still be the whole frame drawn afresh: after the first picture,
+// after a new picture replaced its tiles one batch at a time, and after a pan.
+TEST(PhotoArea, TilesDrawnWhereTheyArriveShowTheWholeFrame) {
+  CanvasPool pool{2};
+  TileCanvas canvas{&pool};
+  FakeDelegate delegate;
+  QWidget window;
+  window.resize(1100, 800);
+  auto* area = new PhotoArea(canvas, &delegate, &window);
+  area->setGeometry(0, 0, 1100, 800);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  auto show = [&](SharedImage picture) {
+    auto source = std::make_shared<PhotoTileSource>();
+    source->images = PhotoImages{std::move(picture), nullptr};
+    source->size = {3000, 2000};
+    source->background = {30, 20, 10, 255};
+    canvas.set_source({0, 0, 3000, 2000}, 3000, 2000, source, false, true);
+  };
+  auto wait_for_the_frame = [&] {
+    // The event loop alone: tiles arrive and ask for their places. (The
+    // first wait lets the change reach a frame.)
+    QTest::qWait(10);
+    for (int i = 0; i < 2000 && !(area->last_frame().complete && canvas.pending().empty()); ++i) QTest::qWait(2);
+    QTest::qWait(20);
+    ASSERT_TRUE(area->last_frame().complete);
+  };
+  auto expect_the_whole_frame_shown = [&](const char* when) {
+    QImage want(1100, 800, QImage::Format_RGB32);
+    namespace uic = ui::components;
+    draw_frame(want, area->last_frame(), uic::to_qcolor(uic::palette_for(uic::theme().dark()).canvas_background), 1.0);
+    // What the window shows: the screen's copy of it, not a new paint.
+    const QImage shown =
+        window.screen()->grabWindow(window.winId(), 0, 0, 1100, 800).toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), QSize(1100, 800)) << when;
+    int differing = 0;
+    for (int y = 0; y < 800; ++y)
+      for (int x = 0; x < 1100; ++x) differing += shown.pixel(x, y) != want.pixel(x, y);
+    EXPECT_EQ(differing, 0) << when;
+  };
+  canvas.set_view({-100, -80, 1.0, 0.0});  // level 0: 5 x 4 tiles in view, 4 in flight at a time
+  show(noise_picture(300, 200, 1));
+  wait_for_the_frame();
+  expect_the_whole_frame_shown("first picture");
+  show(noise_picture(300, 200, 2));
+  wait_for_the_frame();
+  expect_the_whole_frame_shown("second picture");
+  canvas.pan_by(-300, -170);
+  wait_for_the_frame();
+  expect_the_whole_frame_shown("after a pan");
 }
 
 struct PaintCount : QObject {

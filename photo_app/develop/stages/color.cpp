@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "photo_app/develop/cpu.h"
 #include "photo_app/develop/parallel.h"
 #include "photo_app/develop/pixel_math.h"
+#include "photo_app/develop/rgb_lanes.h"
 #include "photo_app/develop/stages/tone_math.h"
 #include "photo_app/develop/transfer_rows.h"
 
@@ -33,6 +35,49 @@ void band_weights(float hue, int& lower, float& t) {
 
 float band_sum(const std::array<float, 8>& v, int lower, float t) {
   return v[lower] * (1.0f - t) + v[(lower + 1) % 8] * t;
+}
+
+// Saturation and vibrance of the encoded colours of eight pixels at a time,
+// each lane with the steps of ColorPass::run's scalar loop: std::max(a, b) is
+// maxps(b, a) and std::min(a, b) minps(b, a), NaN and signed zeros alike;
+// the sextant's branches become selects. Returns the pixels done (whole
+// groups of eight).
+__attribute__((target("avx2"))) uint32_t saturate_avx2(float* e, uint32_t n, float P, float V, bool need_hue) {
+  const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
+  const __m256 kr = _mm256_set1_ps(0.2126f), kg = _mm256_set1_ps(0.7152f), kb = _mm256_set1_ps(0.0722f);
+  const __m256 p = _mm256_set1_ps(P), v = _mm256_set1_ps(V);
+  const bool skin_test = V > 0.0f;
+  uint32_t i = 0;
+  for (; i + 8 <= n; i += 8, e += 24) {
+    RgbLanes c = load_rgb8(e);
+    const __m256 mx = _mm256_max_ps(_mm256_max_ps(c.b, c.g), c.r);
+    const __m256 chroma = _mm256_sub_ps(mx, _mm256_min_ps(_mm256_min_ps(c.b, c.g), c.r));
+    __m256 f = one;
+    if (need_hue && skin_test) {
+      const __m256 red_max = _mm256_and_ps(_mm256_cmp_ps(c.r, c.g, _CMP_GE_OQ), _mm256_cmp_ps(c.r, c.b, _CMP_GE_OQ));
+      const __m256 green_max = _mm256_and_ps(_mm256_cmp_ps(c.g, c.r, _CMP_GE_OQ), _mm256_cmp_ps(c.g, c.b, _CMP_GE_OQ));
+      __m256 from_red = _mm256_div_ps(_mm256_sub_ps(c.g, c.b), chroma);
+      from_red = _mm256_blendv_ps(from_red, _mm256_add_ps(from_red, _mm256_set1_ps(6.0f)),
+                                  _mm256_cmp_ps(from_red, zero, _CMP_LT_OQ));
+      const __m256 from_green = _mm256_add_ps(_mm256_div_ps(_mm256_sub_ps(c.b, c.r), chroma), _mm256_set1_ps(2.0f));
+      const __m256 from_blue = _mm256_add_ps(_mm256_div_ps(_mm256_sub_ps(c.r, c.g), chroma), _mm256_set1_ps(4.0f));
+      const __m256 sextant = _mm256_blendv_ps(_mm256_blendv_ps(from_blue, from_green, green_max), from_red, red_max);
+      __m256 hue = _mm256_mul_ps(_mm256_set1_ps(60.0f), sextant);
+      hue = _mm256_blendv_ps(hue, zero, _mm256_cmp_ps(chroma, _mm256_set1_ps(1e-6f), _CMP_LE_OQ));
+      const __m256 skin = _mm256_and_ps(_mm256_cmp_ps(hue, _mm256_set1_ps(15.0f), _CMP_GE_OQ),
+                                        _mm256_cmp_ps(hue, _mm256_set1_ps(55.0f), _CMP_LT_OQ));
+      f = _mm256_blendv_ps(one, _mm256_set1_ps(0.5f), skin);
+    }
+    const __m256 lum = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(kr, c.r), _mm256_mul_ps(kg, c.g)), _mm256_mul_ps(kb, c.b));
+    const __m256 rest = _mm256_sub_ps(one, chroma);
+    const __m256 o = _mm256_add_ps(one, _mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(f, rest), rest), v));
+    const __m256 k = _mm256_mul_ps(p, o);
+    c.r = _mm256_add_ps(lum, _mm256_mul_ps(_mm256_sub_ps(c.r, lum), k));
+    c.g = _mm256_add_ps(lum, _mm256_mul_ps(_mm256_sub_ps(c.g, lum), k));
+    c.b = _mm256_add_ps(lum, _mm256_mul_ps(_mm256_sub_ps(c.b, lum), k));
+    store_rgb8(e, c);
+  }
+  return i;
 }
 
 }  // namespace
@@ -87,8 +132,12 @@ void ColorPass::run(float* pixels, uint32_t n) const {
   // The run is encoded and decoded in bulk around the per-pixel work.
   float run_buffer[3 * kPixelRun];
   encode_extended_run(tables, pixels, run_buffer, 3 * size_t(n));
-  float* px = run_buffer;
-  for (uint32_t i = 0; i < n; ++i, px += 3) {
+  // Saturation and vibrance alone, the common edit, go eight pixels at a time.
+  uint32_t done = 0;
+  if constexpr (kSaturate && !kRest)
+    if (has_avx2()) done = saturate_avx2(run_buffer, n, P, V, kHue);
+  float* px = run_buffer + 3 * size_t(done);
+  for (uint32_t i = done; i < n; ++i, px += 3) {
     std::array<float, 3> c{px[0], px[1], px[2]};
     const float mx = std::max(c[0], std::max(c[1], c[2]));
     const float chroma = mx - std::min(c[0], std::min(c[1], c[2]));

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "photo_app/develop/blur.h"
+#include "photo_app/develop/exp_log.h"
 #include "photo_app/develop/parallel.h"
 #include "photo_app/develop/stages/tone_math.h"
 
@@ -25,14 +27,14 @@ void apply_texture_clarity(imaging::FloatImage& image, float texture, float clar
     if (!apply_now) k.resize(l.size());
     parallel_rows(h, [&](size_t y) {
       const size_t o = y * w;
-      float* px = image.row(uint32_t(y));
-      for (uint32_t i = 0; i < w; ++i) {
-        float gain = std::clamp(l[o + i] - lt[o + i], -2.0f, 2.0f) * f;
-        if (apply_now)
-          apply_stop_gain(px + 3 * i, gain);
-        else
-          k[o + i] = gain;
+      float* gains = apply_now ? nullptr : k.data() + o;
+      std::vector<float> row_gains;
+      if (apply_now) {
+        row_gains.resize(w);
+        gains = row_gains.data();
       }
+      for (uint32_t i = 0; i < w; ++i) gains[i] = std::clamp(l[o + i] - lt[o + i], -2.0f, 2.0f) * f;
+      if (apply_now) apply_stop_gains(image.row(uint32_t(y)), gains, w);
     });
   }
   if (clarity != 0.0f) {
@@ -40,13 +42,14 @@ void apply_texture_clarity(imaging::FloatImage& image, float texture, float clar
     const float f = clarity / 100.0f * 0.9f;
     parallel_rows(h, [&](size_t y) {
       const size_t o = y * w;
-      float* px = image.row(uint32_t(y));
+      std::vector<float> gains(w);
+      exp2_run(l.data() + o, gains.data(), w);
       for (uint32_t i = 0; i < w; ++i) {
-        float e = encode_srgb(tables, std::min(std::exp2(l[o + i]), 1.0f));
+        float e = encode_srgb(tables, std::min(gains[i], 1.0f));
         float mid = std::max(4.0f * e * (1.0f - e), 0.15f);
-        float gain = (k.empty() ? 0.0f : k[o + i]) + std::clamp(l[o + i] - lc[o + i], -2.0f, 2.0f) * f * mid;
-        apply_stop_gain(px + 3 * i, gain);
+        gains[i] = (k.empty() ? 0.0f : k[o + i]) + std::clamp(l[o + i] - lc[o + i], -2.0f, 2.0f) * f * mid;
       }
+      apply_stop_gains(image.row(uint32_t(y)), gains.data(), w);
     });
   }
 }

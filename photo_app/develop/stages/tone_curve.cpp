@@ -6,8 +6,10 @@
 #include <numbers>
 
 #include "base/multiversion.h"
+#include "photo_app/develop/cpu.h"
 #include "photo_app/develop/parallel.h"
 #include "photo_app/develop/pixel_math.h"
+#include "photo_app/develop/rgb_lanes.h"
 #include "photo_app/develop/stages/tone_math.h"
 #include "photo_app/develop/transfer_rows.h"
 
@@ -162,6 +164,58 @@ LF_AVX2_CLONES void lookup_tone_run(const ToneLut& lut, const float* in, float* 
   }
 }
 
+// The luminance of eight pixels at a time; returns the pixels done.
+__attribute__((target("avx2"))) uint32_t luminance_avx2(const float* p, uint32_t n, float* lum) {
+  const __m256 kr = _mm256_set1_ps(0.2126f), kg = _mm256_set1_ps(0.7152f), kb = _mm256_set1_ps(0.0722f);
+  uint32_t i = 0;
+  for (; i + 8 <= n; i += 8, p += 24) {
+    const RgbLanes c = load_rgb8(p);
+    _mm256_storeu_ps(lum + i,
+                     _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(kr, c.r), _mm256_mul_ps(kg, c.g)), _mm256_mul_ps(kb, c.b)));
+  }
+  return i;
+}
+
+// One channel of pull_into_range: white where the luminance reached 1,
+// else towards the luminance, in the lanes that are over 1.
+__attribute__((target("avx2"))) inline __m256 pulled_lanes(__m256 v, __m256 y, __m256 f, __m256 white, __m256 over) {
+  const __m256 pulled =
+      _mm256_blendv_ps(_mm256_add_ps(y, _mm256_mul_ps(_mm256_sub_ps(v, y), f)), _mm256_set1_ps(1.0f), white);
+  return _mm256_blendv_ps(v, pulled, over);
+}
+
+// The master curve's scaling (with_master) and pull_into_range of eight
+// pixels at a time, each lane with the scalar steps (std::max(a, b) is
+// maxps(b, a)); returns the pixels done.
+__attribute__((target("avx2"))) uint32_t scale_and_pull_avx2(float* p, uint32_t n, const float* lum,
+                                                             const float* decoded, bool with_master) {
+  const __m256 one = _mm256_set1_ps(1.0f);
+  const __m256 kr = _mm256_set1_ps(0.2126f), kg = _mm256_set1_ps(0.7152f), kb = _mm256_set1_ps(0.0722f);
+  uint32_t i = 0;
+  for (; i + 8 <= n; i += 8, p += 24) {
+    RgbLanes c = load_rgb8(p);
+    if (with_master) {
+      const __m256 l = _mm256_loadu_ps(lum + i);
+      const __m256 lit = _mm256_cmp_ps(l, _mm256_set1_ps(1e-6f), _CMP_GT_OQ);
+      const __m256 f = _mm256_div_ps(_mm256_loadu_ps(decoded + i), l);
+      c.r = _mm256_blendv_ps(c.r, _mm256_mul_ps(c.r, f), lit);
+      c.g = _mm256_blendv_ps(c.g, _mm256_mul_ps(c.g, f), lit);
+      c.b = _mm256_blendv_ps(c.b, _mm256_mul_ps(c.b, f), lit);
+    }
+    const __m256 m = _mm256_max_ps(_mm256_max_ps(c.b, c.g), c.r);
+    const __m256 over = _mm256_cmp_ps(m, one, _CMP_GT_OQ);
+    if (_mm256_movemask_ps(over)) {
+      const __m256 y = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(kr, c.r), _mm256_mul_ps(kg, c.g)), _mm256_mul_ps(kb, c.b));
+      const __m256 white = _mm256_cmp_ps(y, one, _CMP_GE_OQ);
+      const __m256 f = _mm256_div_ps(_mm256_sub_ps(one, y), _mm256_sub_ps(m, y));
+      c = {pulled_lanes(c.r, y, f, white, over), pulled_lanes(c.g, y, f, white, over),
+           pulled_lanes(c.b, y, f, white, over)};
+    }
+    store_rgb8(p, c);
+  }
+  return i;
+}
+
 }  // namespace
 
 ToneCurvePass::ToneCurvePass(const ToneLut& master, const ChannelTables& channels, const TransferTables& tables)
@@ -179,14 +233,26 @@ void ToneCurvePass::run(float* p, uint32_t n) const {
   const TransferTables& tables = tables_;
   // The master curve's look-ups go over the run in bulk.
   float lum[kPixelRun], encoded[kPixelRun], decoded[kPixelRun];
+  const bool vector = has_avx2();
   if constexpr (kMaster) {
-    for (uint32_t i = 0; i < n; ++i) lum[i] = luminance(p[3 * i], p[3 * i + 1], p[3 * i + 2]);
+    for (uint32_t i = vector ? luminance_avx2(p, n, lum) : 0; i < n; ++i)
+      lum[i] = luminance(p[3 * i], p[3 * i + 1], p[3 * i + 2]);
     encode_extended_run(tables, lum, encoded, n);
     lookup_tone_run(master, encoded, encoded, n);
     for (uint32_t i = 0; i < n; ++i) encoded[i] = std::max(encoded[i], 0.0f);
     decode_extended_run(tables, encoded, decoded, n);
   }
-  for (uint32_t i = 0; i < n; ++i, p += 3) {
+  // Without channel curves the rest goes eight pixels at a time.
+  uint32_t done = 0;
+  if constexpr (!kChannels) {
+    if constexpr (kMaster) {
+      if (vector) done = scale_and_pull_avx2(p, n, lum, decoded, true);
+    } else {
+      if (vector) done = scale_and_pull_avx2(p, n, nullptr, nullptr, false);
+    }
+  }
+  p += 3 * size_t(done);
+  for (uint32_t i = done; i < n; ++i, p += 3) {
     float r = p[0], g = p[1], b = p[2];
     if constexpr (kMaster) {
       if (lum[i] > 1e-6f) {

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "photo_app/develop/cpu.h"
+#include "photo_app/develop/exp_log.h"
 #include "photo_app/develop/parallel.h"
+#include "photo_app/develop/rgb_lanes.h"
 
 namespace photo_app::develop {
 
@@ -12,9 +15,50 @@ Plane log_luminance_plane(const imaging::FloatImage& image, PlanePool* pool) {
   parallel_rows(image.height, [&](size_t y) {
     const float* p = image.row(uint32_t(y));
     float* out = l.data() + y * w;
-    for (uint32_t i = 0; i < w; ++i, p += 3) out[i] = std::log2(luminance(p[0], p[1], p[2]) + 1e-4f);
+    for (uint32_t i = 0; i < w; ++i, p += 3) out[i] = luminance(p[0], p[1], p[2]) + 1e-4f;
+    log2_run(out, out, w);
   });
   return l;
+}
+
+namespace {
+
+// Pixels times their factors where the gain is not 0, eight at a time
+// (a NaN gain is not 0); returns the pixels done.
+__attribute__((target("avx2"))) size_t multiply_gained_avx2(float* px, const float* gains, const float* factors,
+                                                            size_t n) {
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8, px += 24) {
+    const __m256 gained = _mm256_cmp_ps(_mm256_loadu_ps(gains + i), _mm256_setzero_ps(), _CMP_NEQ_UQ);
+    if (!_mm256_movemask_ps(gained)) continue;
+    const __m256 f = _mm256_loadu_ps(factors + i);
+    RgbLanes c = load_rgb8(px);
+    c.r = _mm256_blendv_ps(c.r, _mm256_mul_ps(c.r, f), gained);
+    c.g = _mm256_blendv_ps(c.g, _mm256_mul_ps(c.g, f), gained);
+    c.b = _mm256_blendv_ps(c.b, _mm256_mul_ps(c.b, f), gained);
+    store_rgb8(px, c);
+  }
+  return i;
+}
+
+}  // namespace
+
+void apply_stop_gains(float* px, const float* gains, size_t n) {
+  constexpr size_t kChunk = 256;
+  float f[kChunk];
+  const bool vector = has_avx2();
+  for (size_t i0 = 0; i0 < n; i0 += kChunk) {
+    const size_t m = std::min(kChunk, n - i0);
+    for (size_t i = 0; i < m; ++i) f[i] = std::clamp(gains[i0 + i], -3.0f, 3.0f);
+    exp2_run(f, f, m);
+    for (size_t i = vector ? multiply_gained_avx2(px + 3 * i0, gains + i0, f, m) : 0; i < m; ++i) {
+      if (gains[i0 + i] == 0.0f) continue;
+      float* p = px + 3 * (i0 + i);
+      p[0] *= f[i];
+      p[1] *= f[i];
+      p[2] *= f[i];
+    }
+  }
 }
 
 }  // namespace photo_app::develop

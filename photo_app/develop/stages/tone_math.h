@@ -30,14 +30,8 @@ inline float decode_extended(const TransferTables& t, float v) {
 // l = log2(luminance + 1e-4) per pixel.
 Plane log_luminance_plane(const imaging::FloatImage& image, PlanePool* pool = nullptr);
 
-// Multiplies a pixel by 2^clamp(gain, −3, 3) unless the gain is 0.
-inline void apply_stop_gain(float* px, float gain) {
-  if (gain == 0.0f) return;
-  float f = std::exp2(std::clamp(gain, -3.0f, 3.0f));
-  px[0] *= f;
-  px[1] *= f;
-  px[2] *= f;
-}
+// Multiplies each of n pixels by 2^clamp(gain, −3, 3) unless its gain is 0.
+void apply_stop_gains(float* px, const float* gains, size_t n);
 
 // Hue in sextants (0..6) of a colour with chroma d = max − min > 0: red max
 // gives ((G − B)/d) mod 6, green max (B − R)/d + 2, else (R − G)/d + 4.

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <vector>
+
+#include <emmintrin.h>
 
 #include "base/check.h"
 #include "photo_app/develop/blur.h"
@@ -82,6 +85,82 @@ namespace {
 // so a row's positions are a start and a step.
 bool affine_map(const Geometry& g) { return !g.to_source.present && g.distortion == 0.0; }
 
+uint64_t bits_of(double v) {
+  uint64_t b;
+  std::memcpy(&b, &v, sizeof b);
+  return b;
+}
+
+// The columns of level rows (rows whose pixels all sample one source y).
+// Rows that start and step alike sample the same source columns, so each
+// column's two source pixels and weight are worked out once per pass; the
+// samples are those of sample_bilinear_on.
+class LevelColumns {
+ public:
+  LevelColumns() = default;
+  LevelColumns(const imaging::FloatImage& source, double start_x, double step_x, uint32_t width, double full_w,
+               double p)
+      : start_bits_(bits_of(start_x)), step_bits_(bits_of(step_x)), columns_(width) {
+    const double w = source.width;
+    for (uint32_t i = 0; i < width; ++i) {
+      Column& c = columns_[i];
+      const double sx = start_x + double(i) * step_x;
+      if (!std::isfinite(sx) || sx < -0.5 || sx > full_w + 0.5) continue;
+      const double fx = std::min(std::max(sx * p - 0.5, 0.0), w - 1.0);
+      c.x0 = uint32_t(fx);
+      c.x1 = std::min(c.x0 + 1, source.width - 1);
+      c.tx = float(fx - c.x0);
+      // Four floats are read at each pixel: not at the last one of a row,
+      // whose fourth float may lie past the image.
+      c.kind = c.x1 + 1 < source.width ? Kind::Vector : Kind::Scalar;
+    }
+  }
+
+  bool fits(double start_x, double step_x) const {
+    return !columns_.empty() && bits_of(start_x) == start_bits_ && bits_of(step_x) == step_bits_;
+  }
+  bool background(uint32_t i) const { return columns_[i].kind == Kind::Background; }
+
+  void fill_row(const BilinearRows& rows, float* out) const {
+    const __m128 ty = _mm_set1_ps(rows.ty);
+    for (const Column& c : columns_) {
+      switch (c.kind) {
+        case Kind::Background: out[0] = out[1] = out[2] = kWarpBackground; break;
+        case Kind::Vector: {
+          const __m128 tx = _mm_set1_ps(c.tx);
+          const __m128 a = _mm_loadu_ps(rows.r0 + 3 * c.x0), b = _mm_loadu_ps(rows.r0 + 3 * c.x1);
+          const __m128 d = _mm_loadu_ps(rows.r1 + 3 * c.x0), e = _mm_loadu_ps(rows.r1 + 3 * c.x1);
+          const __m128 top = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), tx));
+          const __m128 bottom = _mm_add_ps(d, _mm_mul_ps(_mm_sub_ps(e, d), tx));
+          const __m128 v = _mm_add_ps(top, _mm_mul_ps(_mm_sub_ps(bottom, top), ty));
+          _mm_storel_pi(reinterpret_cast<__m64*>(out), v);
+          _mm_store_ss(out + 2, _mm_movehl_ps(v, v));
+          break;
+        }
+        case Kind::Scalar:
+          for (int k = 0; k < 3; ++k) {
+            const float a = rows.r0[3 * c.x0 + k], b = rows.r0[3 * c.x1 + k];
+            const float d = rows.r1[3 * c.x0 + k], e = rows.r1[3 * c.x1 + k];
+            const float top = a + (b - a) * c.tx, bottom = d + (e - d) * c.tx;
+            out[k] = top + (bottom - top) * rows.ty;
+          }
+          break;
+      }
+      out += 3;
+    }
+  }
+
+ private:
+  enum class Kind : uint8_t { Background, Vector, Scalar };
+  struct Column {
+    uint32_t x0 = 0, x1 = 0;
+    float tx = 0.0f;
+    Kind kind = Kind::Background;
+  };
+  uint64_t start_bits_ = 0, step_bits_ = 0;
+  std::vector<Column> columns_;
+};
+
 // The output pixels land exactly on the source pixels.
 bool pixel_aligned(uint32_t source_width, uint32_t source_height, const Geometry& g, uint32_t width, uint32_t height) {
   return affine_map(g) && g.angle == 0.0 && !g.flip && g.turns == 0 && g.crop_x == 0.0 && g.crop_y == 0.0 &&
@@ -99,24 +178,31 @@ bool warp_keeps_pixels(uint32_t source_width, uint32_t source_height, const Geom
 
 // Sampling at the pixel centres reproduces each pixel; bicubic still cuts
 // negative values.
-void warp_in_place(imaging::FloatImage& image, const WarpParams& params) {
-  if (!params.bicubic) return;
+void warp_in_place(imaging::FloatImage& image, const WarpParams& params, const WarpRowDone& row_done) {
+  if (!params.bicubic && !row_done) return;
   parallel_rows(image.height, [&](size_t y) {
     float* row = image.row(uint32_t(y));
-    for (size_t k = 0; k < size_t(image.width) * 3; ++k) row[k] = std::max(row[k], 0.0f);
+    if (params.bicubic)
+      for (size_t k = 0; k < size_t(image.width) * 3; ++k) row[k] = std::max(row[k], 0.0f);
+    if (row_done) row_done(row, uint32_t(y));
   });
 }
 
 imaging::FloatImage warp_image(const imaging::FloatImage& source, const Geometry& g, uint32_t width, uint32_t height,
-                               const WarpParams& params) {
+                               const WarpParams& params, const WarpRowDone& row_done) {
   if (warp_keeps_pixels(source.width, source.height, g, width, height, params)) {
-    imaging::FloatImage out;
-    copy_image_into(source, out);
-    warp_in_place(out, params);
+    // Each row copied and finished while it is in cache.
+    imaging::FloatImage out(width, height);
+    parallel_rows(out.height, [&](size_t y) {
+      const float* in = source.row(uint32_t(y));
+      float* row = out.row(uint32_t(y));
+      for (size_t k = 0; k < size_t(out.width) * 3; ++k) row[k] = params.bicubic ? std::max(in[k], 0.0f) : in[k];
+      if (row_done) row_done(row, uint32_t(y));
+    });
     return out;
   }
   imaging::FloatImage out(width, height);
-  warp_rows(source, g, params, out, 0, height);
+  warp_rows(source, g, params, out, 0, height, row_done);
   return out;
 }
 
@@ -152,7 +238,7 @@ std::pair<uint32_t, uint32_t> warp_source_rows(uint32_t source_height, const Geo
 }
 
 void warp_rows(const imaging::FloatImage& source, const Geometry& g, const WarpParams& params, imaging::FloatImage& out,
-               uint32_t first, uint32_t end) {
+               uint32_t first, uint32_t end, const WarpRowDone& row_done) {
   const uint32_t width = out.width, height = out.height;
   const bool fringe = params.fringe.red != 0.0f || params.fringe.blue != 0.0f;
   const float v = params.vignette;
@@ -164,6 +250,13 @@ void warp_rows(const imaging::FloatImage& source, const Geometry& g, const WarpP
   const float m = params.vignette_midpoint * 0.5f;
   const bool affine = affine_map(g);
   const OutputMapper map(g);
+  // Unturned rows of the bilinear pass mostly share their source columns.
+  LevelColumns columns;
+  if (affine && !params.bicubic && !fringe) {
+    const Point start = map(0.5 / width, 0.5 / height), next = map(1.5 / width, 0.5 / height);
+    if (next.y - start.y == 0.0 && !source.empty())
+      columns = LevelColumns(source, start.x, next.x - start.x, width, full_w, p);
+  }
   // The per-pixel choices are fixed for the whole pass: each combination gets
   // its own loop, so the inner loop carries no tests for switched-off parts.
   auto vignette_pixel = [&](Rgb& c, double x, double y) {
@@ -195,6 +288,18 @@ void warp_rows(const imaging::FloatImage& source, const Geometry& g, const WarpP
       base::check(!source.empty(), "sampling an empty image");
       const double qy = sy * p;
       const BilinearRows rows = bilinear_rows(source, qy);
+      if (columns.fits(start.x, step_x)) {
+        columns.fill_row(rows, row);
+        if constexpr (kVignette)
+          for (uint32_t i = 0; i < width; ++i)
+            if (!columns.background(i)) {
+              float* px = row + 3 * i;
+              Rgb c{px[0], px[1], px[2]};
+              vignette_pixel(c, start.x + double(i) * step_x, sy);
+              px[0] = c[0], px[1] = c[1], px[2] = c[2];
+            }
+        return;
+      }
       for (uint32_t i = 0; i < width; ++i) {
         float* px = row + 3 * i;
         const double sx = start.x + double(i) * step_x;
@@ -209,8 +314,7 @@ void warp_rows(const imaging::FloatImage& source, const Geometry& g, const WarpP
         px[2] = c[2];
       }
     };
-    parallel_rows(first, end, [&](size_t j) {
-      float* row = out.row(uint32_t(j));
+    auto fill_row = [&](float* row, size_t j) {
       const double vy = (double(j) + 0.5) / height;
       const Point start = map(0.5 / width, vy);
       Point step{0, 0};
@@ -247,6 +351,11 @@ void warp_rows(const imaging::FloatImage& source, const Geometry& g, const WarpP
         px[1] = c[1];
         px[2] = c[2];
       }
+    };
+    parallel_rows(first, end, [&](size_t j) {
+      float* row = out.row(uint32_t(j));
+      fill_row(row, j);
+      if (row_done) row_done(row, uint32_t(j));
     });
   };
   with_flag(params.bicubic, [&](auto b) {

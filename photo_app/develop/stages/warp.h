@@ -5,6 +5,7 @@
 // and the lens vignette corrected. Also the search for those fringe scales.
 
 #include <cstdint>
+#include <functional>
 #include <utility>
 
 #include "photo_app/develop/geometry.h"
@@ -31,14 +32,19 @@ struct WarpParams {
 // Linear grey shown where an output pixel has no source position.
 inline constexpr float kWarpBackground = 0.2f;
 
+// Called with each finished output row and its index, on the thread that
+// filled it, so the per-pixel stages that follow can change the row while it
+// is in cache.
+using WarpRowDone = std::function<void(float* row, uint32_t y)>;
+
 // Renders width × height output pixels; geometry is for the full source size,
 // `source` may be reduced (its scale is its width / the full width).
 imaging::FloatImage warp_image(const imaging::FloatImage& source, const Geometry& geometry, uint32_t width,
-                               uint32_t height, const WarpParams& params);
+                               uint32_t height, const WarpParams& params, const WarpRowDone& row_done = {});
 
 // The same output rows [first, end) at a time, into `out` of the output size.
 void warp_rows(const imaging::FloatImage& source, const Geometry& geometry, const WarpParams& params,
-               imaging::FloatImage& out, uint32_t first, uint32_t end);
+               imaging::FloatImage& out, uint32_t first, uint32_t end, const WarpRowDone& row_done = {});
 // True when each band of output rows reads a band of source rows: without
 // perspective or lens distortion.
 bool warp_reads_bands(const Geometry& geometry);
@@ -53,6 +59,6 @@ std::pair<uint32_t, uint32_t> warp_source_rows(uint32_t source_height, const Geo
 bool warp_keeps_pixels(uint32_t source_width, uint32_t source_height, const Geometry& geometry, uint32_t width,
                        uint32_t height, const WarpParams& params);
 // That warp done on the source's own pixels, for a caller that owns them.
-void warp_in_place(imaging::FloatImage& image, const WarpParams& params);
+void warp_in_place(imaging::FloatImage& image, const WarpParams& params, const WarpRowDone& row_done = {});
 
 }  // namespace photo_app::develop

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <emmintrin.h>
+
 #include "photo_app/develop/parallel.h"
 #include "photo_app/develop/pixel_math.h"
 #include "photo_app/develop/stages/tone_math.h"
@@ -56,18 +58,29 @@ ColorMatrix build_color_matrix(float temperature, float tint, float exposure, co
   return out;
 }
 
+void apply_color_matrix_run(const ColorMatrix& matrix, float* p, uint32_t n) {
+  const auto& m = matrix.m;
+  // Three output channels in the lanes of one vector, each with the scalar
+  // steps (m0·r + m1·g) + m2·b; maxps(0, v) keeps a NaN as std::max does.
+  const __m128 red = _mm_setr_ps(m[0], m[3], m[6], 0), green = _mm_setr_ps(m[1], m[4], m[7], 0),
+               blue = _mm_setr_ps(m[2], m[5], m[8], 0), zero = _mm_setzero_ps();
+  auto mix = [&](__m128 rgb) {
+    const __m128 r = _mm_shuffle_ps(rgb, rgb, 0x00), g = _mm_shuffle_ps(rgb, rgb, 0x55), b = _mm_shuffle_ps(rgb, rgb, 0xAA);
+    return _mm_max_ps(zero, _mm_add_ps(_mm_add_ps(_mm_mul_ps(red, r), _mm_mul_ps(green, g)), _mm_mul_ps(blue, b)));
+  };
+  auto store = [](float* px, __m128 v) {
+    _mm_storel_pi(reinterpret_cast<__m64*>(px), v);
+    _mm_store_ss(px + 2, _mm_movehl_ps(v, v));
+  };
+  // Four floats are read per pixel, the fourth the next pixel's red; the
+  // run's last pixel is read alone.
+  uint32_t i = 0;
+  for (; i + 1 < n; ++i, p += 3) store(p, mix(_mm_loadu_ps(p)));
+  if (i < n) store(p, mix(_mm_setr_ps(p[0], p[1], p[2], 0.0f)));
+}
+
 void apply_color_matrix(imaging::FloatImage& image, const ColorMatrix& matrix) {
-  const auto m = matrix.m;
-  const uint32_t w = image.width;
-  parallel_rows(image.height, [&](size_t y) {
-    float* p = image.row(uint32_t(y));
-    for (uint32_t i = 0; i < w; ++i, p += 3) {
-      float r = p[0], g = p[1], b = p[2];
-      p[0] = std::max(m[0] * r + m[1] * g + m[2] * b, 0.0f);
-      p[1] = std::max(m[3] * r + m[4] * g + m[5] * b, 0.0f);
-      p[2] = std::max(m[6] * r + m[7] * g + m[8] * b, 0.0f);
-    }
-  });
+  parallel_rows(image.height, [&](size_t y) { apply_color_matrix_run(matrix, image.row(uint32_t(y)), image.width); });
 }
 
 }  // namespace photo_app::develop

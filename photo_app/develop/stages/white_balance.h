@@ -36,4 +36,8 @@ ColorMatrix build_color_matrix(float temperature, float tint, float exposure, co
 // out[c] = max(Σ m[c][k]·in[k], 0) for every pixel.
 void apply_color_matrix(imaging::FloatImage& image, const ColorMatrix& matrix);
 
+// The same for the n pixels at px, so a pass that has just written them can
+// apply the matrix while they are in cache.
+void apply_color_matrix_run(const ColorMatrix& matrix, float* px, uint32_t n);
+
 }  // namespace photo_app::develop

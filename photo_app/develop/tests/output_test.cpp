@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include "photo_app/develop/output.h"
 #include "photo_app/develop/pixel_math.h"
@@ -43,6 +45,81 @@ TEST(LinearToSrgb8, WorkedValues) {
   }
 }
 
+// The interpolated-table formula for one sample, written out plainly.
+uint8_t table_byte(const TransferTables& t, float s) {
+  if (std::isnan(s)) return 0;
+  const float v = std::min(std::max(s, 0.0f), 1.0f) * 4096.0f;
+  const int i = std::min(int(v), 4095);
+  return to_u8(t.encode[i] + (t.encode[i + 1] - t.encode[i]) * (v - float(i)));
+}
+
+float float_of(uint32_t bits) {
+  float f;
+  std::memcpy(&f, &bits, sizeof f);
+  return f;
+}
+
+// The samples of the checks below: specials, a dense sweep of 0..1 and every
+// float within 8 ulps of each table knot i / 4096.
+std::vector<float> probe_samples() {
+  std::vector<float> v = {NAN, -NAN, INFINITY, -INFINITY, -0.0f, 0.0f, 1.0f, 0.99999994f, 1.0000001f, -1e-30f, 1e30f,
+                          1e-42f /* subnormal */};
+  for (uint32_t bits = 0; bits <= 0x3F800000u; bits += 997) v.push_back(float_of(bits));
+  for (int i = 1; i <= 4096; ++i) {
+    const float knot = float(i) / 4096.0f;
+    uint32_t bits;
+    std::memcpy(&bits, &knot, sizeof bits);
+    for (uint32_t b = bits - 8; b <= bits + 8; ++b) v.push_back(float_of(b));
+  }
+  return v;
+}
+
+TEST(LinearToSrgb8, EveryByteIsTheInterpolatedTablesInBothOrders) {
+  const TransferTables t = build_transfer_tables();
+  std::vector<float> samples = probe_samples();
+  // Rows of several widths, so that runs of eight pixels and their tails
+  // both meet every sample.
+  for (uint32_t width : {1u, 7u, 8u, 9u, 61u}) {
+    const uint32_t height = uint32_t(samples.size() / 3 / width);
+    imaging::FloatImage image(width, height);
+    std::copy(samples.begin(), samples.begin() + image.pixels.size(), image.pixels.begin());
+    const std::vector<uint8_t> rgba = linear_to_srgb8(image);
+    const std::vector<uint8_t> bgra = linear_to_srgb8(image, PixelOrder::Bgra);
+    ASSERT_EQ(rgba.size(), size_t(width) * height * 4);
+    for (size_t p = 0; p < size_t(width) * height; ++p) {
+      for (int c = 0; c < 3; ++c) {
+        const uint8_t want = table_byte(t, image.pixels[3 * p + c]);
+        ASSERT_EQ(rgba[4 * p + c], want) << "width " << width << ", sample " << image.pixels[3 * p + c];
+        ASSERT_EQ(bgra[4 * p + 2 - c], want);
+      }
+      ASSERT_EQ(rgba[4 * p + 3], 255);
+      ASSERT_EQ(bgra[4 * p + 3], 255);
+    }
+  }
+}
+
+// The conversion with the histogram counted as its rows come: the bytes and
+// the counts of converting first and counting after, for images of one band
+// and of many, whose height does not divide into bands.
+TEST(LinearToSrgb8, WithItsHistogramGivesTheSameBytesAndCounts) {
+  for (auto [w, h] : {std::pair{1u, 1u}, {7u, 3u}, {300u, 451u}, {2000u, 77u}}) {
+    imaging::FloatImage image(w, h);
+    for (size_t k = 0; k < image.pixels.size(); ++k) image.pixels[k] = 0.5f + 0.6f * std::sin(float(k) * 0.013f);
+    for (PixelOrder order : {PixelOrder::Rgba, PixelOrder::Bgra}) {
+      const std::vector<uint8_t> want = linear_to_srgb8(image, order);
+      const Histogram want_counts = compute_histogram(want, order);
+      std::vector<uint8_t> got(want.size());
+      const Histogram counts = linear_to_srgb8_with_histogram(image, order, got.data());
+      EXPECT_EQ(got, want) << w << " x " << h;
+      EXPECT_EQ(counts.count, want_counts.count);
+      EXPECT_EQ(counts.red, want_counts.red);
+      EXPECT_EQ(counts.green, want_counts.green);
+      EXPECT_EQ(counts.blue, want_counts.blue);
+      EXPECT_EQ(counts.luma, want_counts.luma);
+    }
+  }
+}
+
 TEST(QuantizeOutput, EightAndSixteenBitsInBothSpaces) {
   auto img = pixels({1, 0, 0, 1, 1, 1, 0, 0, 0});
   auto srgb16 = quantize_output(img, kOutputSrgb, true);
@@ -77,6 +154,35 @@ TEST(ComputeHistogram, CountsGroupsAndIgnoresTrailingBytes) {
   }
   Histogram red = compute_histogram(std::vector<uint8_t>{200, 0, 0, 0});
   EXPECT_EQ(red.luma[54 * 200 / 256], 1u);
+}
+
+TEST(ComputeHistogram, CountsEveryPixelOnceInEitherOrder) {
+  // Runs of equal pixels and varied ones, with lengths that leave tails.
+  std::vector<uint8_t> rgba;
+  uint32_t seed = 12345;
+  for (int k = 0; k < 4099; ++k) {
+    seed = seed * 1664525u + 1013904223u;
+    const uint8_t r = k < 1500 ? 7 : uint8_t(seed >> 24), g = uint8_t(seed >> 16), b = uint8_t(seed >> 8);
+    rgba.insert(rgba.end(), {r, g, b, uint8_t(seed)});
+  }
+  for (size_t bytes : {size_t(0), size_t(7), size_t(12), size_t(4099 * 4 - 1), rgba.size()}) {
+    Histogram want;
+    for (size_t k = 0; k + 4 <= bytes; k += 4) {
+      const uint8_t r = rgba[k], g = rgba[k + 1], b = rgba[k + 2];
+      ++want.red[r], ++want.green[g], ++want.blue[b], ++want.luma[(54 * r + 183 * g + 19 * b) / 256];
+      ++want.count;
+    }
+    std::vector<uint8_t> bgra(rgba.begin(), rgba.begin() + bytes);
+    for (size_t k = 0; k + 4 <= bytes; k += 4) std::swap(bgra[k], bgra[k + 2]);
+    const std::span<const uint8_t> first(rgba.data(), bytes);
+    for (const Histogram& got : {compute_histogram(first), compute_histogram(bgra, PixelOrder::Bgra)}) {
+      EXPECT_EQ(got.count, want.count) << bytes;
+      EXPECT_EQ(got.red, want.red) << bytes;
+      EXPECT_EQ(got.green, want.green) << bytes;
+      EXPECT_EQ(got.blue, want.blue) << bytes;
+      EXPECT_EQ(got.luma, want.luma) << bytes;
+    }
+  }
 }
 
 }  // namespace

@@ -413,7 +413,7 @@ struct PaintCount : QObject {
 TEST(LookGridWidget, ANewPictureShowsAndTheSameTilesAreNotDrawnAgain) {
   window::testing::application();
   auto picture = [](QColor colour) {
-    canvas::RgbaImage image{std::vector<std::uint8_t>(160 * 107 * 4), 160, 107};
+    canvas::RgbaImage image{canvas::PixelBytes(160 * 107 * 4), 160, 107};
     for (std::size_t i = 0; i < image.pixels.size(); i += 4) {
       image.pixels[i] = static_cast<std::uint8_t>(colour.blue());
       image.pixels[i + 1] = static_cast<std::uint8_t>(colour.green());
