@@ -1,9 +1,11 @@
 // The Editor's work on a generated library of 100,000 photos with 50 albums
-// (10 smart): reload_library per sort order and with a three-word search,
-// beside the sqlite3 tool running the same statements in the same run
-// ("x_sqlite3" is our time over the tool's); rating and turning 5,000
-// selected photos and undoing that; a slider drag of 120 merged changes a
-// second; and one tick while an import inserts photos on a job connection.
+// (10 smart; LF_BENCH_PHOTOS=1000000 for a million): the photo list and
+// reload_library per sort order and with a three-word search, beside the
+// sqlite3 tool running the same statements on a copy of the same catalog in
+// the same run ("x_sqlite3" is our median over the tool's median); rating
+// and turning 5,000 selected photos and undoing that; a slider drag of 120
+// merged changes a second; and the ticks while an import adds 1,000 photos
+// on a job connection.
 
 #include "bench/library/generated_library.h"
 
@@ -14,21 +16,27 @@
 
 #include "photo_app/editor/edit.h"
 #include "photo_app/editor/edit_operations.h"
+#include "photo_app/editor/jobs.h"
 #include "photo_app/editor/open_library.h"
 #include "photo_app/editor/tick.h"
 #include "photo_app/editor/undo_redo.h"
 #include "photo_app/editor/view_state.h"
+#include "photo_app/imaging/encode.h"
+#include "photo_app/library/photo.h"
+
+#include <fstream>
 
 namespace {
 
 using namespace bench_library;
 namespace ed = photo_app::editor;
 
-// A host with the preferences a fresh user has, sorted by name for the edits.
+// A host with the preferences a fresh user has; background work (the file
+// check) runs on a thread of its own as in the window.
 class BenchHost : public ed::EditorHost {
  public:
   shell::settings::Preferences preferences() const override { return prefs; }
-  void run_in_background(std::function<void()> work) override { work(); }
+  void run_in_background(std::function<void()> work) override { std::thread(std::move(work)).detach(); }
   shell::settings::Preferences prefs;
 };
 
@@ -41,9 +49,16 @@ struct Session {
     setup.start_tick = false;
     setup.clocks.monotonic = [this] { return monotonic; };
     editor = std::make_unique<ed::Editor>(std::move(setup));
-    check(ed::open_library(*editor, copy_of_template(name + ".lumfold")), "open the library");
+    package = copy_of_template(name + ".lumfold");
+    check(ed::open_library(*editor, package), "open the library");
+  }
+  ~Session() {
+    editor.reset();
+    std::error_code ignored;
+    fs::remove_all(package, ignored);  // a million photos take gigabytes
   }
   lib::Library& library() { return *editor->library; }
+  fs::path package;
   lib::MonotonicTime monotonic = lib::MonotonicTime{} + std::chrono::hours(1);
   std::unique_ptr<ed::Editor> editor;
 };
@@ -53,51 +68,46 @@ Session& reload_session() {
   return session;
 }
 
-// The statements of one reload as the tool runs them: the list, the folders,
-// the albums and their counts, the keywords, the five source counts.
-std::pair<std::string, std::string> reload_script(lib::Library& library) {
-  auto q = *lib::build_photo_query(library.catalog, library.source, library.filter, library.sort);
-  auto [setup, script] = cli_form(q, false);
-  script += ";\n";
-  script +=
-      "SELECT f.id, f.path, f.name, COUNT(p.id) FROM folders f LEFT JOIN photos p ON p.folder = f.id AND "
-      "+p.removed = 0 GROUP BY f.id HAVING COUNT(p.id) > 0 ORDER BY f.name COLLATE NOCASE, f.path;\n";
-  script += "SELECT id, name, smart, rules FROM collections ORDER BY name COLLATE NOCASE, id;\n";
-  auto count_script = [&](const lib::Source& source) {
-    lib::PhotoQuery count;
-    count.conditions.push_back("p.removed = 0");
-    check(lib::source_conditions(library.catalog, source, count.conditions, count.params).ok(), "conditions");
-    auto [params, sql] = cli_form(count, true);
-    return ".parameter clear\n" + params + sql + ";\n";
-  };
-  for (const lib::Album& album : library.albums) script += count_script(lib::Source{lib::Source::Album{album.id}});
-  script +=
-      "SELECT k.name, COUNT(p.id) FROM keywords k JOIN photo_keywords pk ON pk.keyword = k.id JOIN photos p ON "
-      "p.id = pk.photo AND p.removed = 0 GROUP BY k.id ORDER BY k.name COLLATE NOCASE;\n";
-  for (const lib::Source& source :
-       {lib::Source{lib::Source::AllPhotos{}}, lib::Source{lib::Source::LastImport{}},
-        lib::Source{lib::Source::Picked{}}, lib::Source{lib::Source::Edited{}}, lib::Source{lib::Source::Copies{}}})
-    script += count_script(source);
-  // The list's own parameters come back last, for the next repetition.
-  script += ".parameter clear\n" + setup;
-  return {setup, script};
+// The catalog the tool reads: a copy of its own of the same generated catalog.
+const fs::path& tool_catalog() {
+  static fs::path file = copy_of_template("tool.lumfold") / "catalog.sqlite";
+  return file;
 }
 
+// The photo list of the window's catalog, every sort order.
+void BM_PhotoList(benchmark::State& state) {
+  lib::Library& library = reload_session().library();
+  const auto sort = static_cast<lib::SortOrder>(state.range(0));
+  const lib::Source all{lib::Source::AllPhotos{}};
+  std::size_t rows = 0;
+  double ours = median_run(state, [&] {
+    auto list = lib::query_photos(library.catalog, all, {}, sort);
+    check(list.ok(), "list");
+    rows = list->size();
+  });
+  auto q = *lib::build_photo_query(library.catalog, all, {}, sort);
+  auto [setup, sql] = cli_form(q, false);
+  report_ratio(state, ours, cli_seconds(tool_catalog(), setup, sql, 1));
+  state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_PhotoList)->DenseRange(0, lib::kSortOrderCount - 1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 void reload_beside_the_tool(benchmark::State& state, lib::Library& library) {
-  double ours = best_run(state, [&] { ed::reload_library(library); });
+  double ours = median_run(state, [&] { ed::reload_library(library); });
   check(library.albums.size() == static_cast<std::size_t>(kAlbums), "albums listed");
-  auto [setup, script] = reload_script(library);
-  report_ratio(state, ours, cli_seconds(library.catalog.package / "catalog.sqlite", setup, script, 3));
+  auto [setup, script] = reload_statements(library);
+  report_ratio(state, ours, cli_seconds(tool_catalog(), setup, script, 1));
   state.counters["rows"] = static_cast<double>(library.entries.size());
 }
 
+// A full reload: the list and every count of the sources sidebar.
 void BM_ReloadLibrary(benchmark::State& state) {
   lib::Library& library = reload_session().library();
   library.filter = {};
   library.sort = static_cast<lib::SortOrder>(state.range(0));
   reload_beside_the_tool(state, library);
 }
-BENCHMARK(BM_ReloadLibrary)->DenseRange(0, lib::kSortOrderCount - 1)->Unit(benchmark::kMillisecond)->MinTime(6);
+BENCHMARK(BM_ReloadLibrary)->DenseRange(0, lib::kSortOrderCount - 1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_ReloadLibrarySearch3Words(benchmark::State& state) {
   lib::Library& library = reload_session().library();
@@ -107,7 +117,7 @@ void BM_ReloadLibrarySearch3Words(benchmark::State& state) {
   reload_beside_the_tool(state, library);
   library.filter = {};
 }
-BENCHMARK(BM_ReloadLibrarySearch3Words)->Unit(benchmark::kMillisecond)->MinTime(6);
+BENCHMARK(BM_ReloadLibrarySearch3Words)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // 5,000 photos spread over the list, selected.
 void select_5000(lib::Library& library) {
@@ -180,46 +190,92 @@ void BM_SliderDrag120(benchmark::State& state) {
 }
 BENCHMARK(BM_SliderDrag120)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// The tick while an import inserts photos on its own connection and the
-// list shows every photo.
+// 1,000 small JPEG files of their own content (the import skips photos it
+// already has), in a folder of the round's own: three bands of grey whose
+// levels, steps of 8 apart, the JPEG coding keeps apart.
+fs::path card_of_photos(int round) {
+  const fs::path folder = work_dir() / ("card-" + std::to_string(round));
+  fs::create_directories(folder);
+  for (int i = 0; i < 1000; ++i) {
+    photo_app::imaging::PixelImage image;
+    image.width = 64;
+    image.height = 48;
+    const std::uint8_t bands[3] = {static_cast<std::uint8_t>(i % 32 * 8), static_cast<std::uint8_t>(i / 32 * 8),
+                                   static_cast<std::uint8_t>(round % 32 * 8)};
+    std::vector<std::uint8_t> samples(64 * 48 * 3);
+    for (int y = 0; y < 48; ++y)
+      std::fill_n(samples.begin() + y * 64 * 3, 64 * 3, bands[y / 16]);
+    image.samples = std::move(samples);
+    auto bytes = photo_app::imaging::encode_image(image, photo_app::imaging::ImageFormat::Jpeg, {});
+    check(bytes.ok(), "encode a photo");
+    char name[32];
+    std::snprintf(name, sizeof name, "IMG_%04d.jpg", i);
+    std::ofstream(folder / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+  }
+  return folder;
+}
+
+// The ticks while an import adds 1,000 photos: the window's own import job
+// (hashes, capture data, first thumbnails, on its own threads and
+// connection) and the window ticking every half second, whose step 3 asks
+// the id query of the list (every photo, newest first) and reads the photos
+// not yet listed, and whose step 4 starts the file check. The library has
+// been open for a while: a tick and its file check ran before. The longest
+// tick is the longest the window thread is held; the tool runs the
+// statements of one such step.
 void BM_TickDuringImport(benchmark::State& state) {
   Session session("tick");
   ed::Editor& editor = *session.editor;
-  auto job = std::make_shared<doc::jobs::Job>("import", 1);
-  editor.window_jobs.push_back(ed::WindowJob{job, ed::JobKind::Import, false});
-  editor.missing_check_running = true;  // the file check runs apart; timed by its own benchmark
-  editor.thumb_job_running = true;
-  std::atomic<bool> stop{false};
-  std::atomic<int> inserted{0};
-  std::thread importer([&] {
-    auto catalog = lib::open_catalog(session.library().catalog.package);
-    check(catalog.ok(), "import connection");
-    std::mt19937 rng(7);
-    for (int i = 0; !stop; ++i) {
-      lib::NewPhoto p = generated_photo(kPhotos + i, rng);
-      p.path = "/media/card/DCIM/IMG_" + std::to_string(100000 + i) + ".jpg";
-      if (lib::insert_photo(*catalog, p)) ++inserted;
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-  });
-  double total = 0, worst = 0;
-  for (auto _ : state) {
+  editor.thumb_job_running = true;  // the thumbnail job renders on its own thread; not timed here
+  std::vector<double> ticks;
+  auto tick = [&](bool timed) {
     session.monotonic += std::chrono::milliseconds(500);
     auto start = std::chrono::steady_clock::now();
     ed::half_second_tick(editor);
-    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    total += took;
-    worst = std::max(worst, took);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (timed) ticks.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    // The file check's answer and the job's progress come back as window tasks.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    while (std::chrono::steady_clock::now() < until) {
+      QCoreApplication::processEvents();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  };
+  tick(false);
+  while (editor.missing_check_running) tick(false);
+  int round = 0;
+  std::size_t listed = 0;
+  for (auto _ : state) {
+    const fs::path card = card_of_photos(round++);
+    const std::size_t expected = session.library().entries.size() + 1000;
+    check(ed::start_import_job(editor, {card}, std::nullopt).has_value(), "start the import");
+    while (!editor.window_jobs.empty()) tick(true);
+    // As the window's import report does when the import ends.
+    ed::reload_library(session.library());
+    listed = session.library().entries.size();
+    check(listed == expected, "every imported photo listed: " + std::to_string(listed) + " of " +
+                                  std::to_string(expected));
   }
-  stop = true;
-  importer.join();
-  state.counters["tick_ms"] = total / state.iterations() * 1e3;
-  state.counters["worst_ms"] = worst * 1e3;
-  state.counters["inserted"] = inserted.load();
-  state.counters["listed"] = static_cast<double>(session.library().entries.size());
+  lib::Library& library = session.library();
+  auto q = *lib::build_photo_query(library.catalog, library.source, library.filter, library.sort);
+  auto [setup, sql] = cli_form(q, false);
+  std::string ids = "SELECT p.id FROM photos p WHERE " + sql.substr(sql.find("WHERE ") + 6);
+  std::string step = ids + ";\n" +
+                     "SELECT f.id, f.path, f.name, COUNT(p.id) FROM folders f LEFT JOIN photos p ON p.folder = f.id "
+                     "AND +p.removed = 0 GROUP BY f.id HAVING COUNT(p.id) > 0 ORDER BY f.name COLLATE NOCASE, "
+                     "f.path;\n"
+                     "SELECT COUNT(*) FROM photos p WHERE p.removed = 0;\n"
+                     "SELECT COUNT(*) FROM photos p WHERE p.removed = 0 AND p.batch = (SELECT MAX(id) FROM imports)";
+  const double tool = cli_seconds(tool_catalog(), setup, step, 1);
+  std::sort(ticks.begin(), ticks.end());
+  state.counters["ticks"] = static_cast<double>(ticks.size());
+  state.counters["tick_p50_ms"] = median(ticks) * 1e3;
+  state.counters["longest_ms"] = ticks.back() * 1e3;
+  state.counters["sqlite3_step_ms"] = tool * 1e3;
+  state.counters["listed"] = static_cast<double>(listed);
+  report_load(state);
 }
-BENCHMARK(BM_TickDuringImport)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_TickDuringImport)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

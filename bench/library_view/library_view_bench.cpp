@@ -1,14 +1,20 @@
-// The Library grid's frames on a generated library of 100,000 photos
-// (LF_BENCH_PHOTOS for fewer), window 1920 × 1080, thumb_size 160, every
-// photo with a stored 320 × 240 JPEG thumbnail (one file, hard-linked under
-// each photo's name):
+// The Library workspace in the real main window on a generated library of
+// 100,000 photos (LF_BENCH_PHOTOS=1000000 for a million), window 1920 × 1080,
+// thumb_size 160, every photo with a stored 320 × 240 JPEG thumbnail (one
+// file, hard-linked under each photo's name):
+//   BM_OpenToUsableGrid — open_library on the package until the grid has
+//     painted the thumbnails of every tile in view (the daily backup is not
+//     due), beside the sqlite3 tool running the check and the statements of
+//     the opening, and those with the first reload's statements;
 //   BM_GridScrollFrames — one frame every 1/60 s of scrolling at three
 //     screens a second from the top, the cache cold: each frame paints the
 //     rows in view and takes in the thumbnails that arrived; p50, p99 and the
-//     longest frame, and the longest the main thread spent on one frame;
+//     longest frame;
 //   BM_GridRepaintWarm — one repaint with the pictures in view cached;
-//   BM_SearchKeystroke — a word typed into the search field: the query and
-//     the redrawn grid;
+//   BM_SearchKeystroke — words of one to eight letters typed into the search
+//     field, each keystroke a change of the text: the handler's work and the
+//     redrawn grid, by the length of the word typed so far, beside the tool
+//     running the list query of the same text;
 //   BM_DecodeThumbnail — a stored thumbnail read and decoded at 160 px.
 
 #include <QApplication>
@@ -19,12 +25,15 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 
 #include "bench/library/generated_library.h"
+#include "photo_app/editor/library_view/grid_geometry.h"
 #include "photo_app/editor/library_view/grid_view.h"
 #include "photo_app/editor/library_view/workspace_body.h"
 #include "photo_app/editor/open_library.h"
 #include "photo_app/editor/thumbnail_cache.h"
+#include "photo_app/editor/view_state.h"
 #include "photo_app/editor/window/main_window.h"
 #include "photo_app/library/catalog.h"
 #include "shell/app_info.h"
@@ -82,7 +91,7 @@ fs::path thumbnailed_package() {
 }
 
 struct Session {
-  Session() {
+  Session() : package(thumbnailed_package()) {
     win::MainWindowSetup setup;
     setup.editor.data_dir = work_dir() / "grid-data";
     setup.editor.start_tick = false;
@@ -96,7 +105,7 @@ struct Session {
     window = std::make_unique<win::MainWindow>(std::move(setup));
     window->resize(1920, 1080);
     window->show();
-    check(ed::open_library(window->editor(), thumbnailed_package()), "open the library");
+    check(ed::open_library(window->editor(), package), "open the library");
     settle();
     grid = window->findChild<lv::GridView*>(QStringLiteral("grid-rows"));
     check(grid != nullptr, "the grid");
@@ -107,9 +116,16 @@ struct Session {
       QCoreApplication::processEvents();
     }
   }
+  fs::path package;
   std::unique_ptr<win::MainWindow> window;
   lv::GridView* grid = nullptr;
 };
+
+// The catalog the tool reads: a copy of its own of the same generated catalog.
+const fs::path& tool_catalog() {
+  static fs::path file = copy_of_template("tool.lumfold") / "catalog.sqlite";
+  return file;
+}
 
 std::unique_ptr<Session>& session_slot() {
   static std::unique_ptr<Session> s;
@@ -131,7 +147,7 @@ void BM_GridScrollFrames(benchmark::State& state) {
   ed::Editor& editor = s.window->editor();
   QScrollBar* bar = s.grid->verticalScrollBar();
   const int step = s.grid->viewport()->height() * 3 / 60;
-  std::vector<double> frames;
+  std::vector<double> frames, p50s, p99s, longest;
   for (auto _ : state) {
     editor.thumbnails.clear();
     bar->setValue(0);
@@ -149,15 +165,20 @@ void BM_GridScrollFrames(benchmark::State& state) {
       const double left = 1000.0 / 60 - frames.back();
       if (left > 0) QTest::qWait(static_cast<int>(left));
     }
+    p50s.push_back(percentile(frames, 0.5));
+    p99s.push_back(percentile(frames, 0.99));
+    longest.push_back(percentile(frames, 1.0));
   }
+  // Each figure the median of the runs.
   state.counters["frames"] = static_cast<double>(frames.size());
-  state.counters["p50_ms"] = percentile(frames, 0.5);
-  state.counters["p99_ms"] = percentile(frames, 0.99);
-  state.counters["max_ms"] = percentile(frames, 1.0);
+  state.counters["p50_ms"] = median(p50s);
+  state.counters["p99_ms"] = median(p99s);
+  state.counters["max_ms"] = median(longest);
   state.counters["cache_MiB"] = editor.thumbnails.bytes / 1048576.0;
   state.counters["photos"] = static_cast<double>(editor.library->entries.size());
+  report_load(state);
 }
-BENCHMARK(BM_GridScrollFrames)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_GridScrollFrames)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // One repaint of the grid in place, every picture in view cached: the
 // paint's own share of a frame.
@@ -171,21 +192,106 @@ void BM_GridRepaintWarm(benchmark::State& state) {
 }
 BENCHMARK(BM_GridRepaintWarm)->Unit(benchmark::kMillisecond);
 
+// Each word typed letter by letter; its first letter replaces the word
+// before, so every keystroke changes the text.
 void BM_SearchKeystroke(benchmark::State& state) {
   Session& s = session();
   auto* search = s.window->findChild<QLineEdit*>(QStringLiteral("search"));
   check(search != nullptr, "the search field");
-  const char* words[] = {"beach", "harbour", "x100", ""};
-  std::size_t at = 0;
+  const std::vector<std::string> words = {"mountain", "portrait", "birthday", "fujifilm"};
+  std::map<std::size_t, std::vector<double>> by_length;
+  std::vector<double> all;
+  std::size_t keystroke = 0;
+  search->setText(QString());
   for (auto _ : state) {
-    search->setText(QString());
-    QTest::keyClicks(search, QString::fromLatin1(words[at++ % 4]).left(1));  // the keystroke
+    const std::string& word = words[keystroke / 8 % words.size()];
+    const std::size_t length = keystroke % 8 + 1;
+    ++keystroke;
+    if (length == 1) search->selectAll();
+    const QString before = search->text();
+    QElapsedTimer timer;
+    timer.start();
+    QTest::keyClick(search, word[length - 1]);  // the keystroke
     QCoreApplication::sendPostedEvents();
     s.grid->viewport()->repaint();
+    const double ms = timer.nsecsElapsed() / 1e6;
+    check(search->text() != before && search->text().toStdString() == word.substr(0, length),
+          "the keystroke changed the text");
+    by_length[length].push_back(ms);
+    all.push_back(ms);
   }
-  state.counters["photos"] = static_cast<double>(s.window->editor().library->entries.size());
+  lib::Library& library = *s.window->editor().library;
+  std::map<std::size_t, std::vector<double>> tool_by_length;
+  for (const std::string& word : words) {
+    for (std::size_t length = 1; length <= word.size(); ++length) {
+      if (by_length[length].empty()) continue;
+      lib::Filter filter;
+      filter.search = word.substr(0, length);
+      auto q = *lib::build_photo_query(library.catalog, library.source, filter, library.sort);
+      auto [setup, sql] = cli_form(q, false);
+      tool_by_length[length].push_back(cli_seconds(tool_catalog(), setup, sql, 1) * 1e3);
+    }
+  }
+  for (auto& [length, times] : by_length) {
+    const std::string n = std::to_string(length);
+    state.counters["ms_" + n] = median(times);
+    state.counters["sqlite3_ms_" + n] = median(tool_by_length[length]);
+    state.counters["x_sqlite3_" + n] = median(times) / median(tool_by_length[length]);
+  }
+  state.counters["ms_median"] = median(all);
+  state.counters["ms_longest"] = *std::max_element(all.begin(), all.end());
+  state.counters["photos"] = static_cast<double>(library.entries.size());
+  report_load(state);
+  search->setText(QString());
+  QTest::keyClick(search, Qt::Key_Backspace);
+  library.filter.search.clear();
+  ed::reload_library(library);
 }
-BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond)->Iterations(96);
+
+// The photos whose tiles are in view have their thumbnails in the cache.
+bool thumbnails_in_view(const Session& s) {
+  ed::Editor& editor = s.window->editor();
+  if (!editor.library || editor.library->entries.empty()) return false;
+  const lv::GridMetrics& metrics = s.grid->metrics();
+  const auto rows = lv::visible_rows(s.grid->verticalScrollBar()->value(), s.grid->viewport()->height(),
+                                     metrics.row_height, lv::grid_row_count(editor.library->entries.size(), metrics.columns));
+  const std::size_t end = std::min(editor.library->entries.size(), rows.end * metrics.columns);
+  if (rows.end == rows.first) return false;
+  for (std::size_t i = rows.first * metrics.columns; i < end; ++i)
+    if (!editor.thumbnails.thumbnails.contains(editor.library->entries[i].id)) return false;
+  return true;
+}
+
+// From open_library to the grid painted with the thumbnails in view, the
+// window already built (the start screen shows between runs).
+void BM_OpenToUsableGrid(benchmark::State& state) {
+  Session& s = session();
+  ed::Editor& editor = s.window->editor();
+  std::vector<double> runs;
+  for (auto _ : state) {
+    ed::show_start_screen(editor);
+    Session::settle();
+    QElapsedTimer timer;
+    timer.start();
+    check(ed::open_library(editor, s.package), "open the library");
+    Session::settle();
+    while (!thumbnails_in_view(s)) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+      check(timer.elapsed() < 600000, "the thumbnails in view arrive");
+    }
+    s.grid->viewport()->repaint();
+    runs.push_back(timer.nsecsElapsed() / 1e9);
+  }
+  const double opening = cli_seconds(tool_catalog(), "", kOpeningStatements, 1);
+  auto [setup, reload] = reload_statements(*editor.library);
+  const double with_reload = cli_seconds(tool_catalog(), setup, kOpeningStatements + ";\n" + reload, 1);
+  report_ratio(state, median(runs), opening);
+  state.counters["sqlite3_with_reload_ms"] = with_reload * 1e3;
+  state.counters["x_sqlite3_with_reload"] = median(runs) / with_reload;
+  state.counters["photos"] = static_cast<double>(editor.library->entries.size());
+}
+BENCHMARK(BM_OpenToUsableGrid)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_DecodeThumbnail(benchmark::State& state) {
   const fs::path file = thumbnail_master();

@@ -7,6 +7,7 @@
 #include "photo_app/editor/view_state.h"
 #include "photo_app/library/backup.h"
 #include "photo_app/library/open.h"
+#include "photo_app/library/photo_index.h"
 #include "photo_app/previews/upkeep.h"
 #include "shell/placeholders.h"
 
@@ -43,6 +44,9 @@ lib::Result<lib::Catalog> open_catalog_for_window(Editor& editor, const std::fil
 }  // namespace
 
 bool open_library(Editor& editor, const std::filesystem::path& package) {
+  // The photo list's columns are read on a thread of their own while the
+  // opening checks the catalog.
+  lib::PreparedPhotoIndex index = lib::PreparedPhotoIndex::start(package);
   auto catalog = open_catalog_for_window(editor, package);
   if (!catalog) {
     show_open_failure(editor, catalog.error());
@@ -53,6 +57,7 @@ bool open_library(Editor& editor, const std::filesystem::path& package) {
 
   lib::Library opened;
   opened.catalog = std::move(*catalog);
+  lib::attach_photo_index(opened.catalog, std::move(index));
   opened.sort = static_cast<lib::SortOrder>(static_cast<std::uint8_t>(preferences.sort));
   reload_library(opened);
   editor.library = std::move(opened);

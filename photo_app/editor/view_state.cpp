@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "photo_app/editor/edit.h"
+#include "photo_app/library/photo_index.h"
 #include "photo_app/library/query.h"
 #include "shell/log.h"
 
@@ -27,31 +28,12 @@ void select_alone(lib::Library& library, std::int64_t id) {
   library.anchor = id;
 }
 
+// One failed count empties the list.
 std::vector<lib::Album> albums_with_counts(lib::Library& library) {
   auto albums = lib::list_albums(library.catalog);
   if (!albums) return {};
-  for (lib::Album& album : *albums) {
-    auto count = lib::count_photos(library.catalog, lib::Source{lib::Source::Album{album.id}});
-    if (!count) return {};
-    album.count = *count;
-  }
+  if (!lib::count_albums(library.catalog, *albums)) return {};
   return std::move(*albums);
-}
-
-// The built-in sources whose counts the sidebar shows, in their order.
-lib::Source builtin_source(std::size_t kind) {
-  switch (kind) {
-    case 0:
-      return lib::Source{lib::Source::AllPhotos{}};
-    case 1:
-      return lib::Source{lib::Source::LastImport{}};
-    case 2:
-      return lib::Source{lib::Source::Picked{}};
-    case 3:
-      return lib::Source{lib::Source::Edited{}};
-    default:
-      return lib::Source{lib::Source::Copies{}};
-  }
 }
 
 void repair_selection(lib::Library& library) {
@@ -82,15 +64,43 @@ void repair_selection(lib::Library& library) {
 
 }  // namespace
 
+void reserve_list_room(std::vector<lib::PhotoEntry>& entries, std::size_t n) {
+  if (entries.capacity() >= n) return;
+  // Room to grow as photos come in, so that following an import seldom moves the list.
+  entries.reserve(n + n / 16 + 1024);
+}
+
+void mark_missing(std::vector<lib::PhotoEntry>& entries, const std::set<std::int64_t>& missing) {
+  if (missing.empty()) {
+    for (lib::PhotoEntry& entry : entries) entry.missing = false;
+    return;
+  }
+  // A table by id where the ids allow one: a look-up per entry without
+  // walking the set's tree.
+  const std::int64_t lowest = *missing.begin(), highest = *missing.rbegin();
+  if (lowest >= 0 && static_cast<std::uint64_t>(highest) < 16 * (entries.size() + missing.size() + 65536)) {
+    std::vector<bool> marked(static_cast<std::size_t>(highest) + 1, false);
+    for (std::int64_t id : missing) marked[static_cast<std::size_t>(id)] = true;
+    for (lib::PhotoEntry& entry : entries)
+      entry.missing = entry.id >= 0 && entry.id <= highest && marked[static_cast<std::size_t>(entry.id)];
+    return;
+  }
+  for (lib::PhotoEntry& entry : entries) entry.missing = missing.contains(entry.id);
+}
+
 namespace {
 
 void query_list(lib::Library& library) {
-  if (auto listed = lib::query_photos(library.catalog, library.source, library.filter, library.sort)) {
-    library.entries = std::move(*listed);
-  } else {
+  // The first list of a large library comes into fresh room; no list is longer than all photos.
+  if (library.entries.capacity() < 65536)
+    if (auto all = lib::count_photos(library.catalog, lib::Source{lib::Source::AllPhotos{}}); all && *all >= 65536)
+      reserve_list_room(library.entries, *all);
+  // The new list is written over the old one, whose texts' room it reuses.
+  if (auto listed = lib::query_photos_into(library.catalog, library.source, library.filter, library.sort,
+                                           library.entries);
+      !listed)
     shell::log::error(kLibraryLog, "could not list photos: " + listed.error().message());
-  }
-  for (lib::PhotoEntry& entry : library.entries) entry.missing = library.missing.contains(entry.id);
+  mark_missing(library.entries, library.missing);
   ++library.list_revision;
 }
 
@@ -103,6 +113,7 @@ void reload_photo_list(lib::Library& library) {
 }
 
 void reload_library(lib::Library& library) {
+  lib::attach_photo_index(library.catalog);
   query_list(library);
 
   auto folders = lib::list_folders(library.catalog);
@@ -110,10 +121,7 @@ void reload_library(lib::Library& library) {
   library.albums = albums_with_counts(library);
   auto keywords = lib::keyword_counts(library.catalog);
   library.keywords = keywords ? std::move(*keywords) : std::vector<lib::KeywordCount>{};
-  for (std::size_t kind = 0; kind < library.source_counts.size(); ++kind) {
-    auto count = lib::count_photos(library.catalog, builtin_source(kind));
-    library.source_counts[kind] = count ? *count : 0;
-  }
+  library.source_counts = lib::count_builtin_sources(library.catalog);
   repair_selection(library);
   ++library.entries_revision;
 }

@@ -4,6 +4,8 @@
 // the four workspaces.
 
 #include <cstdint>
+#include <set>
+#include <vector>
 
 #include "photo_app/editor/editor.h"
 #include "photo_app/library/library.h"
@@ -19,6 +21,14 @@ void reload_library(library::Library& library);
 // counts as they are (the search text): the query, then the selection
 // repaired as above.
 void reload_photo_list(library::Library& library);
+
+// Room for at least `n` entries, with some to spare for photos still coming in.
+void reserve_list_room(std::vector<library::PhotoEntry>& entries, std::size_t n);
+
+// Sets each entry's missing mark to whether `missing` holds its id. Every
+// change of the library's `missing` set marks the whole list so, which lets
+// a list that only gains entries mark just those.
+void mark_missing(std::vector<library::PhotoEntry>& entries, const std::set<std::int64_t>& missing);
 
 // Moves the current photo by `offset` in the list, clamped to its ends, and
 // makes it the only selected photo and the anchor. False (nothing changed)

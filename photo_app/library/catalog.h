@@ -14,6 +14,8 @@
 
 namespace photo_app::library {
 
+class PhotoIndex;
+
 inline constexpr std::int64_t CATALOG_VERSION = 2;
 inline constexpr std::string_view kCatalogFile = "catalog.sqlite";
 inline constexpr std::string_view kPreviewsFolder = "previews";
@@ -24,6 +26,8 @@ inline constexpr std::string_view kUnreadableThumb = "unreadable";
 struct Catalog {
   std::filesystem::path package;
   std::unique_ptr<sqlite::Connection> conn;
+  // The window's catalog keeps its photo list's columns in memory (photo_index.h).
+  std::shared_ptr<PhotoIndex> index;
 
   sqlite::Connection& db() const {
     base::check(conn != nullptr, "a catalog without a connection was used");

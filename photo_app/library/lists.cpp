@@ -1,5 +1,7 @@
 #include "photo_app/library/lists.h"
 
+#include "photo_app/library/photo_index.h"
+
 #include <sqlite3.h>
 
 namespace photo_app::library {
@@ -21,6 +23,8 @@ Result<std::vector<T>> read_all(Catalog& catalog, std::string_view sql, Read rea
 }  // namespace
 
 Result<std::vector<Folder>> list_folders(Catalog& catalog) {
+  if (PhotoIndex* index = ready_photo_index(catalog))
+    if (auto listed = index->folders()) return std::move(*listed);
   return read_all<Folder>(
       catalog,
       // "+p.removed" keeps SQLite from joining through the index on `removed`,
@@ -39,6 +43,8 @@ Result<std::vector<Folder>> list_folders(Catalog& catalog) {
 }
 
 Result<std::vector<KeywordCount>> keyword_counts(Catalog& catalog) {
+  if (PhotoIndex* index = ready_photo_index(catalog))
+    if (auto counted = index->keyword_counts()) return std::move(*counted);
   return read_all<KeywordCount>(
       catalog,
       "SELECT k.name, COUNT(p.id) FROM keywords k JOIN photo_keywords pk ON pk.keyword = k.id JOIN photos p ON "

@@ -1,6 +1,7 @@
 #include "photo_app/library/query.h"
 
 #include "photo_app/library/clock.h"
+#include "photo_app/library/photo_index.h"
 #include "photo_app/library/text.h"
 
 #include <sqlite3.h>
@@ -44,15 +45,15 @@ Status bind_all(sqlite::Statement& stmt, const std::vector<ParamValue>& params) 
   return {};
 }
 
-std::int64_t days_ago_seconds(std::uint32_t days) {
+}  // namespace
+
+std::string days_rule_cutoff(std::uint32_t days) {
   std::int64_t span = static_cast<std::int64_t>(std::min<std::uint32_t>(days, 100000)) * 86400;
   auto now = std::chrono::duration_cast<std::chrono::seconds>(
                  std::chrono::system_clock::now().time_since_epoch())
                  .count();
-  return now - span;
+  return local_time_string(now - span, 0);
 }
-
-}  // namespace
 
 std::string_view order_by_text(SortOrder sort) {
   switch (sort) {
@@ -116,7 +117,7 @@ void smart_rule_conditions(const Rules& rules, std::vector<std::string>& conditi
   }
   if (rules.days) {
     conditions.emplace_back("p.taken >= ?");
-    params.emplace_back(local_time_string(days_ago_seconds(*rules.days), 0));
+    params.emplace_back(days_rule_cutoff(*rules.days));
   }
 }
 
@@ -288,12 +289,53 @@ Result<std::vector<std::int64_t>> query_photo_ids(Catalog& catalog, const PhotoQ
 
 Result<std::vector<PhotoEntry>> query_photos(Catalog& catalog, const Source& source, const Filter& filter,
                                              SortOrder sort) {
+  if (PhotoIndex* index = ready_photo_index(catalog))
+    if (auto listed = index->list(catalog, source, filter, sort)) return std::move(*listed);
   auto q = build_photo_query(catalog, source, filter, sort);
   if (!q) return base::fail(q.error());
   return run_photo_query(catalog, q->conditions, q->params, q->order);
 }
 
-Result<std::uint32_t> count_photos(Catalog& catalog, const Source& source) {
+Status query_photos_into(Catalog& catalog, const Source& source, const Filter& filter, SortOrder sort,
+                         std::vector<PhotoEntry>& entries) {
+  if (PhotoIndex* index = ready_photo_index(catalog))
+    if (auto listed = index->list_into(catalog, source, filter, sort, entries)) return std::move(*listed);
+  auto listed = query_photos(catalog, source, filter, sort);
+  if (!listed) return base::fail(listed.error());
+  entries = std::move(*listed);
+  return {};
+}
+
+Result<std::vector<std::int64_t>> query_photo_ids(Catalog& catalog, const Source& source, const Filter& filter,
+                                                  SortOrder sort) {
+  if (PhotoIndex* index = ready_photo_index(catalog))
+    if (auto listed = index->list_ids(catalog, source, filter, sort)) return std::move(*listed);
+  auto q = build_photo_query(catalog, source, filter, sort);
+  if (!q) return base::fail(q.error());
+  return query_photo_ids(catalog, *q);
+}
+
+Result<std::vector<PhotoEntry>> fetch_photo_entries(Catalog& catalog, const std::vector<std::int64_t>& ids) {
+  if (PhotoIndex* index = ready_photo_index(catalog)) return index->entries(ids);
+  std::vector<PhotoEntry> fetched;
+  for (std::size_t start = 0; start < ids.size(); start += kFetchChunk) {
+    const std::size_t end = std::min(ids.size(), start + kFetchChunk);
+    std::string marks;
+    std::vector<ParamValue> params;
+    for (std::size_t i = start; i < end; ++i) {
+      marks += i == start ? "?" : ",?";
+      params.emplace_back(ids[i]);
+    }
+    auto chunk = run_photo_query(catalog, {"p.removed = 0", "p.id IN (" + marks + ")"}, params, "p.id");
+    if (!chunk) return base::fail(chunk.error());
+    std::move(chunk->begin(), chunk->end(), std::back_inserter(fetched));
+  }
+  return fetched;
+}
+
+namespace {
+
+Result<std::uint32_t> count_by_statement(Catalog& catalog, const Source& source) {
   std::vector<std::string> conditions{"p.removed = 0"};
   std::vector<ParamValue> params;
   if (auto s = source_conditions(catalog, source, conditions, params); !s) return base::fail(s.error());
@@ -306,6 +348,49 @@ Result<std::uint32_t> count_photos(Catalog& catalog, const Source& source) {
   auto n = (*row)->u32(0);
   if (!n) return base::fail(n.error());
   return *n;
+}
+
+Source builtin_source(std::size_t kind) {
+  switch (kind) {
+    case 0: return Source{Source::AllPhotos{}};
+    case 1: return Source{Source::LastImport{}};
+    case 2: return Source{Source::Picked{}};
+    case 3: return Source{Source::Edited{}};
+    default: return Source{Source::Copies{}};
+  }
+}
+
+}  // namespace
+
+Result<std::uint32_t> count_photos(Catalog& catalog, const Source& source) {
+  if (PhotoIndex* index = ready_photo_index(catalog))
+    if (auto counted = index->count(catalog, source)) return std::move(*counted);
+  return count_by_statement(catalog, source);
+}
+
+std::array<std::uint32_t, 5> count_builtin_sources(Catalog& catalog) {
+  // One pass over the index for all five; the statements count one by one,
+  // each failing alone.
+  if (PhotoIndex* index = ready_photo_index(catalog))
+    if (auto counted = index->builtin_counts(catalog); counted && *counted) return **counted;
+  std::array<std::uint32_t, 5> counts{};
+  for (std::size_t kind = 0; kind < counts.size(); ++kind) {
+    auto n = count_by_statement(catalog, builtin_source(kind));
+    counts[kind] = n ? *n : 0;
+  }
+  return counts;
+}
+
+Status count_albums(Catalog& catalog, std::vector<Album>& albums) {
+  // All smart albums in one pass over the index.
+  if (PhotoIndex* index = ready_photo_index(catalog))
+    if (auto counted = index->count_albums(catalog, albums)) return std::move(*counted);
+  for (Album& album : albums) {
+    auto n = count_by_statement(catalog, Source{Source::Album{album.id}});
+    if (!n) return base::fail(n.error());
+    album.count = *n;
+  }
+  return {};
 }
 
 }  // namespace photo_app::library

@@ -6,6 +6,7 @@
 #include "photo_app/library/catalog.h"
 #include "photo_app/library/photo_types.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -82,6 +83,10 @@ inline constexpr std::size_t kMaxSearchWords = 16;
 
 Result<std::vector<PhotoEntry>> query_photos(Catalog& catalog, const Source& source, const Filter& filter,
                                              SortOrder sort);
+// The same list written over `entries`, reusing the room of their texts; on
+// a failure `entries` stays as it was.
+Status query_photos_into(Catalog& catalog, const Source& source, const Filter& filter, SortOrder sort,
+                         std::vector<PhotoEntry>& entries);
 Result<PhotoQuery> build_photo_query(Catalog& catalog, const Source& source, const Filter& filter, SortOrder sort);
 Result<std::vector<PhotoEntry>> run_photo_query(Catalog& catalog, const std::vector<std::string>& conditions,
                                                 const std::vector<ParamValue>& params, std::string_view order);
@@ -91,11 +96,26 @@ Result<std::optional<PhotoEntry>> load_photo_entry(Catalog& catalog, std::int64_
 // Only the ids of a query's photos, in its order: how the window follows a
 // running import without reading whole rows.
 Result<std::vector<std::int64_t>> query_photo_ids(Catalog& catalog, const PhotoQuery& query);
+// The same for the list of a source, filter and sort order.
+Result<std::vector<std::int64_t>> query_photo_ids(Catalog& catalog, const Source& source, const Filter& filter,
+                                                  SortOrder sort);
+// The entries of these photos that are not removed, read in chunks of at most
+// 500 ids, in no particular order.
+Result<std::vector<PhotoEntry>> fetch_photo_entries(Catalog& catalog, const std::vector<std::int64_t>& ids);
+inline constexpr std::size_t kFetchChunk = 500;
 Result<std::uint32_t> count_photos(Catalog& catalog, const Source& source);
+// The counts of the five built-in sources, in the order of Source's kinds;
+// a count that cannot be read is 0.
+std::array<std::uint32_t, 5> count_builtin_sources(Catalog& catalog);
+// Sets the count of every album of the list: the photos each shows.
+Status count_albums(Catalog& catalog, std::vector<Album>& albums);
 Status source_conditions(Catalog& catalog, const Source& source, std::vector<std::string>& conditions,
                          std::vector<ParamValue>& params);
 void smart_rule_conditions(const Rules& rules, std::vector<std::string>& conditions, std::vector<ParamValue>& params);
 std::string like_pattern(std::string_view word);
+// The text the smart album's days rule compares `taken` with: the local time
+// `days` days (at most 100000) before now.
+std::string days_rule_cutoff(std::uint32_t days);
 // The words of a search text, split at Unicode white space, at most 16.
 std::vector<std::string> search_words(std::string_view search);
 

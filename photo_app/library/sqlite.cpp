@@ -1,6 +1,7 @@
 #include "photo_app/library/sqlite.h"
 
 #include "json/utf8.h"
+#include "photo_app/library/change_journal.h"
 
 #include <sqlite3.h>
 
@@ -80,7 +81,7 @@ Result<std::optional<double>> Row::opt_real(int column) const {
   return std::optional<double>{*v};
 }
 
-Result<std::string> Row::text(int column) const {
+Result<std::string_view> Row::text_view(int column) const {
   if (sqlite3_column_type(stmt_, column) != SQLITE_TEXT) return base::fail(type_error(column, "text"));
   const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
   std::string_view view(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)));
@@ -89,7 +90,13 @@ Result<std::string> Row::text(int column) const {
     return base::fail(Error{SQLITE_MISMATCH, "column " + std::to_string(column) + " (" + (name ? name : "?") +
                                                  ") holds text that is not valid UTF-8"});
   }
-  return std::string(view);
+  return view;
+}
+
+Result<std::string> Row::text(int column) const {
+  auto view = text_view(column);
+  if (!view) return base::fail(view.error());
+  return std::string(*view);
 }
 
 // --- Statement ---------------------------------------------------------
@@ -189,12 +196,18 @@ Result<std::unique_ptr<Connection>> Connection::open(const std::filesystem::path
     return base::fail(std::move(e));
   }
   sqlite3_extended_result_codes(db, 1);
-  return std::unique_ptr<Connection>(new Connection(db));
+  if (!flags.checkpoint_on_close) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  std::unique_ptr<Connection> conn(new Connection(db));
+  conn->watch_ = ChangeWatch::install(db);
+  return conn;
 }
+
+Connection::Connection(sqlite3* db) : db_(db) {}
 
 Connection::~Connection() {
   for (auto& entry : cache_) sqlite3_finalize(entry.stmt);
   cache_.clear();
+  watch_.reset();
   sqlite3_close_v2(db_);
 }
 

@@ -17,6 +17,10 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
+namespace photo_app::library {
+class ChangeWatch;
+}
+
 namespace photo_app::library::sqlite {
 
 // A failure of the SQLite layer: the result codes and SQLite's own text.
@@ -51,6 +55,8 @@ class Row {
   Result<std::optional<double>> opt_real(int column) const;
   // Stored TEXT that is valid UTF-8.
   Result<std::string> text(int column) const;
+  // The same without a copy: valid until the statement steps or resets.
+  Result<std::string_view> text_view(int column) const;
 
  private:
   Error type_error(int column, const char* wanted) const;
@@ -99,6 +105,9 @@ class Statement {
 
 struct OpenFlags {
   bool create = true;
+  // False for a connection that only reads beside others: closing it leaves
+  // the write-ahead log to them.
+  bool checkpoint_on_close = true;
 };
 
 class Connection {
@@ -132,7 +141,7 @@ class Connection {
 
  private:
   friend class Statement;
-  explicit Connection(sqlite3* db) : db_(db) {}
+  explicit Connection(sqlite3* db);
   Result<sqlite3_stmt*> prepare_raw(std::string_view sql);
   void give_back(sqlite3_stmt* stmt);
 
@@ -142,6 +151,8 @@ class Connection {
   };
   sqlite3* db_;
   std::list<CacheEntry> cache_;  // most recently used first
+  // Reports the rows this connection changes (change_journal.h).
+  std::unique_ptr<ChangeWatch> watch_;
 };
 
 // Runs `body` inside "BEGIN DEFERRED" ... "COMMIT"; on any failure rolls back

@@ -121,18 +121,33 @@ library::Result<size_t> tidy_previews(const std::filesystem::path& package) {
   return removed;
 }
 
-std::set<int64_t> missing_photo_files(const std::vector<std::pair<int64_t, std::string>>& photos) {
+namespace {
+
+// Each distinct path is looked at once: virtual copies share their file.
+template <class Photos, class CString>
+std::set<int64_t> missing_of(const Photos& photos, CString c_str) {
   std::set<int64_t> missing;
   std::unordered_map<std::string_view, bool> present;
   for (const auto& [id, path] : photos) {
-    auto [at, fresh] = present.try_emplace(path, false);
+    const char* file = c_str(path);
+    auto [at, fresh] = present.try_emplace(std::string_view(file), false);
     if (fresh) {
       struct stat info {};
-      at->second = ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+      at->second = ::stat(file, &info) == 0 && S_ISREG(info.st_mode);
     }
     if (!at->second) missing.insert(id);
   }
   return missing;
+}
+
+}  // namespace
+
+std::set<int64_t> missing_photo_files(const std::vector<std::pair<int64_t, std::string>>& photos) {
+  return missing_of(photos, [](const std::string& path) { return path.c_str(); });
+}
+
+std::set<int64_t> missing_photo_files(const std::vector<std::pair<int64_t, const char*>>& photos) {
+  return missing_of(photos, [](const char* path) { return path; });
 }
 
 std::optional<imaging::Bytes> newest_preview(const std::filesystem::path& package) {

@@ -32,6 +32,8 @@ library::Result<size_t> tidy_previews(const std::filesystem::path& package);
 // The ids whose path does not name a regular file (links followed); each
 // distinct path is looked at once.
 std::set<int64_t> missing_photo_files(const std::vector<std::pair<int64_t, std::string>>& photos);
+// The same for paths that end with a NUL, as a list copied in one piece keeps them.
+std::set<int64_t> missing_photo_files(const std::vector<std::pair<int64_t, const char*>>& photos);
 
 // The newest regular file among the first 100 entries of previews/ and the
 // first 2000 of each of its folders (links not followed), when it holds at

@@ -2,7 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
+#include <thread>
 
 #include "photo_app/editor/edit.h"
 #include "photo_app/editor/edit_operations.h"
@@ -10,6 +13,8 @@
 #include "photo_app/editor/view_state.h"
 #include "photo_app/library/add_photos.h"
 #include "photo_app/library/open.h"
+#include "photo_app/library/photo_index.h"
+#include "photo_app/library/query.h"
 
 namespace photo_app::editor {
 namespace {
@@ -160,6 +165,102 @@ TEST_F(TickTest, TheListFollowsARunningImport) {
   tick();
   EXPECT_EQ(lib().entries_revision, revision);
 }
+
+// While an import adds photos on its own thread and the window edits,
+// removes and re-rates photos in between, each tick's list holds the ids of
+// the catalog's own id query, in its order, and the photos it newly listed
+// read as the catalog reads them; whether the list is rebuilt in its own
+// room or moved into the room kept beside it for long imports.
+class FollowTest : public TickTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FollowTest, AFollowedImportListsWhatTheIdQueryGivesWhileEditsGoOn) {
+  if (GetParam()) editor->list_room.reserve(4096);
+  lib().sort = lib::SortOrder::rating;
+  reload_library(lib());
+  std::mutex lock;
+  std::condition_variable turn;
+  int asked = 0, done = 0;
+  bool stop = false;
+  std::thread importer([&] {
+    auto job = lib::open_catalog(package(), lib::testing::kQuickOpen);
+    ASSERT_TRUE(job.ok());
+    for (int round = 0;; ++round) {
+      {
+        std::unique_lock guard(lock);
+        turn.wait(guard, [&] { return stop || asked > done; });
+        if (stop) return;
+      }
+      for (int i = 0; i < 3; ++i) {
+        lib::NewPhoto p;
+        p.path = (dir.path() / "card" / ("IMG_" + std::to_string(round * 3 + i) + ".jpg")).string();
+        p.meta.settings = settings::default_settings();
+        p.meta.rating = static_cast<std::uint8_t>((round + i) % 6);
+        p.taken = i == 1 ? "" : "2024-05-0" + std::to_string(1 + i) + "T10:00:00";
+        ASSERT_TRUE(lib::insert_photo(*job, p).ok());
+      }
+      // The job's own connection re-rates a photo listed long ago.
+      lib::testing::exec(job->db(), "UPDATE photos SET rating = " + std::to_string(round % 6) + " WHERE id = " +
+                                        std::to_string(ids[round % ids.size()]));
+      std::lock_guard guard(lock);
+      ++done;
+      turn.notify_all();
+    }
+  });
+  // Stops the importer however the test ends.
+  struct Stopper {
+    std::function<void()> stop;
+    ~Stopper() { stop(); }
+  } stopper{[&] {
+    {
+      std::lock_guard guard(lock);
+      stop = true;
+      turn.notify_all();
+    }
+    if (importer.joinable()) importer.join();
+  }};
+  auto import_a_little = [&] {
+    std::unique_lock guard(lock);
+    ++asked;
+    turn.notify_all();
+    turn.wait(guard, [&] { return done == asked; });
+  };
+  auto part_ids = [&] {
+    auto q = lib::build_photo_query(lib().catalog, lib().source, lib().filter, lib().sort);
+    auto got = lib::query_photo_ids(lib().catalog, *q);  // the statement on `photos` itself
+    EXPECT_TRUE(got.ok());
+    return *got;
+  };
+  start_import();
+  for (int round = 0; round < 16; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    if (round % 5 != 4) import_a_little();
+    switch (round % 5) {
+      case 0: select({listed().back()}); set_rating(*editor, 5); break;  // moves it to the front
+      case 1: ASSERT_TRUE(lib::set_removed(lib().catalog, {listed()[1]}, true).ok()); break;
+      case 2: select({listed()[2]}); set_rating(*editor, 0); break;
+      case 3: break;  // the import alone
+      case 4: select({listed()[0]}); set_rating(*editor, 1); break;  // the window's edit alone
+    }
+    const auto before = listed();
+    clock.advance(500ms);
+    tick();
+    ASSERT_EQ(listed(), part_ids());
+    for (const lib::PhotoEntry& entry : lib().entries) {
+      if (std::find(before.begin(), before.end(), entry.id) != before.end()) continue;
+      auto stored = lib::load_photo_entry(lib().catalog, entry.id);
+      ASSERT_TRUE(stored.ok() && *stored);
+      lib::PhotoEntry read = **stored;
+      read.missing = entry.missing;
+      EXPECT_EQ(entry, read) << "new photo " << entry.id;
+    }
+  }
+  stopper.stop();
+  EXPECT_EQ(lib().source_counts[0], static_cast<std::uint32_t>(rows("SELECT COUNT(*) FROM photos WHERE removed = 0")));
+  ASSERT_NE(lib().catalog.index, nullptr);
+  EXPECT_EQ(lib().catalog.index->readings(), 1u) << "followed, not read again";
+}
+
+INSTANTIATE_TEST_SUITE_P(InItsOwnRoomOrTheKeptOne, FollowTest, ::testing::Bool());
 
 TEST_F(TickTest, ManyNewPhotosAreReadInChunksOfFiveHundred) {
   auto job_catalog = lib::open_catalog(package(), lib::testing::kQuickOpen);
