@@ -1,9 +1,11 @@
 """The program under test: started with its own HOME and data folder, no
 display, and the input driver plugin; driven over the plugin's socket."""
+import argparse
 import json
 import os
 import signal
 import socket
+import sqlite3
 import subprocess
 import time
 
@@ -234,3 +236,28 @@ def region_mean(png, rect, origin=(0, 0)):
     out = subprocess.run(["convert", png, "-crop", f"{w}x{h}+{x}+{y}", "+repage", "-colorspace", "Gray",
                           "-format", "%[fx:mean]", "info:"], capture_output=True, text=True, check=True)
     return float(out.stdout.strip())
+
+
+def road_arguments(*extra):
+    """The options every road takes: the built program, the input plugin's
+    folder, where pictures go, and whether to keep the temporary folder.
+    `extra` adds a road's own, as (name, keyword arguments) pairs."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--plugins", required=True)
+    parser.add_argument("--output", required=True)
+    parser.add_argument("--keep", action="store_true")
+    parser.add_argument("--verbose", action="store_true")
+    for name, options in extra:
+        parser.add_argument(name, **options)
+    return parser.parse_args()
+
+
+def catalog_rows(path, sql, *params):
+    """Rows of a statement on a library's catalog, read-only beside the
+    running program."""
+    db = sqlite3.connect(f"file:{path}?mode=ro", uri=True, timeout=10)
+    try:
+        return db.execute(sql, params).fetchall()
+    finally:
+        db.close()

@@ -6,16 +6,14 @@ click on a level, files dropped on the start screen and on the window, a
 deleted library leaving the recent list, every task card with its guide, and
 each sample opened in Edit. Pictures of the Samples page and of every sample
 in Edit go to the output folder for people to look at."""
-import argparse
 import json
 import os
 import shutil
-import sqlite3
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from driver import StepFailed  # noqa: E402
+from driver import StepFailed, catalog_rows, road_arguments  # noqa: E402
 from road import Road  # noqa: E402
 
 LIBRARY_NAME = "Orvek Lumenfold.lumfold"
@@ -51,11 +49,7 @@ class FirstRun(Road):
         return found
 
     def library_rows(self, sql, *params):
-        db = sqlite3.connect(f"file:{os.path.join(self.library, 'catalog.sqlite')}?mode=ro", uri=True, timeout=10)
-        try:
-            return db.execute(sql, params).fetchall()
-        finally:
-            db.close()
+        return catalog_rows(os.path.join(self.library, "catalog.sqlite"), sql, *params)
 
     def workspace(self):
         for w in self.app.tree("main-window"):
@@ -191,13 +185,7 @@ class FirstRun(Road):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--plugins", required=True)
-    parser.add_argument("--output", required=True)
-    parser.add_argument("--keep", action="store_true")
-    parser.add_argument("--verbose", action="store_true")
-    first_run = FirstRun(parser.parse_args())
+    first_run = FirstRun(road_arguments())
     failures = first_run.run(first_run.steps())
     for failure in failures:
         print(failure, file=sys.stderr)

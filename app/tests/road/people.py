@@ -6,7 +6,6 @@ stores must cover the person's hand-drawn box (at least 0.5) and little
 else (at most 0.2), and an exposure raised on it must brighten the person
 in the exported photo and leave the rest as it was. Screenshots go to the
 output folder."""
-import argparse
 import base64
 import json
 import os
@@ -20,7 +19,7 @@ from PIL import Image
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from road import Road  # noqa: E402
-from driver import StepFailed  # noqa: E402
+from driver import StepFailed, road_arguments  # noqa: E402
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", "..", ".."))
 PHOTOS = os.path.join(ROOT, "photo_app", "masks", "detect", "tests", "people_photos.json")
@@ -163,13 +162,7 @@ class PeopleRoad(Road):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--plugins", required=True)
-    parser.add_argument("--output", required=True)
-    parser.add_argument("--keep", action="store_true")
-    parser.add_argument("--verbose", action="store_true")
-    args = parser.parse_args()
+    args = road_arguments()
     people = PeopleRoad(args)
     steps = [
         ("p1", "the packaged models installed", people.step_models),

@@ -5,7 +5,6 @@ display, clicks on widgets found by their element id, keys, the file choosers
 answered through their dialogs. The results are checked in real files: the
 catalog, exported photos, the printed PDF. A screenshot of every step goes to
 the output folder."""
-import argparse
 import json
 import os
 import shutil
@@ -18,7 +17,7 @@ import traceback
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import fixtures  # noqa: E402
-from driver import App, StepFailed, region_mean  # noqa: E402
+from driver import App, StepFailed, catalog_rows, region_mean, road_arguments  # noqa: E402
 
 LIBRARY_NAME = "Orvek Lumenfold.lumfold"
 READY = ["0", "1", "1b", "2", "3", "4", "5", "6", "8", "7", "7b", "9", "10a", "10"]
@@ -44,19 +43,11 @@ class Road:
         self.app = App(self.args.program, self.args.plugins, self.home, args, **kw)
         return self.app
 
-    def catalog(self):
+    def rows(self, sql, *params):
         path = os.path.join(self.library, LIBRARY_NAME, "catalog.sqlite")
         if not os.path.exists(path):
             raise StepFailed(f"no catalog at {path}")
-        db = sqlite3.connect(f"file:{path}?mode=ro", uri=True, timeout=10)
-        return db
-
-    def rows(self, sql, *params):
-        db = self.catalog()
-        try:
-            return db.execute(sql, params).fetchall()
-        finally:
-            db.close()
+        return catalog_rows(path, sql, *params)
 
     def one(self, sql, *params):
         rows = self.rows(sql, *params)
@@ -767,15 +758,8 @@ class Road:
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--plugins", required=True)
-    parser.add_argument("--output", required=True)
-    parser.add_argument("--mcp-client", default="")
-    parser.add_argument("--keep", action="store_true")
-    parser.add_argument("--verbose", action="store_true")
-    parser.add_argument("--steps", default="", help="only these steps (comma-separated), for working on one")
-    args = parser.parse_args()
+    args = road_arguments(("--mcp-client", {"default": ""}),
+                          ("--steps", {"default": "", "help": "only these steps (comma-separated), for working on one"}))
     road = Road(args)
     # Every step of the road in its order; the road asserts those in READY.
     steps = [

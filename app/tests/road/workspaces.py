@@ -5,7 +5,6 @@ and 1440 x 900 and opening on its first row, the marks on its tiles, the
 sort and white-balance menus, the application menu, the History tab and the slider. What is drawn
 is checked in the window's pixels; the screenshots of the Library workspace
 in both palettes stay in the output folder for people to look at."""
-import argparse
 import json
 import os
 import shutil
@@ -16,7 +15,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from driver import App, StepFailed  # noqa: E402
+from driver import App, StepFailed, catalog_rows, road_arguments  # noqa: E402
 
 LIBRARY = "Orvek Lumenfold.lumfold"
 SIZES = [(1920, 1200), (1440, 900)]
@@ -72,11 +71,7 @@ class Workspaces:
         return self.app
 
     def rows(self, sql, *params):
-        db = sqlite3.connect(f"file:{os.path.join(self.library, LIBRARY, 'catalog.sqlite')}?mode=ro", uri=True, timeout=10)
-        try:
-            return db.execute(sql, params).fetchall()
-        finally:
-            db.close()
+        return catalog_rows(os.path.join(self.library, LIBRARY, "catalog.sqlite"), sql, *params)
 
     def one(self, sql, *params):
         found = self.rows(sql, *params)
@@ -448,12 +443,7 @@ class Workspaces:
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--program", required=True)
-    parser.add_argument("--plugins", required=True)
-    parser.add_argument("--output", required=True)
-    parser.add_argument("--keep", action="store_true")
-    return Workspaces(parser.parse_args()).run()
+    return Workspaces(road_arguments()).run()
 
 
 if __name__ == "__main__":
