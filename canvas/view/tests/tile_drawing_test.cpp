@@ -1,5 +1,5 @@
-// A frame of tiles drawn into the photo area's picture: scaled tiles, drawn
-// in strips on the calling thread, come out exactly as one draw of each.
+// A frame of tiles drawn into the photo area's picture, in bands on several
+// threads: scaled tiles come out exactly as one draw of each.
 #include <gtest/gtest.h>
 
 #include <QImage>
