@@ -42,9 +42,13 @@ void repair_selection(lib::Library& library) {
     library.current.reset();
     return;
   }
+  // Only the selected and the current photo are looked for, most often a
+  // few among a long list: one pass over the list with a set of those.
+  std::unordered_set<std::int64_t> wanted(library.selected.begin(), library.selected.end());
+  if (library.current) wanted.insert(*library.current);
   std::unordered_set<std::int64_t> listed;
-  listed.reserve(library.entries.size());
-  for (const lib::PhotoEntry& entry : library.entries) listed.insert(entry.id);
+  for (const lib::PhotoEntry& entry : library.entries)
+    if (wanted.contains(entry.id)) listed.insert(entry.id);
   std::erase_if(library.selected, [&](std::int64_t id) { return !listed.contains(id); });
   const std::int64_t first = library.entries.front().id;
   if (library.current && listed.contains(*library.current)) return;

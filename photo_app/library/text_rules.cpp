@@ -3,7 +3,6 @@
 #include "json/utf8.h"
 
 #include <sqlite3.h>
-#include <string.h>
 
 #include <algorithm>
 #include <cstring>
@@ -34,8 +33,21 @@ std::string folded_ascii(std::string_view text) {
 }
 
 bool contains_folded(std::string_view folded_value, std::string_view folded_word) {
+  if (folded_word.empty()) return true;
   if (folded_word.size() > folded_value.size()) return false;
-  return ::memmem(folded_value.data(), folded_value.size(), folded_word.data(), folded_word.size()) != nullptr;
+  // The values are short (a file name, a camera, a title): finding the
+  // word's first byte and comparing the rest beats memmem's setup per call.
+  const char first = folded_word.front();
+  const std::size_t rest = folded_word.size() - 1;
+  const char* at = folded_value.data();
+  const char* const last = folded_value.data() + (folded_value.size() - folded_word.size());
+  while (at <= last) {
+    at = static_cast<const char*>(std::memchr(at, first, static_cast<std::size_t>(last - at) + 1));
+    if (at == nullptr) return false;
+    if (std::memcmp(at + 1, folded_word.data() + 1, rest) == 0) return true;
+    ++at;
+  }
+  return false;
 }
 
 int compare_binary(std::string_view a, std::string_view b) {

@@ -90,15 +90,25 @@ class RuleChipButton : public QPushButton {
 
 // Empties a rebuilt column. The rows go later, not at once: the change that
 // rebuilds it may come from one of them (Return in an input, a click) while
-// that control is still inside its own event.
+// that control is still inside its own event. They leave the window in one
+// holder: a widget taken out of a window walks the window's whole focus
+// chain, so once for the holder rather than once for each row.
 void clear_rows(QLayout* layout) {
+  QWidget* holder = nullptr;
   while (QLayoutItem* item = layout->takeAt(0)) {
     if (QWidget* row = item->widget()) {
       row->hide();
-      row->setParent(nullptr);
-      row->deleteLater();
+      if (!holder) {
+        holder = new QWidget(layout->parentWidget());
+        holder->hide();
+      }
+      row->setParent(holder);
     }
     delete item;
+  }
+  if (holder) {
+    holder->setParent(nullptr);
+    holder->deleteLater();
   }
 }
 

@@ -155,7 +155,9 @@ class PhotoIndexTest : public testing::LibraryTest {
     std::vector<Filter> out;
     for (const char* words : {"", "a", "A", "beach", "BEACH sunset", "50%", "_", "\\", "%_", "\xc3\xbc",
                               "\xc3\x9c", "x100", "jpg holiday", "sea", "a b c d e f g h i j k l m n o p q",
-                              "nothing-matches"}) {
+                              "nothing-matches", " \t\n ", "a b c d e f g h i j k l m n o p nothing-matches",
+                              "jpgfujifilm", "r5 rf24", "100%", "ll", "ol", "\\x.png", "_o", "%_off",
+                              "ber\xc2\xa0sea", "clair caption", "\xc3\xa9", "\xc3\x89", "jpg.", "y-2024-s"}) {
       Filter f;
       f.search = words;
       out.push_back(f);
@@ -294,6 +296,30 @@ TEST_F(PhotoIndexTest, FollowsWhatEveryConnectionCommits) {
   });
   job.join();
   expect_same("after a job's imports");
+  EXPECT_EQ(indexed.index->readings(), 1u) << "followed, not read again";
+}
+
+// Keyword names reach the search however they change: renamed on the
+// window's own connection, and gone with the purge of removed photos.
+TEST_F(PhotoIndexTest, TheSearchFollowsKeywordNames) {
+  exec(indexed.db(), "UPDATE keywords SET name = 'Sunrise_%' WHERE name = 'sunset'");
+  expect_same("after a keyword renamed here");
+  Filter f;
+  f.search = "RISE_%";
+  auto renamed = query_photos(indexed, Source{Source::AllPhotos{}}, f, SortOrder::name);
+  ASSERT_TRUE(renamed.ok());
+  EXPECT_FALSE(renamed->empty()) << "the new name is searched";
+
+  // Every photo with 'beach-ball' removed and purged: the keyword goes too.
+  exec(db(), "UPDATE photos SET removed = 1 WHERE id IN (SELECT photo FROM photo_keywords pk JOIN keywords k ON "
+             "k.id = pk.keyword WHERE k.name = 'beach-ball')");
+  ASSERT_TRUE(purge_removed_photos(indexed).ok());
+  EXPECT_EQ(testing::count(db(), "SELECT COUNT(*) FROM keywords WHERE name = 'beach-ball'"), 0);
+  expect_same("after the purge");
+  f.search = "ball";
+  auto purged = query_photos(indexed, Source{Source::AllPhotos{}}, f, SortOrder::name);
+  ASSERT_TRUE(purged.ok());
+  EXPECT_TRUE(purged->empty());
   EXPECT_EQ(indexed.index->readings(), 1u) << "followed, not read again";
 }
 

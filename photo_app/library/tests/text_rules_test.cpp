@@ -60,6 +60,33 @@ TEST_F(TextRulesTest, ContainingAFoldedWordIsLikeWithItsEscapedPattern) {
   }
 }
 
+TEST_F(TextRulesTest, ContainingAWordAtTheEdgesIsLikeToo) {
+  struct Case {
+    std::string value, word;
+  };
+  const Case cases[] = {
+      {"IMG_0001.JPG", "jpg"},  // at the very end
+      {"IMG_0001.JPG", "img_0001.jpg"},
+      {"IMG_0001.JPG", "IMG_0001.JPGX"},
+      {"aaab", "aab"},  // the first byte comes again before the match
+      {"abab", "bab"},
+      {"aaaa", "aaaaa"},
+      {"", "a"},
+      {"x", "X"},
+      {"\\", "\\"},
+      {"50%_off", "%_"},
+      {"50% off", "%_"},
+      {"\xc3\x9cmlaut", "\xc3\xbc"},  // Ü and ü: not folded
+      {"\xc3\x9cmlaut", "\xc3\x9cM"},
+      {"caf\xc3\xa9", "\xc3\xa9"},
+      {std::string(300, 'a') + "b", std::string(40, 'a') + "b"},
+      {std::string(300, 'a'), std::string(40, 'a') + "b"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(contains_folded(folded_ascii(c.value), folded_ascii(c.word)), sqlite_like(c.value, c.word))
+        << "value '" << c.value << "' word '" << c.word << "'";
+}
+
 TEST_F(TextRulesTest, BinaryAndNocaseOrdersAreSqlites) {
   std::mt19937 rng(2);
   for (int i = 0; i < 5000; ++i) {
