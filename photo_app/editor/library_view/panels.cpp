@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyleOptionFocusRect>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -132,9 +133,38 @@ class RowIcon : public QWidget {
   std::string path_;
 };
 
+// A source row's button: a rounded tint behind the row, in the accent's tint
+// when it is the current source and in the hover colour under the mouse. It
+// paints itself rather than taking a style sheet: a sheet gives the button
+// and each widget in it a style of its own to set up, thousands of times
+// over for a library's folders.
+class SourceRowButton : public QPushButton {
+ public:
+  explicit SourceRowButton(QWidget* parent) : QPushButton(parent) { setAttribute(Qt::WA_Hover); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    const QRectF area = QRectF(rect()).adjusted(6, 0, -6, 0);
+    const uc::Palette& palette = uc::current_palette();
+    if (underMouse() || isChecked()) {
+      p.setRenderHint(QPainter::Antialiasing);
+      p.setPen(Qt::NoPen);
+      p.setBrush(uc::to_qcolor(underMouse() ? palette.hover : palette.accent_tint));
+      p.drawRoundedRect(area, 6, 6);
+    }
+    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
+      QStyleOptionFocusRect focus;
+      focus.initFrom(this);
+      focus.rect = area.toAlignedRect();
+      style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, this);
+    }
+  }
+};
+
 // A source row: its icon, text and count, the current row tinted.
 QPushButton* source_button(const SourceRow& row, QWidget* parent) {
-  auto* button = new QPushButton(parent);
+  auto* button = new SourceRowButton(parent);
   button->setObjectName(qs(row.id));
   button->setFlat(true);
   button->setCursor(Qt::PointingHandCursor);
@@ -153,11 +183,6 @@ QPushButton* source_button(const SourceRow& row, QWidget* parent) {
   layout->addWidget(count);
   // A folder's path is shown as it is, never read as markup.
   if (row.tip) uc::attach_tip(button, uc::Tip::titled(*row.tip));
-  const uc::Palette& p = uc::current_palette();
-  button->setStyleSheet(QStringLiteral("QPushButton{border:none;border-radius:6px;margin:0 6px;text-align:left}"
-                                       "QPushButton:checked{background:%1}QPushButton:hover{background:%2}")
-                            .arg(uc::to_qcolor(p.accent_tint).name(QColor::HexArgb),
-                                 uc::to_qcolor(p.hover).name(QColor::HexArgb)));
   return button;
 }
 
@@ -219,6 +244,7 @@ SourcesSidebar::SourcesSidebar(Editor& editor, window::MainWindow* window, QWidg
   scroll->viewport()->setBackgroundRole(QPalette::Window);
   sections_ = new QWidget(scroll);
   new QVBoxLayout(sections_);
+  sections_->layout()->setContentsMargins(0, 0, 0, 0);
   scroll->setWidget(sections_);
   column->addWidget(scroll, 1);
   auto* footer = new TopRuled(this);
@@ -264,15 +290,32 @@ void SourcesSidebar::sync() {
   if (key == shown_) return;
   shown_ = std::move(key);
 
-  // Rebuilt as a whole: the rows are few (keywords are cut at 200).
-  QLayout* old = sections_->layout();
-  clear_rows(old);
-  auto* layout = static_cast<QVBoxLayout*>(old);
+  // Rebuilt as a whole, outside the window, and put in as one widget: a row
+  // made inside the window takes its place there on its own (its show, its
+  // repaint, each checked against all its siblings), and each leaving it
+  // walks the window's focus chain; a library has thousands of folders.
+  auto* built = new QWidget;
+  auto* layout = new QVBoxLayout(built);
   layout->setContentsMargins(0, 0, 0, 16);
   layout->setSpacing(0);
+  // The rows sit in blocks of a few dozen: whenever a widget repaints, the
+  // window compares it with each widget after it under the same parent, and
+  // after each of its parents; among thousands of siblings that grows with
+  // the square of the rows.
+  constexpr std::size_t kRowsPerBlock = 64;
   auto add_rows = [&](const std::vector<SourceRow>& rows) {
-    for (const SourceRow& row : rows) {
-      QPushButton* button = source_button(row, sections_);
+    QWidget* block = nullptr;
+    QVBoxLayout* block_rows = nullptr;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      const SourceRow& row = rows[i];
+      if (i % kRowsPerBlock == 0) {
+        block = new QWidget(built);
+        block_rows = new QVBoxLayout(block);
+        block_rows->setContentsMargins(0, 0, 0, 0);
+        block_rows->setSpacing(0);
+        layout->addWidget(block);
+      }
+      QPushButton* button = source_button(row, block);
       connect(button, &QPushButton::clicked, this, [this, source = row.source, button] {
         button->setChecked(true);
         run(editor_, [source](Editor& e) { set_source(e, source); });
@@ -296,11 +339,11 @@ void SourcesSidebar::sync() {
         listeners::install_context_menu(button, [this, id = row.id, album = *row.album, name = row.album_name](QWidget* parent) {
           return listeners::album_menu(parent, id, listeners::EditorRef(&editor_), album, name);
         });
-      layout->addWidget(button);
+      block_rows->addWidget(button);
     }
   };
   auto add_header = [&](LibraryText title, ui::widgets::IconButton add) {
-    auto* header = new QWidget(sections_);
+    auto* header = new QWidget(built);
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 8, 0);
     row->addWidget(heading(title, header), 1);
@@ -308,14 +351,14 @@ void SourcesSidebar::sync() {
     layout->addWidget(header);
   };
   auto add_empty = [&](LibraryText text) {
-    QLabel* label = plain_label(tr_text(text), sections_);
+    QLabel* label = plain_label(tr_text(text), built);
     label->setWordWrap(true);
     label->setContentsMargins(16, 4, 16, 8);
     label->setEnabled(false);
     layout->addWidget(label);
   };
 
-  layout->addWidget(heading(LibraryText::SectionLibrary, sections_));
+  layout->addWidget(heading(LibraryText::SectionLibrary, built));
   add_rows(model.library_rows);
   using ui::widgets::IconButton;
   add_header(LibraryText::Folders, IconButton::make("add-folder", "icons/folder-plus.svg")
@@ -349,10 +392,25 @@ void SourcesSidebar::sync() {
     add_rows(model.smart_rows);
   }
   if (!model.keyword_rows.empty()) {
-    layout->addWidget(heading(LibraryText::Keywords, sections_));
+    layout->addWidget(heading(LibraryText::Keywords, built));
     add_rows(model.keyword_rows);
   }
   layout->addStretch(1);
+  // The old rows go later, not at once: the change that rebuilt them may
+  // come from one of them while it is still inside its own event.
+  if (rows_) {
+    sections_->layout()->removeWidget(rows_);
+    rows_->hide();
+    rows_->setParent(nullptr);
+    rows_->deleteLater();
+  }
+  rows_ = built;
+  sections_->layout()->addWidget(rows_);
+  // Laid out at its size before it shows, so that each row shows where it
+  // stays: rows shown out of view ask for no repaint.
+  rows_->ensurePolished();
+  rows_->resize(sections_->width(), std::max(rows_->sizeHint().height(), sections_->height()));
+  window::show_in_one_repaint(rows_, [this] { rows_->show(); });
 }
 
 // --- Info panel -------------------------------------------------------------------------

@@ -43,6 +43,7 @@ class SourcesSidebar : public QWidget {
   Editor& editor_;
   window::MainWindow* window_;
   QWidget* sections_ = nullptr;
+  QWidget* rows_ = nullptr;  // the rows now shown, inside sections_
   ui::components::button::ButtonWidget* import_ = nullptr;
   std::string shown_;  // what the rows were built from
 };

@@ -5,10 +5,13 @@
 
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include "photo_app/editor/dialogs/sheet_dialog.h"
 #include "photo_app/editor/edit_operations.h"
+#include "photo_app/editor/library_view/panel_models.h"
 #include "photo_app/editor/library_view/workspace_body.h"
 #include "photo_app/editor/listeners/sheet_rows.h"
 #include "photo_app/editor/update.h"
@@ -230,6 +233,69 @@ TEST_F(SidebarTest, AFolderRowsTipIsItsPathAsText) {
   const std::optional<uc::Tip> tip = uc::attached_tip(row);
   ASSERT_TRUE(tip);
   EXPECT_EQ(tip->title, inner.string());
+}
+
+// A library of many folders: the rows follow one another in the list's order,
+// 32 px apart, whichever block of rows holds them. A row far down, chosen,
+// becomes the current source and is drawn tinted where it was, the sidebar
+// scrolled as before; the row that was current is drawn plain.
+TEST_F(SidebarTest, ManyFolderRowsStackInOrderAndAFarOneIsChosenInPlace) {
+  for (int i = 0; i < 150; ++i) {
+    lib::NewPhoto photo;
+    photo.path = (dir.path() / "many" / ("f" + std::to_string(1000 + i)) / "p.png").string();
+    photo.width = 10;
+    photo.height = 10;
+    photo.meta.settings = settings::default_settings();
+    ASSERT_TRUE(lib::insert_photo(lib().catalog, photo).ok());
+  }
+  update_editor(window->editor_handle(), [](Editor& e) {
+    reload_library(*e.library);
+    e.notify();
+  });
+  settle();
+  const SidebarModel model = sidebar_model(lib(), editor().folder_toggles, false);
+  ASSERT_GT(model.folder_rows.size(), 150u);
+  auto* scroll = find<QScrollArea>("sources-scroll");
+  ASSERT_NE(scroll, nullptr);
+  int above = -1;
+  for (const SourceRow& row : model.folder_rows) {
+    SCOPED_TRACE(row.id);
+    QWidget* button = find(row.id.c_str());
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isVisibleTo(window.get()));
+    const int y = button->mapTo(scroll->widget(), QPoint(0, 0)).y();
+    if (above >= 0) EXPECT_EQ(y, above + 32);
+    above = y;
+  }
+
+  const SourceRow& far = model.folder_rows[140];
+  const std::int64_t folder = std::get<lib::Source::Folder>(far.source.kind).id;
+  scroll->ensureWidgetVisible(find(far.id.c_str()));
+  settle();
+  const int scrolled = scroll->verticalScrollBar()->value();
+  ASSERT_GT(scrolled, 0);
+  QTest::mouseClick(find<QPushButton>(far.id.c_str()), Qt::LeftButton);
+  settle();
+  ASSERT_TRUE(std::holds_alternative<lib::Source::Folder>(lib().source.kind));
+  EXPECT_EQ(std::get<lib::Source::Folder>(lib().source.kind).id, folder);
+  EXPECT_EQ(scroll->verticalScrollBar()->value(), scrolled);
+
+  // Right of the count, inside the row's 6 px margin its tint, outside it
+  // the sidebar.
+  auto tinted = [&](const char* id) {
+    QWidget* row = find(id);
+    const QImage image = window->grab().toImage();
+    const QPoint at = row->mapTo(window.get(), QPoint(row->width(), 16));
+    return image.pixelColor(at - QPoint(9, 0)) != image.pixelColor(at - QPoint(3, 0));
+  };
+  auto* chosen = find<QPushButton>(far.id.c_str());
+  ASSERT_NE(chosen, nullptr);
+  EXPECT_TRUE(chosen->isChecked());
+  EXPECT_TRUE(tinted(far.id.c_str()));
+  scroll->verticalScrollBar()->setValue(0);
+  settle();
+  EXPECT_FALSE(find<QPushButton>("all")->isChecked());
+  EXPECT_FALSE(tinted("all"));
 }
 
 }  // namespace
