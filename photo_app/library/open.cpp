@@ -93,11 +93,16 @@ Status purge_removed_photos(Catalog& catalog) {
       fs::remove(*file, ignored);
     }
   }
-  auto purged = catalog.db().exec(
+  // With no photo marked removed the first two statements change nothing,
+  // and the first reads every photo (copy_of has no index).
+  constexpr std::string_view kPurgePhotos =
       "UPDATE photos SET copy_of = NULL WHERE copy_of IN (SELECT id FROM photos WHERE removed = 1);"
-      "DELETE FROM photos WHERE removed = 1;"
-      "DELETE FROM keywords WHERE id NOT IN (SELECT keyword FROM photo_keywords);");
-  if (!purged) return base::fail(purged.error());
+      "DELETE FROM photos WHERE removed = 1;";
+  constexpr std::string_view kPurgeKeywords = "DELETE FROM keywords WHERE id NOT IN (SELECT keyword FROM photo_keywords);";
+  if (!removed.empty()) {
+    if (auto purged = catalog.db().exec(kPurgePhotos); !purged) return base::fail(purged.error());
+  }
+  if (auto purged = catalog.db().exec(kPurgeKeywords); !purged) return base::fail(purged.error());
   return {};
 }
 
