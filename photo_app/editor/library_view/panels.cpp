@@ -1,6 +1,7 @@
 #include "photo_app/editor/library_view/panels.h"
 
 #include <QDesktopServices>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,6 +10,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyleOptionFocusRect>
 #include <QToolButton>
 #include <QUrl>
@@ -133,6 +135,10 @@ class RowIcon : public QWidget {
   std::string path_;
 };
 
+constexpr int kSourceRowHeight = 32;
+// Up to this many rows, a rebuild makes them all at once.
+constexpr std::size_t kRowsMadeAtOnce = 512;
+
 // A source row's button: a rounded tint behind the row, in the accent's tint
 // when it is the current source and in the hover colour under the mouse. It
 // paints itself rather than taking a style sheet: a sheet gives the button
@@ -168,7 +174,7 @@ QPushButton* source_button(const SourceRow& row, QWidget* parent) {
   button->setObjectName(qs(row.id));
   button->setFlat(true);
   button->setCursor(Qt::PointingHandCursor);
-  button->setFixedHeight(32);
+  button->setFixedHeight(kSourceRowHeight);
   button->setCheckable(true);
   button->setChecked(row.current);
   auto* layout = new QHBoxLayout(button);
@@ -237,6 +243,7 @@ SourcesSidebar::SourcesSidebar(Editor& editor, window::MainWindow* window, QWidg
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   auto* scroll = new QScrollArea(this);
+  scroll_ = scroll;
   scroll->setObjectName(QStringLiteral("sources-scroll"));
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
@@ -246,6 +253,9 @@ SourcesSidebar::SourcesSidebar(Editor& editor, window::MainWindow* window, QWidg
   new QVBoxLayout(sections_);
   sections_->layout()->setContentsMargins(0, 0, 0, 0);
   scroll->setWidget(sections_);
+  connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { make_rows_near_view(); });
+  connect(scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { make_rows_near_view(); });
+  scroll->viewport()->installEventFilter(this);
   column->addWidget(scroll, 1);
   auto* footer = new TopRuled(this);
   auto* footer_row = new QHBoxLayout(footer);
@@ -271,6 +281,36 @@ uc::button::Button SourcesSidebar::import_button() {
       });
 }
 
+// A block of sidebar rows that makes its row buttons when it first comes
+// near the view; until then it only takes their height. A library's
+// thousands of folders would otherwise each be made, laid out, shown and
+// dropped again at every rebuild.
+class SourcesSidebar::RowBlock : public QWidget {
+ public:
+  using MakeRow = std::function<QPushButton*(const SourceRow&, QWidget*)>;
+  RowBlock(std::vector<SourceRow> rows, MakeRow make, QWidget* parent)
+      : QWidget(parent), rows_(std::move(rows)), make_(std::move(make)) {
+    setFixedHeight(static_cast<int>(rows_.size()) * kSourceRowHeight);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+  }
+  void make_rows() {
+    if (made_) return;
+    made_ = true;
+    for (const SourceRow& row : rows_) {
+      QPushButton* button = make_(row, this);
+      layout()->addWidget(button);
+      if (isVisible()) button->show();
+    }
+  }
+
+ private:
+  std::vector<SourceRow> rows_;
+  MakeRow make_;
+  bool made_ = false;
+};
+
 void SourcesSidebar::sync() {
   // Its texts in the language shown now.
   if (import_->record().label != text_of(LibraryText::ImportPhotos)) import_->apply(import_button());
@@ -289,6 +329,8 @@ void SourcesSidebar::sync() {
   }
   if (key == shown_) return;
   shown_ = std::move(key);
+  const std::size_t rows = model.library_rows.size() + model.folder_rows.size() + model.album_rows.size() +
+                           model.smart_rows.size() + model.keyword_rows.size();
 
   // Rebuilt as a whole, outside the window, and put in as one widget: a row
   // made inside the window takes its place there on its own (its show, its
@@ -301,45 +343,45 @@ void SourcesSidebar::sync() {
   // The rows sit in blocks of a few dozen: whenever a widget repaints, the
   // window compares it with each widget after it under the same parent, and
   // after each of its parents; among thousands of siblings that grows with
-  // the square of the rows.
+  // the square of the rows. A large library's blocks make their rows as
+  // they come near the view.
   constexpr std::size_t kRowsPerBlock = 64;
-  auto add_rows = [&](const std::vector<SourceRow>& rows) {
-    QWidget* block = nullptr;
-    QVBoxLayout* block_rows = nullptr;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      const SourceRow& row = rows[i];
-      if (i % kRowsPerBlock == 0) {
-        block = new QWidget(built);
-        block_rows = new QVBoxLayout(block);
-        block_rows->setContentsMargins(0, 0, 0, 0);
-        block_rows->setSpacing(0);
-        layout->addWidget(block);
-      }
-      QPushButton* button = source_button(row, block);
-      connect(button, &QPushButton::clicked, this, [this, source = row.source, button] {
-        button->setChecked(true);
-        run(editor_, [source](Editor& e) { set_source(e, source); });
+  const auto make_row = [this](const SourceRow& row, QWidget* block) {
+    QPushButton* button = source_button(row, block);
+    connect(button, &QPushButton::clicked, this, [this, source = row.source, button] {
+      button->setChecked(true);
+      run(editor_, [source](Editor& e) { set_source(e, source); });
+    });
+    // The fold button comes last, after the count; its click is its own.
+    if (row.folded) {
+      const std::int64_t id = std::get<lib::Source::Folder>(row.source.kind).id;
+      button->layout()->addWidget(ui::widgets::into_widget(
+          ui::widgets::IconButton::make("fold-" + std::to_string(id),
+                                        *row.folded ? "icons/chevron-right.svg" : "icons/chevron-down.svg")
+              .tooltip(text_of(*row.folded ? LibraryText::ShowFoldersInside : LibraryText::HideFoldersInside))
+              .on_click([this, id](QWidget&) { run(editor_, [id](Editor& e) { commands::toggle_folder(e, id); }); }),
+          button));
+    }
+    // Folder and album rows carry their right-click menus.
+    if (row.menu_path)
+      listeners::install_context_menu(button, [this, id = row.id, path = *row.menu_path](QWidget* parent) {
+        return listeners::folder_menu(parent, id, listeners::EditorRef(&editor_), path);
       });
-      // The fold button comes last, after the count; its click is its own.
-      if (row.folded) {
-        const std::int64_t id = std::get<lib::Source::Folder>(row.source.kind).id;
-        button->layout()->addWidget(ui::widgets::into_widget(
-            ui::widgets::IconButton::make("fold-" + std::to_string(id),
-                                          *row.folded ? "icons/chevron-right.svg" : "icons/chevron-down.svg")
-                .tooltip(text_of(*row.folded ? LibraryText::ShowFoldersInside : LibraryText::HideFoldersInside))
-                .on_click([this, id](QWidget&) { run(editor_, [id](Editor& e) { commands::toggle_folder(e, id); }); }),
-            button));
-      }
-      // Folder and album rows carry their right-click menus.
-      if (row.menu_path)
-        listeners::install_context_menu(button, [this, id = row.id, path = *row.menu_path](QWidget* parent) {
-          return listeners::folder_menu(parent, id, listeners::EditorRef(&editor_), path);
-        });
-      else if (row.album)
-        listeners::install_context_menu(button, [this, id = row.id, album = *row.album, name = row.album_name](QWidget* parent) {
-          return listeners::album_menu(parent, id, listeners::EditorRef(&editor_), album, name);
-        });
-      block_rows->addWidget(button);
+    else if (row.album)
+      listeners::install_context_menu(button, [this, id = row.id, album = *row.album, name = row.album_name](QWidget* parent) {
+        return listeners::album_menu(parent, id, listeners::EditorRef(&editor_), album, name);
+      });
+    return button;
+  };
+  blocks_.clear();
+  auto add_rows = [&](const std::vector<SourceRow>& rows) {
+    for (std::size_t first = 0; first < rows.size(); first += kRowsPerBlock) {
+      const std::size_t end = std::min(rows.size(), first + kRowsPerBlock);
+      auto* block = new RowBlock(std::vector<SourceRow>(rows.begin() + static_cast<std::ptrdiff_t>(first),
+                                                        rows.begin() + static_cast<std::ptrdiff_t>(end)),
+                                 make_row, built);
+      layout->addWidget(block);
+      blocks_.push_back(block);
     }
   };
   auto add_header = [&](LibraryText title, ui::widgets::IconButton add) {
@@ -410,7 +452,30 @@ void SourcesSidebar::sync() {
   // stays: rows shown out of view ask for no repaint.
   rows_->ensurePolished();
   rows_->resize(sections_->width(), std::max(rows_->sizeHint().height(), sections_->height()));
-  window::show_in_one_repaint(rows_, [this] { rows_->show(); });
+  window::show_in_one_repaint(rows_, [this, all = rows <= kRowsMadeAtOnce] {
+    if (all)
+      for (RowBlock* block : blocks_) block->make_rows();
+    rows_->show();
+    make_rows_near_view();
+  });
+}
+
+void SourcesSidebar::make_rows_near_view() {
+  if (blocks_.empty()) return;
+  // The view and three of its heights on either side, so that scrolling and
+  // moving the focus row by row find rows already made.
+  const int top = scroll_->verticalScrollBar()->value();
+  const int height = std::max(scroll_->viewport()->height(), kSourceRowHeight);
+  const int from = top - 3 * height, to = top + 4 * height;
+  for (RowBlock* block : blocks_) {
+    const int y = block->mapTo(sections_, QPoint(0, 0)).y();
+    if (y + block->height() >= from && y <= to) block->make_rows();
+  }
+}
+
+bool SourcesSidebar::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == scroll_->viewport() && event->type() == QEvent::Resize) make_rows_near_view();
+  return QWidget::eventFilter(watched, event);
 }
 
 // --- Info panel -------------------------------------------------------------------------

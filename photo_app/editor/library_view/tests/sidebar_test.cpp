@@ -235,12 +235,12 @@ TEST_F(SidebarTest, AFolderRowsTipIsItsPathAsText) {
   EXPECT_EQ(tip->title, inner.string());
 }
 
-// A library of many folders: the rows follow one another in the list's order,
-// 32 px apart, whichever block of rows holds them. A row far down, chosen,
-// becomes the current source and is drawn tinted where it was, the sidebar
-// scrolled as before; the row that was current is drawn plain.
+// A library of many folders: every row is there when scrolled to, the rows
+// following one another in the list's order, 32 px apart. A row far down,
+// chosen, becomes the current source and is drawn tinted where it was, the
+// sidebar scrolled as before; the row that was current is drawn plain.
 TEST_F(SidebarTest, ManyFolderRowsStackInOrderAndAFarOneIsChosenInPlace) {
-  for (int i = 0; i < 150; ++i) {
+  for (int i = 0; i < 700; ++i) {
     lib::NewPhoto photo;
     photo.path = (dir.path() / "many" / ("f" + std::to_string(1000 + i)) / "p.png").string();
     photo.width = 10;
@@ -254,25 +254,34 @@ TEST_F(SidebarTest, ManyFolderRowsStackInOrderAndAFarOneIsChosenInPlace) {
   });
   settle();
   const SidebarModel model = sidebar_model(lib(), editor().folder_toggles, false);
-  ASSERT_GT(model.folder_rows.size(), 150u);
+  ASSERT_GT(model.folder_rows.size(), 700u);
   auto* scroll = find<QScrollArea>("sources-scroll");
   ASSERT_NE(scroll, nullptr);
-  int above = -1;
-  for (const SourceRow& row : model.folder_rows) {
+  QScrollBar* bar = scroll->verticalScrollBar();
+  QWidget* first = find(model.folder_rows.front().id.c_str());
+  ASSERT_NE(first, nullptr);
+  const int top = first->mapTo(scroll->widget(), QPoint(0, 0)).y();
+  for (std::size_t i = 0; i < model.folder_rows.size(); ++i) {
+    const SourceRow& row = model.folder_rows[i];
     SCOPED_TRACE(row.id);
+    const int y = top + 32 * static_cast<int>(i);
+    if (y < bar->value() || y + 32 > bar->value() + scroll->viewport()->height()) {
+      bar->setValue(y);
+      settle();
+    }
     QWidget* button = find(row.id.c_str());
     ASSERT_NE(button, nullptr);
     EXPECT_TRUE(button->isVisibleTo(window.get()));
-    const int y = button->mapTo(scroll->widget(), QPoint(0, 0)).y();
-    if (above >= 0) EXPECT_EQ(y, above + 32);
-    above = y;
+    EXPECT_EQ(button->mapTo(scroll->widget(), QPoint(0, 0)).y(), y);
   }
-
-  const SourceRow& far = model.folder_rows[140];
-  const std::int64_t folder = std::get<lib::Source::Folder>(far.source.kind).id;
-  scroll->ensureWidgetVisible(find(far.id.c_str()));
+  bar->setValue(0);
   settle();
-  const int scrolled = scroll->verticalScrollBar()->value();
+
+  const SourceRow& far = model.folder_rows[680];
+  const std::int64_t folder = std::get<lib::Source::Folder>(far.source.kind).id;
+  bar->setValue(top + 32 * 680 - 100);
+  settle();
+  const int scrolled = bar->value();
   ASSERT_GT(scrolled, 0);
   QTest::mouseClick(find<QPushButton>(far.id.c_str()), Qt::LeftButton);
   settle();
