@@ -448,8 +448,8 @@ void SourcesSidebar::sync() {
   }
   rows_ = built;
   sections_->layout()->addWidget(rows_);
-  // Laid out at its size before it shows, so that each row shows where it
-  // stays: rows shown out of view ask for no repaint.
+  // Laid out at its size before it shows, so that where the blocks lie, and
+  // so which of them are near the view, is known at once.
   rows_->ensurePolished();
   rows_->resize(sections_->width(), std::max(rows_->sizeHint().height(), sections_->height()));
   window::show_in_one_repaint(rows_, [this, all = rows <= kRowsMadeAtOnce] {
