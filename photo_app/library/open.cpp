@@ -18,6 +18,12 @@ namespace {
 constexpr std::string_view kPragmas =
     "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON;";
 constexpr std::string_view kNewCatalogPageSize = "PRAGMA page_size = 16384";
+// The check and the tidying read every page of the file: mapped, the pages
+// are read where the system keeps them rather than copied out one by one.
+// Only for the opening: a mapped file that another program cuts short ends
+// the process where a read would have failed.
+constexpr std::string_view kMapWholeFile = "PRAGMA mmap_size = 68719476736";
+constexpr std::string_view kUnmapFile = "PRAGMA mmap_size = 0";
 
 int timeout_ms(std::chrono::milliseconds t) { return static_cast<int>(t.count()); }
 
@@ -87,11 +93,16 @@ Status purge_removed_photos(Catalog& catalog) {
       fs::remove(*file, ignored);
     }
   }
-  auto purged = catalog.db().exec(
+  // With no photo marked removed the first two statements change nothing,
+  // and the first reads every photo (copy_of has no index).
+  constexpr std::string_view kPurgePhotos =
       "UPDATE photos SET copy_of = NULL WHERE copy_of IN (SELECT id FROM photos WHERE removed = 1);"
-      "DELETE FROM photos WHERE removed = 1;"
-      "DELETE FROM keywords WHERE id NOT IN (SELECT keyword FROM photo_keywords);");
-  if (!purged) return base::fail(purged.error());
+      "DELETE FROM photos WHERE removed = 1;";
+  constexpr std::string_view kPurgeKeywords = "DELETE FROM keywords WHERE id NOT IN (SELECT keyword FROM photo_keywords);";
+  if (!removed.empty()) {
+    if (auto purged = catalog.db().exec(kPurgePhotos); !purged) return base::fail(purged.error());
+  }
+  if (auto purged = catalog.db().exec(kPurgeKeywords); !purged) return base::fail(purged.error());
   return {};
 }
 
@@ -131,6 +142,7 @@ Result<Catalog> open_or_create_catalog(const fs::path& package, const OpenOption
   if (v > CATALOG_VERSION) return base::fail(LibraryError::too_new(v));
   if (v < 0) return base::fail(LibraryError::damaged("unknown catalog version " + std::to_string(v)));
 
+  (void)catalog.db().exec(kMapWholeFile);  // without it the same pages are read
   auto check = quick_check(catalog.db());
   if (!check) return base::fail(classify_open_error(check.error()));
   if (*check != "ok") return base::fail(LibraryError::damaged(*check));
@@ -171,6 +183,7 @@ Result<Catalog> open_or_create_catalog(const fs::path& package, const OpenOption
 
   if (auto purged = purge_removed_photos(catalog); !purged) return base::fail(purged.error());
   if (auto retried = retry_unreadable_thumbs(catalog); !retried) return base::fail(retried.error());
+  (void)catalog.db().exec(kUnmapFile);
   if (auto daily = daily_backup(catalog); !daily) return base::fail(daily.error());
   checkpoint_on_close(catalog.db(), true);
   return catalog;

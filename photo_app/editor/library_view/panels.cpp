@@ -1,6 +1,7 @@
 #include "photo_app/editor/library_view/panels.h"
 
 #include <QDesktopServices>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,6 +10,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QStyleOptionFocusRect>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -132,13 +135,46 @@ class RowIcon : public QWidget {
   std::string path_;
 };
 
+constexpr int kSourceRowHeight = 32;
+// Up to this many rows, a rebuild makes them all at once.
+constexpr std::size_t kRowsMadeAtOnce = 512;
+
+// A source row's button: a rounded tint behind the row, in the accent's tint
+// when it is the current source and in the hover colour under the mouse. It
+// paints itself rather than taking a style sheet: a sheet gives the button
+// and each widget in it a style of its own to set up, thousands of times
+// over for a library's folders.
+class SourceRowButton : public QPushButton {
+ public:
+  explicit SourceRowButton(QWidget* parent) : QPushButton(parent) { setAttribute(Qt::WA_Hover); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    const QRectF area = QRectF(rect()).adjusted(6, 0, -6, 0);
+    const uc::Palette& palette = uc::current_palette();
+    if (underMouse() || isChecked()) {
+      p.setRenderHint(QPainter::Antialiasing);
+      p.setPen(Qt::NoPen);
+      p.setBrush(uc::to_qcolor(underMouse() ? palette.hover : palette.accent_tint));
+      p.drawRoundedRect(area, 6, 6);
+    }
+    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
+      QStyleOptionFocusRect focus;
+      focus.initFrom(this);
+      focus.rect = area.toAlignedRect();
+      style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, this);
+    }
+  }
+};
+
 // A source row: its icon, text and count, the current row tinted.
 QPushButton* source_button(const SourceRow& row, QWidget* parent) {
-  auto* button = new QPushButton(parent);
+  auto* button = new SourceRowButton(parent);
   button->setObjectName(qs(row.id));
   button->setFlat(true);
   button->setCursor(Qt::PointingHandCursor);
-  button->setFixedHeight(32);
+  button->setFixedHeight(kSourceRowHeight);
   button->setCheckable(true);
   button->setChecked(row.current);
   auto* layout = new QHBoxLayout(button);
@@ -153,11 +189,6 @@ QPushButton* source_button(const SourceRow& row, QWidget* parent) {
   layout->addWidget(count);
   // A folder's path is shown as it is, never read as markup.
   if (row.tip) uc::attach_tip(button, uc::Tip::titled(*row.tip));
-  const uc::Palette& p = uc::current_palette();
-  button->setStyleSheet(QStringLiteral("QPushButton{border:none;border-radius:6px;margin:0 6px;text-align:left}"
-                                       "QPushButton:checked{background:%1}QPushButton:hover{background:%2}")
-                            .arg(uc::to_qcolor(p.accent_tint).name(QColor::HexArgb),
-                                 uc::to_qcolor(p.hover).name(QColor::HexArgb)));
   return button;
 }
 
@@ -212,6 +243,7 @@ SourcesSidebar::SourcesSidebar(Editor& editor, window::MainWindow* window, QWidg
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   auto* scroll = new QScrollArea(this);
+  scroll_ = scroll;
   scroll->setObjectName(QStringLiteral("sources-scroll"));
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
@@ -219,7 +251,11 @@ SourcesSidebar::SourcesSidebar(Editor& editor, window::MainWindow* window, QWidg
   scroll->viewport()->setBackgroundRole(QPalette::Window);
   sections_ = new QWidget(scroll);
   new QVBoxLayout(sections_);
+  sections_->layout()->setContentsMargins(0, 0, 0, 0);
   scroll->setWidget(sections_);
+  connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { make_rows_near_view(); });
+  connect(scroll->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { make_rows_near_view(); });
+  scroll->viewport()->installEventFilter(this);
   column->addWidget(scroll, 1);
   auto* footer = new TopRuled(this);
   auto* footer_row = new QHBoxLayout(footer);
@@ -245,6 +281,36 @@ uc::button::Button SourcesSidebar::import_button() {
       });
 }
 
+// A block of sidebar rows that makes its row buttons when it first comes
+// near the view; until then it only takes their height. A library's
+// thousands of folders would otherwise each be made, laid out, shown and
+// dropped again at every rebuild.
+class SourcesSidebar::RowBlock : public QWidget {
+ public:
+  using MakeRow = std::function<QPushButton*(const SourceRow&, QWidget*)>;
+  RowBlock(std::vector<SourceRow> rows, MakeRow make, QWidget* parent)
+      : QWidget(parent), rows_(std::move(rows)), make_(std::move(make)) {
+    setFixedHeight(static_cast<int>(rows_.size()) * kSourceRowHeight);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+  }
+  void make_rows() {
+    if (made_) return;
+    made_ = true;
+    for (const SourceRow& row : rows_) {
+      QPushButton* button = make_(row, this);
+      layout()->addWidget(button);
+      if (isVisible()) button->show();
+    }
+  }
+
+ private:
+  std::vector<SourceRow> rows_;
+  MakeRow make_;
+  bool made_ = false;
+};
+
 void SourcesSidebar::sync() {
   // Its texts in the language shown now.
   if (import_->record().label != text_of(LibraryText::ImportPhotos)) import_->apply(import_button());
@@ -263,44 +329,63 @@ void SourcesSidebar::sync() {
   }
   if (key == shown_) return;
   shown_ = std::move(key);
+  const std::size_t rows = model.library_rows.size() + model.folder_rows.size() + model.album_rows.size() +
+                           model.smart_rows.size() + model.keyword_rows.size();
 
-  // Rebuilt as a whole: the rows are few (keywords are cut at 200).
-  QLayout* old = sections_->layout();
-  clear_rows(old);
-  auto* layout = static_cast<QVBoxLayout*>(old);
+  // Rebuilt as a whole, outside the window, and put in as one widget: a row
+  // made inside the window takes its place there on its own (its show, its
+  // repaint, each checked against all its siblings), and each leaving it
+  // walks the window's focus chain; a library has thousands of folders.
+  auto* built = new QWidget;
+  auto* layout = new QVBoxLayout(built);
   layout->setContentsMargins(0, 0, 0, 16);
   layout->setSpacing(0);
-  auto add_rows = [&](const std::vector<SourceRow>& rows) {
-    for (const SourceRow& row : rows) {
-      QPushButton* button = source_button(row, sections_);
-      connect(button, &QPushButton::clicked, this, [this, source = row.source, button] {
-        button->setChecked(true);
-        run(editor_, [source](Editor& e) { set_source(e, source); });
+  // The rows sit in blocks of a few dozen: whenever a widget repaints, the
+  // window compares it with each widget after it under the same parent, and
+  // after each of its parents; among thousands of siblings that grows with
+  // the square of the rows. A large library's blocks make their rows as
+  // they come near the view.
+  constexpr std::size_t kRowsPerBlock = 64;
+  const auto make_row = [this](const SourceRow& row, QWidget* block) {
+    QPushButton* button = source_button(row, block);
+    connect(button, &QPushButton::clicked, this, [this, source = row.source, button] {
+      button->setChecked(true);
+      run(editor_, [source](Editor& e) { set_source(e, source); });
+    });
+    // The fold button comes last, after the count; its click is its own.
+    if (row.folded) {
+      const std::int64_t id = std::get<lib::Source::Folder>(row.source.kind).id;
+      button->layout()->addWidget(ui::widgets::into_widget(
+          ui::widgets::IconButton::make("fold-" + std::to_string(id),
+                                        *row.folded ? "icons/chevron-right.svg" : "icons/chevron-down.svg")
+              .tooltip(text_of(*row.folded ? LibraryText::ShowFoldersInside : LibraryText::HideFoldersInside))
+              .on_click([this, id](QWidget&) { run(editor_, [id](Editor& e) { commands::toggle_folder(e, id); }); }),
+          button));
+    }
+    // Folder and album rows carry their right-click menus.
+    if (row.menu_path)
+      listeners::install_context_menu(button, [this, id = row.id, path = *row.menu_path](QWidget* parent) {
+        return listeners::folder_menu(parent, id, listeners::EditorRef(&editor_), path);
       });
-      // The fold button comes last, after the count; its click is its own.
-      if (row.folded) {
-        const std::int64_t id = std::get<lib::Source::Folder>(row.source.kind).id;
-        button->layout()->addWidget(ui::widgets::into_widget(
-            ui::widgets::IconButton::make("fold-" + std::to_string(id),
-                                          *row.folded ? "icons/chevron-right.svg" : "icons/chevron-down.svg")
-                .tooltip(text_of(*row.folded ? LibraryText::ShowFoldersInside : LibraryText::HideFoldersInside))
-                .on_click([this, id](QWidget&) { run(editor_, [id](Editor& e) { commands::toggle_folder(e, id); }); }),
-            button));
-      }
-      // Folder and album rows carry their right-click menus.
-      if (row.menu_path)
-        listeners::install_context_menu(button, [this, id = row.id, path = *row.menu_path](QWidget* parent) {
-          return listeners::folder_menu(parent, id, listeners::EditorRef(&editor_), path);
-        });
-      else if (row.album)
-        listeners::install_context_menu(button, [this, id = row.id, album = *row.album, name = row.album_name](QWidget* parent) {
-          return listeners::album_menu(parent, id, listeners::EditorRef(&editor_), album, name);
-        });
-      layout->addWidget(button);
+    else if (row.album)
+      listeners::install_context_menu(button, [this, id = row.id, album = *row.album, name = row.album_name](QWidget* parent) {
+        return listeners::album_menu(parent, id, listeners::EditorRef(&editor_), album, name);
+      });
+    return button;
+  };
+  blocks_.clear();
+  auto add_rows = [&](const std::vector<SourceRow>& rows) {
+    for (std::size_t first = 0; first < rows.size(); first += kRowsPerBlock) {
+      const std::size_t end = std::min(rows.size(), first + kRowsPerBlock);
+      auto* block = new RowBlock(std::vector<SourceRow>(rows.begin() + static_cast<std::ptrdiff_t>(first),
+                                                        rows.begin() + static_cast<std::ptrdiff_t>(end)),
+                                 make_row, built);
+      layout->addWidget(block);
+      blocks_.push_back(block);
     }
   };
   auto add_header = [&](LibraryText title, ui::widgets::IconButton add) {
-    auto* header = new QWidget(sections_);
+    auto* header = new QWidget(built);
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 8, 0);
     row->addWidget(heading(title, header), 1);
@@ -308,14 +393,14 @@ void SourcesSidebar::sync() {
     layout->addWidget(header);
   };
   auto add_empty = [&](LibraryText text) {
-    QLabel* label = plain_label(tr_text(text), sections_);
+    QLabel* label = plain_label(tr_text(text), built);
     label->setWordWrap(true);
     label->setContentsMargins(16, 4, 16, 8);
     label->setEnabled(false);
     layout->addWidget(label);
   };
 
-  layout->addWidget(heading(LibraryText::SectionLibrary, sections_));
+  layout->addWidget(heading(LibraryText::SectionLibrary, built));
   add_rows(model.library_rows);
   using ui::widgets::IconButton;
   add_header(LibraryText::Folders, IconButton::make("add-folder", "icons/folder-plus.svg")
@@ -349,10 +434,48 @@ void SourcesSidebar::sync() {
     add_rows(model.smart_rows);
   }
   if (!model.keyword_rows.empty()) {
-    layout->addWidget(heading(LibraryText::Keywords, sections_));
+    layout->addWidget(heading(LibraryText::Keywords, built));
     add_rows(model.keyword_rows);
   }
   layout->addStretch(1);
+  // The old rows go later, not at once: the change that rebuilt them may
+  // come from one of them while it is still inside its own event.
+  if (rows_) {
+    sections_->layout()->removeWidget(rows_);
+    rows_->hide();
+    rows_->setParent(nullptr);
+    rows_->deleteLater();
+  }
+  rows_ = built;
+  sections_->layout()->addWidget(rows_);
+  // Laid out at its size before it shows, so that where the blocks lie, and
+  // so which of them are near the view, is known at once.
+  rows_->ensurePolished();
+  rows_->resize(sections_->width(), std::max(rows_->sizeHint().height(), sections_->height()));
+  window::show_in_one_repaint(rows_, [this, all = rows <= kRowsMadeAtOnce] {
+    if (all)
+      for (RowBlock* block : blocks_) block->make_rows();
+    rows_->show();
+    make_rows_near_view();
+  });
+}
+
+void SourcesSidebar::make_rows_near_view() {
+  if (blocks_.empty()) return;
+  // The view and three of its heights on either side, so that scrolling and
+  // moving the focus row by row find rows already made.
+  const int top = scroll_->verticalScrollBar()->value();
+  const int height = std::max(scroll_->viewport()->height(), kSourceRowHeight);
+  const int from = top - 3 * height, to = top + 4 * height;
+  for (RowBlock* block : blocks_) {
+    const int y = block->mapTo(sections_, QPoint(0, 0)).y();
+    if (y + block->height() >= from && y <= to) block->make_rows();
+  }
+}
+
+bool SourcesSidebar::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == scroll_->viewport() && event->type() == QEvent::Resize) make_rows_near_view();
+  return QWidget::eventFilter(watched, event);
 }
 
 // --- Info panel -------------------------------------------------------------------------

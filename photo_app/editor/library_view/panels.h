@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+class QScrollArea;
+
 #include <string>
 #include <vector>
 
@@ -38,11 +40,19 @@ class SourcesSidebar : public QWidget {
   SourcesSidebar(Editor& editor, window::MainWindow* window, QWidget* parent);
   void sync();
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  class RowBlock;
   ui::components::button::Button import_button();
+  void make_rows_near_view();
   Editor& editor_;
   window::MainWindow* window_;
+  QScrollArea* scroll_ = nullptr;
   QWidget* sections_ = nullptr;
+  QWidget* rows_ = nullptr;  // the rows now shown, inside sections_
+  std::vector<RowBlock*> blocks_;  // of rows_, top to bottom
   ui::components::button::ButtonWidget* import_ = nullptr;
   std::string shown_;  // what the rows were built from
 };

@@ -208,7 +208,7 @@ void MainWindow::sync() {
 
   auto* pages = static_cast<QStackedLayout*>(body_->layout());
   QWidget* page = library_open ? workspace_body_ : start_page_;
-  if (pages->currentWidget() != page) pages->setCurrentWidget(page);
+  if (pages->currentWidget() != page) show_in_one_repaint(page, [&] { pages->setCurrentWidget(page); });
   place_learn_column(library_open);
 
   if (model.window_title != shown_title_) {
@@ -292,6 +292,21 @@ bool update_main_window(const QPointer<MainWindow>& window, const std::function<
   if (!window) return false;
   MainWindow* live = window.data();
   return update_editor(live->editor_handle(), [live, &body](Editor& e) { body(e, *live); });
+}
+
+void show_in_one_repaint(QWidget* widget, const std::function<void()>& show) {
+  // The repaints that showing asks for arrive as posted events; they find
+  // the widget's updates off, and the queued call after them turns them on,
+  // which repaints the widget as a whole.
+  const bool was_enabled = widget->updatesEnabled();
+  widget->setUpdatesEnabled(false);
+  show();
+  if (!was_enabled) return;
+  QMetaObject::invokeMethod(
+      widget, [target = QPointer<QWidget>(widget)] {
+        if (target) target->setUpdatesEnabled(true);
+      },
+      Qt::QueuedConnection);
 }
 
 }  // namespace photo_app::editor::window

@@ -188,4 +188,10 @@ MainWindow* show_main_window(MainWindowSetup setup, std::optional<commands::Wind
 // tools, which hold the window only weakly.
 bool update_main_window(const QPointer<MainWindow>& window, const std::function<void(Editor&, MainWindow&)>& body);
 
+// Runs `show`, which makes `widget`'s hidden contents visible, and repaints
+// the widget once afterwards. Each widget that shows asks for a repaint of its
+// own, and each such repaint is compared with every widget beside it: for a
+// panel of thousands of rows, that alone took over a second.
+void show_in_one_repaint(QWidget* widget, const std::function<void()>& show);
+
 }  // namespace photo_app::editor::window

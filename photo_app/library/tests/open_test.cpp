@@ -159,6 +159,24 @@ TEST_F(OpenTest, RemovedPhotosArePurgedWithTheirPreviews) {
   EXPECT_EQ(scalar(c.db(), "SELECT group_concat(thumb, '|') FROM photos WHERE id >= 5 ORDER BY id"), "||fedcba987654");
 }
 
+// With no photo marked removed, the keywords that no photo carries still go
+// and copies keep their originals.
+TEST_F(OpenTest, KeywordsNoPhotoCarriesGoWhenNoPhotoIsRemoved) {
+  {
+    Catalog c = open_ok();
+    exec(c.db(),
+         "INSERT INTO folders (id, path, name) VALUES (1, '/p', 'p');"
+         "INSERT INTO photos (id, folder, path, file_name) VALUES (1, 1, '/p/a', 'a'), (2, 1, '/p/a', 'a');"
+         "UPDATE photos SET copy_of = 1 WHERE id = 2;"
+         "INSERT INTO keywords (id, name) VALUES (1, 'unused'), (2, 'kept');"
+         "INSERT INTO photo_keywords VALUES (1, 2);");
+  }
+  Catalog c = open_ok();
+  EXPECT_EQ(scalar(c.db(), "SELECT group_concat(id) FROM photos ORDER BY id"), "1,2");
+  EXPECT_EQ(scalar(c.db(), "SELECT copy_of FROM photos WHERE id = 2"), "1");
+  EXPECT_EQ(scalar(c.db(), "SELECT group_concat(name) FROM keywords"), "kept");
+}
+
 TEST_F(OpenTest, ADamagedCatalogIsReportedAsDamage) {
   struct Case {
     const char* what;

@@ -5,10 +5,13 @@
 
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include "photo_app/editor/dialogs/sheet_dialog.h"
 #include "photo_app/editor/edit_operations.h"
+#include "photo_app/editor/library_view/panel_models.h"
 #include "photo_app/editor/library_view/workspace_body.h"
 #include "photo_app/editor/listeners/sheet_rows.h"
 #include "photo_app/editor/update.h"
@@ -230,6 +233,78 @@ TEST_F(SidebarTest, AFolderRowsTipIsItsPathAsText) {
   const std::optional<uc::Tip> tip = uc::attached_tip(row);
   ASSERT_TRUE(tip);
   EXPECT_EQ(tip->title, inner.string());
+}
+
+// A library of many folders: every row is there when scrolled to, the rows
+// following one another in the list's order, 32 px apart. A row far down,
+// chosen, becomes the current source and is drawn tinted where it was, the
+// sidebar scrolled as before; the row that was current is drawn plain.
+TEST_F(SidebarTest, ManyFolderRowsStackInOrderAndAFarOneIsChosenInPlace) {
+  for (int i = 0; i < 700; ++i) {
+    lib::NewPhoto photo;
+    photo.path = (dir.path() / "many" / ("f" + std::to_string(1000 + i)) / "p.png").string();
+    photo.width = 10;
+    photo.height = 10;
+    photo.meta.settings = settings::default_settings();
+    ASSERT_TRUE(lib::insert_photo(lib().catalog, photo).ok());
+  }
+  update_editor(window->editor_handle(), [](Editor& e) {
+    reload_library(*e.library);
+    e.notify();
+  });
+  settle();
+  const SidebarModel model = sidebar_model(lib(), editor().folder_toggles, false);
+  ASSERT_GT(model.folder_rows.size(), 700u);
+  auto* scroll = find<QScrollArea>("sources-scroll");
+  ASSERT_NE(scroll, nullptr);
+  QScrollBar* bar = scroll->verticalScrollBar();
+  QWidget* first = find(model.folder_rows.front().id.c_str());
+  ASSERT_NE(first, nullptr);
+  const int top = first->mapTo(scroll->widget(), QPoint(0, 0)).y();
+  for (std::size_t i = 0; i < model.folder_rows.size(); ++i) {
+    const SourceRow& row = model.folder_rows[i];
+    SCOPED_TRACE(row.id);
+    const int y = top + 32 * static_cast<int>(i);
+    if (y < bar->value() || y + 32 > bar->value() + scroll->viewport()->height()) {
+      bar->setValue(y);
+      settle();
+    }
+    QWidget* button = find(row.id.c_str());
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isVisibleTo(window.get()));
+    EXPECT_EQ(button->mapTo(scroll->widget(), QPoint(0, 0)).y(), y);
+  }
+  bar->setValue(0);
+  settle();
+
+  const SourceRow& far = model.folder_rows[680];
+  const std::int64_t folder = std::get<lib::Source::Folder>(far.source.kind).id;
+  bar->setValue(top + 32 * 680 - 100);
+  settle();
+  const int scrolled = bar->value();
+  ASSERT_GT(scrolled, 0);
+  QTest::mouseClick(find<QPushButton>(far.id.c_str()), Qt::LeftButton);
+  settle();
+  ASSERT_TRUE(std::holds_alternative<lib::Source::Folder>(lib().source.kind));
+  EXPECT_EQ(std::get<lib::Source::Folder>(lib().source.kind).id, folder);
+  EXPECT_EQ(scroll->verticalScrollBar()->value(), scrolled);
+
+  // Right of the count, inside the row's 6 px margin its tint, outside it
+  // the sidebar.
+  auto tinted = [&](const char* id) {
+    QWidget* row = find(id);
+    const QImage image = window->grab().toImage();
+    const QPoint at = row->mapTo(window.get(), QPoint(row->width(), 16));
+    return image.pixelColor(at - QPoint(9, 0)) != image.pixelColor(at - QPoint(3, 0));
+  };
+  auto* chosen = find<QPushButton>(far.id.c_str());
+  ASSERT_NE(chosen, nullptr);
+  EXPECT_TRUE(chosen->isChecked());
+  EXPECT_TRUE(tinted(far.id.c_str()));
+  scroll->verticalScrollBar()->setValue(0);
+  settle();
+  EXPECT_FALSE(find<QPushButton>("all")->isChecked());
+  EXPECT_FALSE(tinted("all"));
 }
 
 }  // namespace
