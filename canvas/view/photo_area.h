@@ -72,6 +72,8 @@ class PhotoArea : public QWidget, public CanvasHost {
   PhotoAreaDelegate* delegate_;
   PhotoAreaModel model_;
   FrameTiles frame_;
+  // What the composite shows of the last frame (its hidden fallbacks left out).
+  FrameTiles shown_;
   // The last frame's tiles in device pixels, drawn again each frame only
   // where its tiles changed, and the background and ratio it was drawn with.
   QImage composite_;
