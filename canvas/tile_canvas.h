@@ -199,7 +199,8 @@ class TileCanvas {
   uint64_t current_rotation_bits() const { return rotation_bits(camera_.view.rotation); }
   std::optional<TileRange> content_tile_range(int32_t level) const;
   void schedule_tiles(int32_t level, const std::optional<TileRange>& range, const std::vector<TileKey>& visible);
-  void request_tile(const TileKey& key);
+  // Starts the job for a key: inline without a pool, else added to `jobs`.
+  void request_tile(const TileKey& key, std::vector<CanvasPool::Job>& jobs);
   // The tiles to draw; `fallbacks` is set to how many come from other levels.
   std::vector<DrawnTile> draw_list(int32_t level, bool complete, const std::vector<TileKey>& visible,
                                    std::size_t& fallbacks);
