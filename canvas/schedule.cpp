@@ -1,7 +1,6 @@
 // Tile scheduling: which tiles the canvas wants this frame, which jobs to
 // cancel, and the jobs that render the missing tiles.
 
-
 #include "canvas/numeric.h"
 #include "canvas/tile_canvas.h"
 
@@ -40,10 +39,6 @@ void add_rows(std::vector<TileKey>& list, const TileRange& range, uint64_t bits,
     }
   }
 }
-
-}  // namespace
-
-namespace {
 
 bool holds(const TileRange& range, const TileKey& key) {
   return key.column >= range.x0 && key.column <= range.x1 && key.row >= range.y0 && key.row <= range.y1;

@@ -267,7 +267,7 @@ void PhotoArea::paintEvent(QPaintEvent* event) {
 
   QPainter p(this);
   // The tiles are drawn into a picture of the area in device pixels (in
-  // bands on several threads when large), then shown 1:1. The picture keeps
+  // pieces on several threads when large), then shown 1:1. The picture keeps
   // the last frame: only the places where the tiles changed are drawn again,
   // and those outside this paint's region are asked for next.
   const float ratio = device_ratio();

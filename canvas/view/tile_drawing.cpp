@@ -83,7 +83,8 @@ void draw_frame_within(QImage& target, const FrameTiles& frame, QColor backgroun
   const qint64 piece_area = std::max(total / 16, kSmallestPiece);
   std::vector<QRect> pieces;
   for (const QRect& r : area) {
-    const int strips = total < kBandedPixels ? 1 : int(std::clamp<qint64>(qint64(r.width()) * r.height() / piece_area, 1, r.height()));
+    const qint64 size = qint64(r.width()) * r.height();
+    const int strips = total < kBandedPixels ? 1 : int(std::clamp<qint64>(size / piece_area, 1, r.height()));
     for (int s = 0; s < strips; ++s) {
       const int y0 = r.top() + r.height() * s / strips, y1 = r.top() + r.height() * (s + 1) / strips;
       pieces.emplace_back(QPoint(r.left(), y0), QPoint(r.right(), y1 - 1));
