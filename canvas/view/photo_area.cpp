@@ -297,7 +297,8 @@ void PhotoArea::paintEvent(QPaintEvent* event) {
     drawn_again += QRect(QPoint(int(std::floor(r.left() / ratio)), int(std::floor(r.top() / ratio))),
                          QPoint(int(std::ceil((r.right() + 1) / ratio)) - 1, int(std::ceil((r.bottom() + 1) / ratio)) - 1));
   const QRegion outside = drawn_again.subtracted(event->region());
-  if (!outside.isEmpty()) update(outside);
+  frame_shown_ = outside.isEmpty();
+  if (!frame_shown_) update(outside);
   p.setClipRect(rect());
   QtOverlayPainter overlay(p);
   paint_overlays(model_.overlays, canvas_.view(), {0, 0}, dark_, float(window()->windowOpacity()), overlay);
