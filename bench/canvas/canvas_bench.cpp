@@ -232,6 +232,16 @@ void BM_DrawArrivedTiles4K(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawArrivedTiles4K)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// Finding the places of that batch: the frame before it and the frame with it.
+void BM_ChangedPlacesOfArrivedTiles4K(benchmark::State& state) {
+  ArrivedBatch b;
+  pc::FrameTiles after = b.frame;
+  const auto fresh = std::make_shared<const pc::RgbaImage>(*b.frame.tiles[0].image);
+  for (int k = 0; k < 12; ++k) after.tiles[k * 37 % after.tiles.size()].image = fresh;
+  for (auto _ : state) benchmark::DoNotOptimize(pc::view::changed_places(b.frame, after, 1.0));
+}
+BENCHMARK(BM_ChangedPlacesOfArrivedTiles4K)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 // --- File in, file out ----------------------------------------------------------
 
 bool write_ppm(const std::string& path, const uint8_t* bgra, uint32_t w, uint32_t h, std::size_t stride) {

@@ -143,6 +143,19 @@ FrameTiles shown_tiles(const FrameTiles& frame, qreal device_ratio, const QRect&
 }
 
 QRegion changed_places(const FrameTiles& before, const FrameTiles& after, qreal device_ratio) {
+  // While tiles arrive, frames mostly list the same places in the same order,
+  // some with new pictures: then only those places changed (a picture is
+  // drawn at one place of a list, and each place holds one tile).
+  if (before.tiles.size() == after.tiles.size()) {
+    QRegion changed;
+    bool same_places = true;
+    for (std::size_t i = 0; i < after.tiles.size() && same_places; ++i) {
+      same_places = before.tiles[i].rect == after.tiles[i].rect;
+      if (same_places && before.tiles[i].image != after.tiles[i].image)
+        changed += device_rect(after.tiles[i].rect, device_ratio);
+    }
+    if (same_places) return changed;
+  }
   std::unordered_map<Placed, std::size_t, PlacedHash> earlier;
   earlier.reserve(before.tiles.size());
   for (std::size_t i = 0; i < before.tiles.size(); ++i) earlier.emplace(placed(before.tiles[i]), i);

@@ -137,5 +137,30 @@ TEST(TileDrawing, FallbacksHiddenUnderTheLevelsTilesAreLeftOut) {
   }
 }
 
+// The places whose drawing differs between two frames, in device pixels.
+TEST(TileDrawing, ChangedPlacesAreWhereTheDrawingDiffers) {
+  const TileImage a = detailed_tile(1), b = detailed_tile(2), c = detailed_tile(3), d = detailed_tile(4);
+  const Rect p{0, 0, 100, 100}, q{100, 0, 200, 100}, r{0, 100, 100, 200};
+  auto frame = [](std::vector<DrawnTile> tiles) {
+    FrameTiles f;
+    f.tiles = std::move(tiles);
+    return f;
+  };
+  struct Case {
+    const char* what;
+    FrameTiles before, after;
+    QRegion want;
+  };
+  const std::vector<Case> cases = {
+      {"the same list", frame({{p, a}, {q, b}}), frame({{p, a}, {q, b}}), QRegion()},
+      {"a new picture at one place", frame({{p, a}, {q, b}, {r, c}}), frame({{p, a}, {q, d}, {r, c}}),
+       QRegion(0, 0, 200, 100).subtracted(QRegion(0, 0, 100, 100))},
+      {"a tile more", frame({{p, a}}), frame({{p, a}, {q, b}}), QRegion(100, 0, 100, 100)},
+      {"a tile less", frame({{p, a}, {r, c}}), frame({{r, c}}), QRegion(0, 0, 100, 100)},
+      {"a picture moved to another place", frame({{p, a}, {q, b}}), frame({{p, b}, {q, a}}), QRegion(0, 0, 200, 100)},
+  };
+  for (const Case& k : cases) EXPECT_EQ(changed_places(k.before, k.after, 1.0), k.want) << k.what;
+}
+
 }  // namespace
 }  // namespace canvas::view
