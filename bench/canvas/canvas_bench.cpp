@@ -242,6 +242,22 @@ void BM_ChangedPlacesOfArrivedTiles4K(benchmark::State& state) {
 }
 BENCHMARK(BM_ChangedPlacesOfArrivedTiles4K)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// The same frame while incomplete: 96 coarser tiles of the last picture under
+// the level's own, which hide them.
+void BM_ShownTilesOfAnIncompleteFrame4K(benchmark::State& state) {
+  ArrivedBatch b;
+  pc::FrameTiles frame;
+  const double s = 0.524 * 512;
+  for (int r = 0; r < 8; ++r)
+    for (int c = 0; c < 12; ++c)
+      frame.tiles.push_back({{std::round(c * s), std::round(r * s), std::round((c + 1) * s), std::round((r + 1) * s)},
+                             b.frame.tiles[0].image});
+  frame.fallbacks = frame.tiles.size();
+  frame.tiles.insert(frame.tiles.end(), b.frame.tiles.begin(), b.frame.tiles.end());
+  for (auto _ : state) benchmark::DoNotOptimize(pc::view::shown_tiles(frame, 1.0, b.composite.rect()));
+}
+BENCHMARK(BM_ShownTilesOfAnIncompleteFrame4K)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 // --- File in, file out ----------------------------------------------------------
 
 bool write_ppm(const std::string& path, const uint8_t* bgra, uint32_t w, uint32_t h, std::size_t stride) {

@@ -125,16 +125,24 @@ FrameTiles shown_tiles(const FrameTiles& frame, qreal device_ratio, const QRect&
     const Rect& r = frame.tiles[i].rect;
     own.emplace_back(QPoint(pixel(r.x0), pixel(r.y0)), QPoint(pixel(r.x1) - 1, pixel(r.y1) - 1));
   }
-  std::sort(own.begin(), own.end(), [](const QRect& a, const QRect& b) {
-    return a.top() != b.top() ? a.top() < b.top() : a.left() < b.left();
-  });
+  // The level's tiles never overlap: when their areas add up to that of
+  // their bounding rectangle, they fill it (the usual case).
+  QRect bounds;
+  qint64 filled = 0;
+  for (const QRect& r : own) bounds |= r, filled += qint64(r.width()) * r.height();
+  const bool whole = filled == qint64(bounds.width()) * bounds.height();
   QRegion covered;
-  for (const QRect& r : own) covered += r;
+  if (!whole) {
+    std::sort(own.begin(), own.end(), [](const QRect& a, const QRect& b) {
+      return a.top() != b.top() ? a.top() < b.top() : a.left() < b.left();
+    });
+    for (const QRect& r : own) covered += r;
+  }
   FrameTiles shown{{}, frame.element_bounds, frame.level, frame.complete, 0};
   shown.tiles.reserve(frame.tiles.size());
   for (std::size_t i = 0; i < fallbacks; ++i) {
     const QRect r = device_rect(frame.tiles[i].rect, device_ratio) & area;
-    if (r.isEmpty() || QRegion(r).subtracted(covered).isEmpty()) continue;
+    if (r.isEmpty() || (whole ? bounds.contains(r) : QRegion(r).subtracted(covered).isEmpty())) continue;
     shown.tiles.push_back(frame.tiles[i]);
     ++shown.fallbacks;
   }

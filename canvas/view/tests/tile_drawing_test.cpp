@@ -134,6 +134,17 @@ TEST(TileDrawing, FallbacksHiddenUnderTheLevelsTilesAreLeftOut) {
     const QRect area(QPoint(0, 0), device);
     EXPECT_TRUE(changed_places(shown_tiles(own, ratio, area), shown_tiles(hidden_only, ratio, area), ratio).isEmpty());
     EXPECT_FALSE(changed_places(own, hidden_only, ratio).isEmpty());
+
+    // Without the gap the second fallback is hidden too.
+    FrameTiles full = frame;
+    full.tiles.push_back({Rect{150, 100, 225, 200}, detailed_tile(30)});
+    const FrameTiles shown_full = shown_tiles(full, ratio, area);
+    ASSERT_EQ(shown_full.fallbacks, 1u);
+    EXPECT_EQ(shown_full.tiles[0].image, frame.tiles[2].image);
+    QImage all_full(device, QImage::Format_RGB32), fewer_full(device, QImage::Format_RGB32);
+    draw_frame(all_full, full, QColor(20, 20, 24), ratio);
+    draw_frame(fewer_full, shown_full, QColor(20, 20, 24), ratio);
+    EXPECT_EQ(all_full, fewer_full);
   }
 }
 
