@@ -139,12 +139,14 @@ FrameTiles TileCanvas::prepare_frame(float window_scale_factor) {
   }
 
   schedule_tiles(level, range, visible);
-  FrameTiles frame{draw_list(level, complete, visible), element_bounds_, level, complete};
+  FrameTiles frame{{}, element_bounds_, level, complete};
+  frame.tiles = draw_list(level, complete, visible, frame.fallbacks);
   released_images_.clear();
   return frame;
 }
 
-std::vector<DrawnTile> TileCanvas::draw_list(int32_t level, bool complete, const std::vector<TileKey>& visible) {
+std::vector<DrawnTile> TileCanvas::draw_list(int32_t level, bool complete, const std::vector<TileKey>& visible,
+                                             std::size_t& fallbacks) {
   std::vector<DrawnTile> tiles;
   if (!complete) {
     const uint64_t bits = current_rotation_bits();
@@ -171,6 +173,7 @@ std::vector<DrawnTile> TileCanvas::draw_list(int32_t level, bool complete, const
         tiles.push_back({rect, c.tile->image});
     }
   }
+  fallbacks = tiles.size();
   for (const TileKey& key : visible) {
     use_clock_ += 1;
     const auto it = cache_.find(key);

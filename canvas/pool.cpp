@@ -45,6 +45,17 @@ void CanvasPool::spawn(Job job) {
   ready_.notify_one();
 }
 
+void CanvasPool::spawn_all(std::vector<Job> jobs) {
+  if (jobs.empty()) return;
+  {
+    std::lock_guard guard(lock_);
+    for (Job& job : jobs) jobs_.push_back(std::move(job));
+  }
+  if (jobs.size() >= threads_.size()) ready_.notify_all();
+  else
+    for (std::size_t i = 0; i < jobs.size(); ++i) ready_.notify_one();
+}
+
 void CanvasPool::work(std::size_t index) {
   shell::set_thread_name("render-" + std::to_string(index));
   for (;;) {

@@ -31,6 +31,8 @@ class CanvasPool {
   std::size_t thread_count() const { return threads_.size(); }
   // Queues a job; an idle worker takes it. Never waits for the job.
   void spawn(Job job);
+  // Queues the jobs in their order at once, waking as many workers.
+  void spawn_all(std::vector<Job> jobs);
 
  private:
   void work(std::size_t index);

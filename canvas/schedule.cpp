@@ -1,8 +1,6 @@
 // Tile scheduling: which tiles the canvas wants this frame, which jobs to
 // cancel, and the jobs that render the missing tiles.
 
-#include <unordered_set>
-
 #include "canvas/numeric.h"
 #include "canvas/tile_canvas.h"
 
@@ -42,12 +40,20 @@ void add_rows(std::vector<TileKey>& list, const TileRange& range, uint64_t bits,
   }
 }
 
+bool holds(const TileRange& range, const TileKey& key) {
+  return key.column >= range.x0 && key.column <= range.x1 && key.row >= range.y0 && key.row <= range.y1;
+}
+
 }  // namespace
 
 void TileCanvas::schedule_tiles(int32_t level, const std::optional<TileRange>& range,
                                 const std::vector<TileKey>& visible) {
   const uint64_t bits = current_rotation_bits();
   std::vector<TileKey> wanted = visible;
+  // The wanted tiles of the level lie in `around`: the visible range, or the
+  // ring one tile wider when it is listed (it holds the visible range, both
+  // lying inside the content's tiles); those of the coarser level in `coarser`.
+  std::optional<TileRange> around = range;
   if (range) {
     TileRange ring{saturating_add(range->x0, -1), saturating_add(range->x1, 1), saturating_add(range->y0, -1),
                    saturating_add(range->y1, 1)};
@@ -55,15 +61,24 @@ void TileCanvas::schedule_tiles(int32_t level, const std::optional<TileRange>& r
       ring.x0 = std::max(ring.x0, content->x0), ring.y0 = std::max(ring.y0, content->y0);
       ring.x1 = std::min(ring.x1, content->x1), ring.y1 = std::min(ring.y1, content->y1);
     }
-    if (ring.count() <= kMaxTilesPerLevel) add_rows(wanted, ring, bits, level, range);
+    if (ring.count() <= kMaxTilesPerLevel) {
+      add_rows(wanted, ring, bits, level, range);
+      around = ring;
+    }
   }
+  std::optional<TileRange> coarser;
   if (level >= kMinLevel + 1) {
-    if (const auto coarser = visible_tile_range(level - 1)) add_rows(wanted, *coarser, bits, level - 1);
+    coarser = visible_tile_range(level - 1);
+    if (coarser) add_rows(wanted, *coarser, bits, level - 1);
   }
+  auto is_wanted = [&](const TileKey& key) {
+    if (key.rotation_bits != bits) return false;
+    if (key.level == level) return around && holds(*around, key);
+    return key.level == level - 1 && coarser && holds(*coarser, key);
+  };
 
-  const std::unordered_set<TileKey, TileKeyHash> wanted_set(wanted.begin(), wanted.end());
   for (auto it = pending_.begin(); it != pending_.end();) {
-    if (it->second.generation == generation_ && wanted_set.count(it->first)) {
+    if (it->second.generation == generation_ && is_wanted(it->first)) {
       ++it;
       continue;
     }
@@ -71,6 +86,7 @@ void TileCanvas::schedule_tiles(int32_t level, const std::optional<TileRange>& r
     it = pending_.erase(it);
   }
 
+  std::vector<CanvasPool::Job> jobs;
   for (const TileKey& key : wanted) {
     if (const auto cached = cache_.find(key); cached != cache_.end() && cached->second.generation == generation_) {
       cached->second.last_used = ++use_clock_;
@@ -78,17 +94,19 @@ void TileCanvas::schedule_tiles(int32_t level, const std::optional<TileRange>& r
     }
     if (pending_.count(key)) continue;
     if (pending_.size() >= max_in_flight_) break;
-    request_tile(key);
+    request_tile(key, jobs);
   }
+  // Spawned together: the workers are woken once for the frame's requests.
+  if (pool_) pool_->spawn_all(std::move(jobs));
 }
 
-void TileCanvas::request_tile(const TileKey& key) {
+void TileCanvas::request_tile(const TileKey& key, std::vector<CanvasPool::Job>& jobs) {
   const uint64_t request_id = ++request_counter_;
   auto cancel = std::make_shared<std::atomic<bool>>(false);
   pending_.emplace(key, PendingTile{cancel, request_id, generation_});
   TileJob job{std::move(cancel), source_, finished_tx_,
               TileRequest{tile_transform(key, tile_size_), key, generation_, tile_size_}, request_id};
-  if (pool_) pool_->spawn([job = std::move(job)] { run_tile_job(job); });
+  if (pool_) jobs.push_back([job = std::move(job)] { run_tile_job(job); });
   else run_tile_job(job);
 }
 

@@ -85,6 +85,9 @@ struct FrameTiles {
   BoundsCell element_bounds;
   int32_t level = 0;
   bool complete = false;  // every visible tile of `level` is cached and current
+  // How many of the first tiles are fallbacks of other levels; the rest are
+  // the level's own, side by side and never overlapping.
+  std::size_t fallbacks = 0;
 };
 
 inline constexpr uint64_t kCacheBudget = 536870912;  // 512 MiB
@@ -196,8 +199,11 @@ class TileCanvas {
   uint64_t current_rotation_bits() const { return rotation_bits(camera_.view.rotation); }
   std::optional<TileRange> content_tile_range(int32_t level) const;
   void schedule_tiles(int32_t level, const std::optional<TileRange>& range, const std::vector<TileKey>& visible);
-  void request_tile(const TileKey& key);
-  std::vector<DrawnTile> draw_list(int32_t level, bool complete, const std::vector<TileKey>& visible);
+  // Starts the job for a key: inline without a pool, else added to `jobs`.
+  void request_tile(const TileKey& key, std::vector<CanvasPool::Job>& jobs);
+  // The tiles to draw; `fallbacks` is set to how many come from other levels.
+  std::vector<DrawnTile> draw_list(int32_t level, bool complete, const std::vector<TileKey>& visible,
+                                   std::size_t& fallbacks);
   // Takes in every finished tile waiting; true when there was one.
   bool drain_channel();
 

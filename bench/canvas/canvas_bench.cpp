@@ -2,8 +2,9 @@
 // to a complete 3840 x 2160 frame from an empty and from a full cache, one
 // frame's preparation with 2,048 cached tiles under an incomplete level, the
 // 2560 px preview of the generated 24-megapixel photo with its 8-bit picture
-// and histogram, and a settings change through that preview to a frame whose
-// visible tiles are all the new picture's (not painted; bench/panels paints).
+// and histogram, a settings change through that preview to a frame whose
+// visible tiles are all the new picture's (not painted; bench/panels paints),
+// and the drawing of one batch of arrived tiles into a 4K photo area.
 //
 // `canvas_bench --write-preview PATH` writes the 2560 px preview as a PPM and
 // `canvas_bench --view-file IN OUT` makes the fitted 3840 x 2160 view of a
@@ -15,6 +16,7 @@
 #include <tbb/task_arena.h>
 
 #include <QImage>
+#include <QRegion>
 
 #include <atomic>
 #include <chrono>
@@ -200,6 +202,61 @@ void BM_SettingsRender2560AndTiles4K(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SettingsRender2560AndTiles4K)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// --- Painting arrived tiles ----------------------------------------------------
+
+// The fitted 24 MP photo's frame over a 3840 x 2160 area (level 0 tiles shown
+// about 134 px wide) and the device pixels of a batch of twelve arrived tiles,
+// as a slider step paints them once per batch.
+struct ArrivedBatch {
+  ArrivedBatch() {
+    pc::RgbaImage image{pc::PixelBytes(256 * 256 * 4), 256, 256};
+    for (std::size_t i = 0; i < image.pixels.size(); ++i) image.pixels[i] = uint8_t(i * 7 + i / 1024);
+    const auto tile = std::make_shared<const pc::RgbaImage>(std::move(image));
+    const double s = 0.524 * 256;
+    for (int r = 0; r < 17; ++r)
+      for (int c = 0; c < 29; ++c)
+        frame.tiles.push_back({{std::round(c * s - 60), std::round(r * s - 20), std::round((c + 1) * s - 60),
+                                std::round((r + 1) * s - 20)},
+                               tile});
+    for (int k = 0; k < 12; ++k) batch += pc::view::device_rect(frame.tiles[k * 37 % frame.tiles.size()].rect, 1.0);
+  }
+  pc::FrameTiles frame;
+  QRegion batch;
+  QImage composite{int(kViewWidth), int(kViewHeight), QImage::Format_RGB32};
+};
+
+void BM_DrawArrivedTiles4K(benchmark::State& state) {
+  ArrivedBatch b;
+  for (auto _ : state) pc::view::draw_frame_within(b.composite, b.frame, QColor(30, 30, 34), 1.0, b.batch);
+}
+BENCHMARK(BM_DrawArrivedTiles4K)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Finding the places of that batch: the frame before it and the frame with it.
+void BM_ChangedPlacesOfArrivedTiles4K(benchmark::State& state) {
+  ArrivedBatch b;
+  pc::FrameTiles after = b.frame;
+  const auto fresh = std::make_shared<const pc::RgbaImage>(*b.frame.tiles[0].image);
+  for (int k = 0; k < 12; ++k) after.tiles[k * 37 % after.tiles.size()].image = fresh;
+  for (auto _ : state) benchmark::DoNotOptimize(pc::view::changed_places(b.frame, after, 1.0));
+}
+BENCHMARK(BM_ChangedPlacesOfArrivedTiles4K)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The same frame while incomplete: 96 coarser tiles of the last picture under
+// the level's own, which hide them.
+void BM_ShownTilesOfAnIncompleteFrame4K(benchmark::State& state) {
+  ArrivedBatch b;
+  pc::FrameTiles frame;
+  const double s = 0.524 * 512;
+  for (int r = 0; r < 8; ++r)
+    for (int c = 0; c < 12; ++c)
+      frame.tiles.push_back({{std::round(c * s), std::round(r * s), std::round((c + 1) * s), std::round((r + 1) * s)},
+                             b.frame.tiles[0].image});
+  frame.fallbacks = frame.tiles.size();
+  frame.tiles.insert(frame.tiles.end(), b.frame.tiles.begin(), b.frame.tiles.end());
+  for (auto _ : state) benchmark::DoNotOptimize(pc::view::shown_tiles(frame, 1.0, b.composite.rect()));
+}
+BENCHMARK(BM_ShownTilesOfAnIncompleteFrame4K)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // --- File in, file out ----------------------------------------------------------
 

@@ -267,8 +267,11 @@ struct PaintedSession {
     });
     const auto start = std::chrono::steady_clock::now();
     ed::commands::develop_slider(*editor, "contrast", "Contrast", value, photo_app::settings::develop_setter("contrast"));
-    // Until a paint of the new picture found every visible tile of it.
-    run_events_until([&] { return paints_before && counter->paints > *paints_before && area->last_frame().complete; });
+    // Until a paint of the new picture found every visible tile of it and
+    // showed every place it drew (none left for the next paint).
+    run_events_until([&] {
+      return paints_before && counter->paints > *paints_before && area->last_frame().complete && area->frame_shown();
+    });
     const auto end = std::chrono::steady_clock::now();
     QObject::disconnect(watch);
     paints_per_step = counter->paints - *paints_before;

@@ -2,12 +2,15 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "canvas/pool.h"
 
@@ -47,6 +50,40 @@ TEST(CanvasPool, WorkersAreNamedAndRunEveryJob) {
   for (const std::string& name : names) EXPECT_TRUE(name.rfind("render-", 0) == 0 && name.size() == 8) << name;
   EXPECT_LE(names.size(), 6u);
   EXPECT_GE(names.size(), 2u);
+}
+
+TEST(CanvasPool, JobsSpawnedTogetherRunInTheirOrder) {
+  for (const std::size_t threads : {1u, 6u}) {
+    CanvasPool pool(threads);
+    std::mutex lock;
+    std::vector<int> order;
+    std::vector<CanvasPool::Job> jobs;
+    for (int i = 0; i < 40; ++i)
+      jobs.push_back([&, i] {
+        std::lock_guard guard(lock);
+        order.push_back(i);
+      });
+    pool.spawn_all(std::move(jobs));
+    pool.spawn_all({});
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+      {
+        std::lock_guard guard(lock);
+        if (order.size() == 40 || std::chrono::steady_clock::now() > end) break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::lock_guard guard(lock);
+    ASSERT_EQ(order.size(), 40u) << threads;
+    // One worker takes them one after another; several take them in order
+    // but may finish them out of it.
+    if (threads == 1) {
+      for (int i = 0; i < 40; ++i) EXPECT_EQ(order[i], i);
+    } else {
+      std::sort(order.begin(), order.end());
+      for (int i = 0; i < 40; ++i) EXPECT_EQ(order[i], i);
+    }
+  }
 }
 
 TEST(CanvasPool, TheProcessPoolIsBuiltOnce) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <thread>
 
 #include "canvas/tests/fake_host.h"
 #include "canvas/tile_canvas.h"
@@ -83,6 +84,43 @@ TEST(TileScheduling, PanningKeepsWantedJobsAndCancelsTheRest) {
     EXPECT_EQ(!flag->load(), kept) << key.column << "," << key.row;
     EXPECT_EQ(f.canvas.pending().count(key) == 1, kept);
   }
+}
+
+// Renders the tiles of level 0 at once and holds those of coarser levels
+// until the gate opens.
+class CoarseGated : public TileSource {
+ public:
+  std::optional<RgbaImage> render_tile(const TileRequest& request, const IsCancelled& is_cancelled) const override {
+    if (request.key.level < 0) gate.render_tile(request, is_cancelled);
+    return solid.render_tile(request, is_cancelled);
+  }
+  SolidSource solid;
+  GatedSource gate;
+};
+
+TEST(TileScheduling, JobsOfTheCoarserLevelStayInFlightWhileWanted) {
+  Fixture f;
+  auto source = std::make_shared<CoarseGated>();
+  f.show(source);
+  // The visible tiles and the ring arrive; then the four of level -1 go out.
+  for (int round = 0; round < 20 && f.canvas.request_count() < 40; ++round) {
+    f.canvas.prepare_frame(1.0f);
+    for (int i = 0; i < 1000 && f.canvas.waiting_tiles() < pending_cells(f.canvas, 0).size(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  f.canvas.prepare_frame(1.0f);
+  ASSERT_EQ(pending_cells(f.canvas, -1).size(), 4u);
+  std::vector<std::shared_ptr<std::atomic<bool>>> flags;
+  for (const auto& [key, p] : f.canvas.pending()) flags.push_back(p.cancel);
+  f.canvas.prepare_frame(1.0f);
+  EXPECT_EQ(f.canvas.request_count(), 40u);
+  for (const auto& flag : flags) EXPECT_FALSE(flag->load());
+  // Sixteen tiles to the right, none of them is wanted any more.
+  f.canvas.pan_by(-4096, 0);
+  f.canvas.prepare_frame(1.0f);
+  for (const auto& flag : flags) EXPECT_TRUE(flag->load());
+  EXPECT_TRUE(pending_cells(f.canvas, -1).empty());
+  source->gate.open();
 }
 
 TEST(TileScheduling, ANewSourceCancelsEveryJobAndRequestsAgain) {

@@ -1,6 +1,7 @@
 #include "canvas/view/photo_area.h"
 
 #include <cmath>
+#include <utility>
 
 #include <QImage>
 #include <QLabel>
@@ -261,18 +262,18 @@ void PhotoArea::resizeEvent(QResizeEvent*) {
 
 void PhotoArea::paintEvent(QPaintEvent* event) {
   store_bounds();
-  FrameTiles last = std::move(frame_);
   frame_ = canvas_.prepare_frame(device_ratio());
   const uic::Palette& palette = uic::palette_for(dark_);
 
   QPainter p(this);
   // The tiles are drawn into a picture of the area in device pixels (in
-  // bands on several threads when large), then shown 1:1. The picture keeps
+  // pieces on several threads when large), then shown 1:1. The picture keeps
   // the last frame: only the places where the tiles changed are drawn again,
   // and those outside this paint's region are asked for next.
   const float ratio = device_ratio();
   const QColor background = uic::to_qcolor(palette.canvas_background);
   const QSize device(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio)));
+  FrameTiles last = std::exchange(shown_, shown_tiles(frame_, ratio, QRect(QPoint(0, 0), device)));
   QRegion redraw;
   if (composite_.size() != device || composite_background_ != background || composite_ratio_ != ratio) {
     composite_ = QImage(device, QImage::Format_RGB32);
@@ -280,18 +281,24 @@ void PhotoArea::paintEvent(QPaintEvent* event) {
     composite_ratio_ = ratio;
     redraw = QRect(QPoint(0, 0), device);
   } else {
-    redraw = changed_places(last, frame_, ratio);
+    redraw = changed_places(last, shown_, ratio);
   }
   composite_.setDevicePixelRatio(1.0);
-  draw_frame_within(composite_, frame_, background, ratio, redraw);
+  draw_frame_within(composite_, shown_, background, ratio, redraw);
   composite_.setDevicePixelRatio(ratio);
-  p.drawImage(QPointF(0, 0), composite_);
+  // One copy per rectangle of the paint's region: Qt copies an image under
+  // a clip of one rectangle directly, under a clip of many span by span.
+  for (const QRect& r : event->region()) {
+    p.setClipRect(r);
+    p.drawImage(QPointF(0, 0), composite_);
+  }
   QRegion drawn_again;  // in logical pixels, rounded outwards
   for (const QRect& r : redraw)
     drawn_again += QRect(QPoint(int(std::floor(r.left() / ratio)), int(std::floor(r.top() / ratio))),
                          QPoint(int(std::ceil((r.right() + 1) / ratio)) - 1, int(std::ceil((r.bottom() + 1) / ratio)) - 1));
   const QRegion outside = drawn_again.subtracted(event->region());
-  if (!outside.isEmpty()) update(outside);
+  frame_shown_ = outside.isEmpty();
+  if (!frame_shown_) update(outside);
   p.setClipRect(rect());
   QtOverlayPainter overlay(p);
   paint_overlays(model_.overlays, canvas_.view(), {0, 0}, dark_, float(window()->windowOpacity()), overlay);

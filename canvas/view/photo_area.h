@@ -37,6 +37,9 @@ class PhotoArea : public QWidget, public CanvasHost {
 
   const PhotoAreaModel& model() const { return model_; }
   const FrameTiles& last_frame() const { return frame_; }
+  // The last paint showed all it drew of its frame: none of the places drawn
+  // again lay outside the paint's region and waits for the next paint.
+  bool frame_shown() const { return frame_shown_; }
   NavigatorView* navigator() const { return navigator_; }
   QLabel* message_label() const;
 
@@ -72,6 +75,8 @@ class PhotoArea : public QWidget, public CanvasHost {
   PhotoAreaDelegate* delegate_;
   PhotoAreaModel model_;
   FrameTiles frame_;
+  // What the composite shows of the last frame (its hidden fallbacks left out).
+  FrameTiles shown_;
   // The last frame's tiles in device pixels, drawn again each frame only
   // where its tiles changed, and the background and ratio it was drawn with.
   QImage composite_;
@@ -80,6 +85,7 @@ class PhotoArea : public QWidget, public CanvasHost {
   MessageBadge* message_;
   NavigatorView* navigator_;
   QTimer frame_timer_;
+  bool frame_shown_ = false;
   bool sync_queued_ = false;
   bool navigator_queued_ = false;
   bool pressed_ = false;

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
 #include <unordered_map>
 
 #include <QPainter>
@@ -17,10 +16,12 @@ QRectF target_of(const DrawnTile& tile) {
   return {QPointF(float(tile.rect.x0), float(tile.rect.y0)), QPointF(float(tile.rect.x1), float(tile.rect.y1))};
 }
 
-void draw_tiles_within(QPainter& painter, const FrameTiles& frame, double top, double bottom) {
+// Draws the tiles that reach into the logical rectangle [left, right) x [top, bottom).
+void draw_tiles_within(QPainter& painter, const FrameTiles& frame, double left, double top, double right,
+                       double bottom) {
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   for (const DrawnTile& tile : frame.tiles) {
-    if (tile.rect.y1 <= top || tile.rect.y0 >= bottom) continue;
+    if (tile.rect.y1 <= top || tile.rect.y0 >= bottom || tile.rect.x1 <= left || tile.rect.x0 >= right) continue;
     const RgbaImage& pixels = *tile.image;
     // B, G, R, A with A = 255 is Qt's RGB32 layout: the buffer is used as is.
     const QImage image(pixels.pixels.data(), int(pixels.width), int(pixels.height), int(pixels.width) * 4,
@@ -29,8 +30,10 @@ void draw_tiles_within(QPainter& painter, const FrameTiles& frame, double top, d
   }
 }
 
-// Below this many device pixels one thread draws.
+// Below this many device pixels one thread draws; above it the region is
+// cut into pieces of about a sixteenth of it, none smaller than this.
 constexpr qint64 kBandedPixels = 1 << 16;
+constexpr qint64 kSmallestPiece = 1 << 14;
 
 qint64 area_of(const QRegion& region) {
   qint64 area = 0;
@@ -61,7 +64,9 @@ QRect device_rect(const Rect& rect, qreal device_ratio) {
   return QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1));
 }
 
-void draw_tiles(QPainter& painter, const FrameTiles& frame) { draw_tiles_within(painter, frame, -1e300, 1e300); }
+void draw_tiles(QPainter& painter, const FrameTiles& frame) {
+  draw_tiles_within(painter, frame, -1e300, -1e300, 1e300, 1e300);
+}
 
 void draw_frame(QImage& target, const FrameTiles& frame, QColor background, qreal device_ratio) {
   draw_frame_within(target, frame, background, device_ratio, QRegion(target.rect()));
@@ -71,27 +76,94 @@ void draw_frame_within(QImage& target, const FrameTiles& frame, QColor backgroun
                        const QRegion& region) {
   const QRegion area = region.intersected(target.rect());
   if (area.isEmpty()) return;
-  const QRect bounds = area.boundingRect();
-  const int bands =
-      area_of(area) < kBandedPixels ? 1 : std::clamp(int(std::thread::hardware_concurrency()), 1, 16);
+  // The region's rectangles, each cut into strips of rows when the region is
+  // large: every piece is drawn with a rectangular clip, which Qt fills
+  // much faster than a clip of many rectangles.
+  const qint64 total = area_of(area);
+  const qint64 piece_area = std::max(total / 16, kSmallestPiece);
+  std::vector<QRect> pieces;
+  for (const QRect& r : area) {
+    const qint64 size = qint64(r.width()) * r.height();
+    const int strips = total < kBandedPixels ? 1 : int(std::clamp<qint64>(size / piece_area, 1, r.height()));
+    for (int s = 0; s < strips; ++s) {
+      const int y0 = r.top() + r.height() * s / strips, y1 = r.top() + r.height() * (s + 1) / strips;
+      pieces.emplace_back(QPoint(r.left(), y0), QPoint(r.right(), y1 - 1));
+    }
+  }
   const qsizetype stride = target.bytesPerLine();
   uchar* bits = target.bits();
-  tbb::parallel_for(0, bands, [&](int b) {
-    const int y0 = bounds.top() + bounds.height() * b / bands, y1 = bounds.top() + bounds.height() * (b + 1) / bands;
-    if (y1 <= y0) return;
-    // The band as an image of its own rows; the painter works in device
-    // pixels of the whole target, clipped to the band's part of the region.
-    QImage band(bits + y0 * stride, target.width(), y1 - y0, stride, target.format());
+  auto draw_piece = [&](const QRect& piece) {
+    // The piece's rows as an image of their own; the painter works in
+    // device pixels of the whole target.
+    const int y0 = piece.top();
+    QImage band(bits + y0 * stride, target.width(), piece.height(), stride, target.format());
     QPainter painter(&band);
     painter.translate(0, -y0);
-    painter.setClipRegion(area.intersected(QRect(0, y0, target.width(), y1 - y0)));
-    painter.fillRect(QRect(0, y0, target.width(), y1 - y0), background);
+    painter.setClipRect(piece);
+    painter.fillRect(piece, background);
     painter.scale(device_ratio, device_ratio);
-    draw_tiles_within(painter, frame, y0 / device_ratio, y1 / device_ratio);
-  });
+    draw_tiles_within(painter, frame, piece.left() / device_ratio, y0 / device_ratio,
+                      (piece.right() + 1) / device_ratio, (piece.bottom() + 1) / device_ratio);
+  };
+  if (total < kBandedPixels) {
+    for (const QRect& piece : pieces) draw_piece(piece);
+  } else {
+    tbb::parallel_for(std::size_t(0), pieces.size(), [&](std::size_t i) { draw_piece(pieces[i]); });
+  }
+}
+
+FrameTiles shown_tiles(const FrameTiles& frame, qreal device_ratio, const QRect& area) {
+  const std::size_t fallbacks = std::min(frame.fallbacks, frame.tiles.size());
+  if (fallbacks == 0) return frame;
+  // The pixels the level's tiles fill (their corners lie on device pixels),
+  // in rows from the top, so that the region grows by appending and merges
+  // into a few rectangles.
+  std::vector<QRect> own;
+  own.reserve(frame.tiles.size() - fallbacks);
+  auto pixel = [&](double v) { return int(std::lround(v * device_ratio)); };
+  for (std::size_t i = fallbacks; i < frame.tiles.size(); ++i) {
+    const Rect& r = frame.tiles[i].rect;
+    own.emplace_back(QPoint(pixel(r.x0), pixel(r.y0)), QPoint(pixel(r.x1) - 1, pixel(r.y1) - 1));
+  }
+  // The level's tiles never overlap: when their areas add up to that of
+  // their bounding rectangle, they fill it (the usual case).
+  QRect bounds;
+  qint64 filled = 0;
+  for (const QRect& r : own) bounds |= r, filled += qint64(r.width()) * r.height();
+  const bool whole = filled == qint64(bounds.width()) * bounds.height();
+  QRegion covered;
+  if (!whole) {
+    std::sort(own.begin(), own.end(), [](const QRect& a, const QRect& b) {
+      return a.top() != b.top() ? a.top() < b.top() : a.left() < b.left();
+    });
+    for (const QRect& r : own) covered += r;
+  }
+  FrameTiles shown{{}, frame.element_bounds, frame.level, frame.complete, 0};
+  shown.tiles.reserve(frame.tiles.size());
+  for (std::size_t i = 0; i < fallbacks; ++i) {
+    const QRect r = device_rect(frame.tiles[i].rect, device_ratio) & area;
+    if (r.isEmpty() || (whole ? bounds.contains(r) : QRegion(r).subtracted(covered).isEmpty())) continue;
+    shown.tiles.push_back(frame.tiles[i]);
+    ++shown.fallbacks;
+  }
+  shown.tiles.insert(shown.tiles.end(), frame.tiles.begin() + std::ptrdiff_t(fallbacks), frame.tiles.end());
+  return shown;
 }
 
 QRegion changed_places(const FrameTiles& before, const FrameTiles& after, qreal device_ratio) {
+  // While tiles arrive, frames mostly list the same places in the same order,
+  // some with new pictures: then only those places changed (a picture is
+  // drawn at one place of a list, and each place holds one tile).
+  if (before.tiles.size() == after.tiles.size()) {
+    QRegion changed;
+    bool same_places = true;
+    for (std::size_t i = 0; i < after.tiles.size() && same_places; ++i) {
+      same_places = before.tiles[i].rect == after.tiles[i].rect;
+      if (same_places && before.tiles[i].image != after.tiles[i].image)
+        changed += device_rect(after.tiles[i].rect, device_ratio);
+    }
+    if (same_places) return changed;
+  }
   std::unordered_map<Placed, std::size_t, PlacedHash> earlier;
   earlier.reserve(before.tiles.size());
   for (std::size_t i = 0; i < before.tiles.size(); ++i) earlier.emplace(placed(before.tiles[i]), i);

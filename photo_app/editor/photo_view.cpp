@@ -190,8 +190,12 @@ void sync_canvas(Editor& editor) {
   const bool refit = !s.view_placed || r.uncropped != s.last_uncropped;
   s.last_uncropped = r.uncropped;
   const bool has_bounds = editor.canvas->has_bounds();
+  // The picture replaced goes on a background thread: handing its tens of
+  // megabytes back to the system takes milliseconds the frame need not wait.
+  std::shared_ptr<const pc::TileSource> replaced = editor.canvas->source();
   editor.canvas->set_source(picture.bounds, r.extent_width, r.extent_height, std::move(picture.source), refit,
                             has_bounds);
+  editor.host().run_in_background([replaced = std::move(replaced)] {});
   if (refit && has_bounds) s.view_placed = true;
   editor.notify();
 }

@@ -162,11 +162,13 @@ TEST(PhotoArea, TilesDrawnWhereTheyArriveShowTheWholeFrame) {
   };
   auto wait_for_the_frame = [&] {
     // The event loop alone: tiles arrive and ask for their places. (The
-    // first wait lets the change reach a frame.)
+    // first wait lets the change reach a frame.) A paint that showed all it
+    // drew of a complete frame leaves the window showing the whole of it.
     QTest::qWait(10);
-    for (int i = 0; i < 2000 && !(area->last_frame().complete && canvas.pending().empty()); ++i) QTest::qWait(2);
-    QTest::qWait(20);
+    for (int i = 0; i < 2000 && !(area->last_frame().complete && canvas.pending().empty() && area->frame_shown()); ++i)
+      QTest::qWait(1);
     ASSERT_TRUE(area->last_frame().complete);
+    ASSERT_TRUE(area->frame_shown());
   };
   auto expect_the_whole_frame_shown = [&](const char* when) {
     QImage want(1100, 800, QImage::Format_RGB32);
