@@ -1346,9 +1346,35 @@ std::optional<Result<std::vector<std::int64_t>>> PhotoIndex::list_ids(Catalog& c
   if (!*selection) return Result<std::vector<std::int64_t>>{base::fail(selection->error())};
   const int order = static_cast<int>(sort);
   d.settle(order);
+  // Asked every half second while an import runs: every photo is read
+  // straight into ids, on several hands, each part of the order counted
+  // first so that each knows where its ids go.
+  if ((*selection)->everything()) {
+    const std::vector<std::uint32_t>& slots = d.orders[order].slots;
+    constexpr std::size_t kParts = 8;
+    const std::size_t parts = std::clamp<std::size_t>(slots.size() / 65536, 1, kParts);
+    const auto part_begin = [&](std::size_t p) { return slots.size() * p / parts; };
+    std::array<std::size_t, kParts + 1> starts{};
+    in_ranges(parts, 1, [&](std::size_t first, std::size_t end) {
+      for (std::size_t p = first; p < end; ++p)
+        for (std::size_t i = part_begin(p); i < part_begin(p + 1); ++i) starts[p + 1] += d.shown[slots[i]];
+    });
+    for (std::size_t p = 0; p < parts; ++p) starts[p + 1] += starts[p];
+    std::vector<std::int64_t> ids(starts[parts]);
+    in_ranges(parts, 1, [&](std::size_t first, std::size_t end) {
+      for (std::size_t p = first; p < end; ++p) {
+        std::size_t at = starts[p];
+        for (std::size_t i = part_begin(p); i < part_begin(p + 1); ++i)
+          if (d.shown[slots[i]]) ids[at++] = d.ids[slots[i]];
+      }
+    });
+    return Result<std::vector<std::int64_t>>{std::move(ids)};
+  }
   const std::vector<std::uint32_t> slots = matching(d, order, **selection);
   std::vector<std::int64_t> ids(slots.size());
-  for (std::size_t i = 0; i < slots.size(); ++i) ids[i] = d.ids[slots[i]];
+  in_ranges(slots.size(), 65536, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) ids[i] = d.ids[slots[i]];
+  });
   return Result<std::vector<std::int64_t>>{std::move(ids)};
 }
 
