@@ -163,11 +163,6 @@ class Editor : public QObject {
   std::shared_ptr<previews::ThumbnailMemory> thumbnail_memory = std::make_shared<previews::ThumbnailMemory>();
   std::vector<WindowJob> window_jobs;
   MonotonicTime last_list_refresh_at{};
-  // Room for the list the tick builds while it follows an import, kept from
-  // one tick to the next so that building a long list touches no new memory;
-  // made on a worker when an import starts.
-  std::vector<library::PhotoEntry> list_room;
-  bool list_room_asked = false;
   // The ids and paths (each ended by a NUL) the file check reads, handed
   // back by each check to be filled again by the next: a million paths then
   // copy into memory that is already there.

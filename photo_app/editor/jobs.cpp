@@ -50,7 +50,6 @@ std::optional<std::uint64_t> start_import_job(Editor& editor, const std::vector<
   auto spawned = transfer::spawn_import_job(editor.jobs, std::move(input));
   const std::uint64_t id = spawned.job->id;
   add_row(editor, spawned.job, JobKind::Import, std::move(counter), total);
-  prepare_list_room(editor, editor.library->entries.size() + total);
   const std::uint64_t raw_skipped = found.raw_skipped;
   watch_job<transfer::ImportMessage>(editor, std::move(spawned),
                                      [id, raw_skipped](Editor& e, std::optional<transfer::ImportMessage> message) {

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <mutex>
+#include <cstring>
 #include <unordered_map>
 
 #include "photo_app/editor/edit.h"
@@ -29,7 +29,7 @@ constexpr auto kListRefresh = 500ms;
 constexpr auto kFileCheckEvery = 60s;
 // Long lists are worked in ranges of at least this many photos: few hands,
 // each with enough to do, since a busy machine may keep one waiting.
-constexpr std::size_t kTickGrain = 100000;
+constexpr std::size_t kTickGrain = 32768;
 
 // At least `span` has passed since `since`; never when the clock reads earlier.
 bool at_least(MonotonicTime now, MonotonicTime since, std::chrono::nanoseconds span) {
@@ -62,161 +62,32 @@ bool import_running(const Editor& editor) {
                      [](const WindowJob& job) { return job.kind == JobKind::Import && !job.finished; });
 }
 
-// Where each photo of the list stands, by id: a table by id where the ids
-// are dense (as row ids are), a map where they are not. Filled in ranges.
-class ListPositions {
- public:
-  // Only the ids up to `highest` are looked up: those of the new list.
-  ListPositions(const std::vector<lib::PhotoEntry>& entries, std::int64_t highest) {
-    dense_ = highest >= 0 && static_cast<std::uint64_t>(highest) < 4 * entries.size() + 65536;
-    if (dense_) {
-      table_.assign(static_cast<std::size_t>(highest + 1), 0);
-      // Ids are unique: each range writes places of its own.
-      lib::in_ranges(entries.size(), kTickGrain, [&](std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i) {
-          const std::int64_t id = entries[i].id;
-          if (id >= 0 && id <= highest) table_[static_cast<std::size_t>(id)] = i + 1;
+// The first place from the start (or, `from_end`, from the end) where the
+// listed ids and the list's entries differ, looked for on several hands; a
+// hand stops once another found one before its own range.
+std::size_t first_difference(const std::vector<std::int64_t>& ids, const std::vector<lib::PhotoEntry>& entries,
+                             bool from_end) {
+  const std::size_t n = std::min(ids.size(), entries.size());
+  std::atomic<std::size_t> first{n};
+  lib::in_ranges(n, kTickGrain, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t k = begin; k < end && k < first.load(std::memory_order_relaxed); ++k) {
+      const std::int64_t listed = from_end ? ids[ids.size() - 1 - k] : ids[k];
+      const std::int64_t had = from_end ? entries[entries.size() - 1 - k].id : entries[k].id;
+      if (listed != had) {
+        std::size_t seen = first.load(std::memory_order_relaxed);
+        while (k < seen && !first.compare_exchange_weak(seen, k, std::memory_order_relaxed)) {
         }
-      });
-    } else {
-      map_.reserve(entries.size());
-      for (std::size_t i = 0; i < entries.size(); ++i) map_.emplace(entries[i].id, i);
-    }
-  }
-  // The position plus one; 0 when the id is not listed.
-  std::size_t find(std::int64_t id) const {
-    if (dense_)
-      return id >= 0 && static_cast<std::uint64_t>(id) < table_.size() ? table_[static_cast<std::size_t>(id)] : 0;
-    auto at = map_.find(id);
-    return at == map_.end() ? 0 : at->second + 1;
-  }
-
- private:
-  bool dense_ = false;
-  std::vector<std::size_t> table_;
-  std::unordered_map<std::int64_t, std::size_t> map_;
-};
-
-bool same_ids(const std::vector<std::int64_t>& ids, const std::vector<lib::PhotoEntry>& entries) {
-  if (ids.size() != entries.size()) return false;
-  std::atomic<bool> same{true};
-  lib::in_ranges(ids.size(), kTickGrain, [&](std::size_t begin, std::size_t end) {
-    for (std::size_t i = begin; i < end && same.load(std::memory_order_relaxed); ++i)
-      if (ids[i] != entries[i].id) same = false;
-  });
-  return same;
-}
-
-// Both builders of the new list leave out an id with neither an old nor a
-// new entry (removed in between).
-
-// Into the room kept for it, on several hands: each range of the list
-// learns where its entries start, then moves them there. The old list's
-// room is kept for the next tick.
-void move_into_room(std::vector<lib::PhotoEntry>& entries, std::vector<lib::PhotoEntry>& room,
-                    const std::vector<std::int64_t>& ids, const std::vector<std::size_t>& from,
-                    std::unordered_map<std::int64_t, lib::PhotoEntry>& fetched) {
-  struct Range {
-    std::size_t begin, end, first = 0;
-  };
-  std::vector<Range> ranges;
-  std::mutex lock;
-  lib::in_ranges(ids.size(), kTickGrain, [&](std::size_t begin, std::size_t end) {
-    std::size_t present = 0;
-    for (std::size_t i = begin; i < end; ++i) present += from[i] || fetched.contains(ids[i]);
-    std::lock_guard guard(lock);
-    ranges.push_back({begin, end, present});
-  });
-  std::sort(ranges.begin(), ranges.end(), [](const Range& a, const Range& b) { return a.begin < b.begin; });
-  std::size_t total = 0;
-  for (Range& r : ranges) total += std::exchange(r.first, total);
-  room.resize(total);
-  lib::in_ranges(ranges.size(), 1, [&](std::size_t first_range, std::size_t end_range) {
-    for (std::size_t r = first_range; r < end_range; ++r) {
-      std::size_t out = ranges[r].first;
-      for (std::size_t i = ranges[r].begin; i < ranges[r].end; ++i) {
-        if (from[i]) {
-          room[out++] = std::move(entries[from[i] - 1]);
-        } else if (auto got = fetched.find(ids[i]); got != fetched.end()) {
-          room[out++] = std::move(got->second);
-        }
+        return;
       }
     }
   });
-  std::swap(entries, room);
+  return first;
 }
 
-// In the old list's own room, on one hand: when the kept entries keep their
-// order (an import adds, a removal drops) the dropped go, the kept move up,
-// then every one moves back to its place from the end, the new ones coming
-// in between; otherwise into a list of its own.
-void rebuild_in_place(std::vector<lib::PhotoEntry>& entries, const std::vector<std::int64_t>& ids,
-                      const std::vector<std::size_t>& from,
-                      std::unordered_map<std::int64_t, lib::PhotoEntry>& fetched, std::size_t total) {
-  std::size_t kept = 0, previous = 0;
-  bool in_order = true;
-  for (std::size_t at : from) {
-    if (!at) continue;
-    in_order = in_order && at > previous;
-    previous = at;
-    ++kept;
-  }
-  if (!in_order) {
-    std::vector<lib::PhotoEntry> rebuilt;
-    rebuilt.reserve(total);
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-      if (from[i]) {
-        rebuilt.push_back(std::move(entries[from[i] - 1]));
-      } else if (auto got = fetched.find(ids[i]); got != fetched.end()) {
-        rebuilt.push_back(std::move(got->second));
-      }
-    }
-    entries = std::move(rebuilt);
-    return;
-  }
-  if (kept < entries.size()) {
-    std::vector<bool> listed(entries.size(), false);
-    for (std::size_t at : from)
-      if (at) listed[at - 1] = true;
-    std::size_t to = 0;
-    for (std::size_t r = 0; r < entries.size(); ++r) {
-      if (!listed[r]) continue;
-      if (to != r) entries[to] = std::move(entries[r]);
-      ++to;
-    }
-  }
-  reserve_list_room(entries, total);
-  entries.resize(total);
-  std::size_t old_end = kept, to = total;
-  for (std::size_t i = ids.size(); i-- > 0;) {
-    if (from[i]) {
-      --old_end;
-      --to;
-      if (to != old_end) entries[to] = std::move(entries[old_end]);
-    } else if (auto got = fetched.find(ids[i]); got != fetched.end()) {
-      entries[--to] = std::move(got->second);
-    }
-  }
-}
-
-}  // namespace
-
-void prepare_list_room(Editor& editor, std::size_t n) {
-  if (editor.list_room_asked || editor.list_room.capacity() >= n || n < kTickGrain) return;
-  editor.list_room_asked = true;
-  editor.host().run_in_background([weak = QPointer<Editor>(&editor), n] {
-    std::vector<lib::PhotoEntry> room;
-    reserve_list_room(room, n);
-    room.resize(n);
-    post_to_editor(std::move(weak), [room = std::move(room)](Editor& e) mutable {
-      e.list_room_asked = false;
-      if (import_running(e)) e.list_room = std::move(room);
-    });
-  });
-}
-
-namespace {
-
+// Only the part of the list between the ends that still match the listed
+// ids is built anew: as an import adds photos, a few come in at one place
+// and the entries after them move up. The listed photos already in that
+// part keep their entries; only the others are read.
 void follow_import(Editor& editor, MonotonicTime now) {
   editor.last_list_refresh_at = now;
   lib::Library& library = *editor.library;
@@ -228,25 +99,20 @@ void follow_import(Editor& editor, MonotonicTime now) {
   }
   const std::vector<std::int64_t>& ids = *listed;
   std::vector<lib::PhotoEntry>& entries = library.entries;
-  if (same_ids(ids, entries)) {
+  const std::size_t front = first_difference(ids, entries, false);
+  if (front == ids.size() && front == entries.size()) {
     editor.notify();
     return;
   }
-  // The listed photos already in the list keep their entries; only the
-  // others are read. Where each listed photo's entry comes from, found in
-  // ranges of the list.
-  const std::int64_t highest = ids.empty() ? -1 : *std::max_element(ids.begin(), ids.end());
-  const ListPositions old_at(entries, highest);
-  std::vector<std::size_t> from(ids.size());
-  std::mutex lock;
+  const std::size_t back = std::min(first_difference(ids, entries, true), std::min(ids.size(), entries.size()) - front);
+  const std::size_t ids_end = ids.size() - back, entries_end = entries.size() - back;
+
+  std::unordered_map<std::int64_t, std::size_t> old_at;
+  old_at.reserve(entries_end - front);
+  for (std::size_t i = front; i < entries_end; ++i) old_at.emplace(entries[i].id, i);
   std::vector<std::int64_t> fresh;
-  lib::in_ranges(ids.size(), kTickGrain, [&](std::size_t begin, std::size_t end) {
-    std::vector<std::int64_t> mine;
-    for (std::size_t i = begin; i < end; ++i)
-      if (!(from[i] = old_at.find(ids[i]))) mine.push_back(ids[i]);
-    std::lock_guard guard(lock);
-    fresh.insert(fresh.end(), mine.begin(), mine.end());
-  });
+  for (std::size_t i = front; i < ids_end; ++i)
+    if (!old_at.contains(ids[i])) fresh.push_back(ids[i]);
   std::unordered_map<std::int64_t, lib::PhotoEntry> fetched;
   if (auto read = lib::fetch_photo_entries(library.catalog, fresh)) {
     fetched.reserve(read->size());
@@ -260,14 +126,17 @@ void follow_import(Editor& editor, MonotonicTime now) {
     // The new photos stay out of the list until a later tick.
     shell::log::error(kLibraryLog, "could not read new photos: " + read.error().message());
   }
-  std::size_t total = 0;
-  for (std::size_t i = 0; i < ids.size(); ++i) total += from[i] || fetched.contains(ids[i]);
-  if (editor.list_room.capacity() >= total) {
-    move_into_room(entries, editor.list_room, ids, from, fetched);
-  } else {
-    rebuild_in_place(entries, ids, from, fetched, total);
-    prepare_list_room(editor, total);
+  // An id with neither an old nor a new entry (removed in between) is left out.
+  std::vector<lib::PhotoEntry> middle;
+  middle.reserve(ids_end - front);
+  for (std::size_t i = front; i < ids_end; ++i) {
+    if (auto kept = old_at.find(ids[i]); kept != old_at.end()) {
+      middle.push_back(std::move(entries[kept->second]));
+    } else if (auto got = fetched.find(ids[i]); got != fetched.end()) {
+      middle.push_back(std::move(got->second));
+    }
   }
+  splice_entries(entries, front, entries_end, middle);
   ++library.list_revision;
   editor.thumbnail_scheduler.wake();  // new photos have no thumbnails yet
 
@@ -291,17 +160,42 @@ void start_missing_check(Editor& editor, MonotonicTime now) {
   editor.missing_check_running = true;
   editor.missing_check_generation = library.list_revision;
   editor.missing_check_at = now;
-  // The check's own copy of the list's ids and paths.
+  // The check's own copy of the list's ids and paths, made on several
+  // hands: each part of the list learns where its paths start, then copies.
+  // Sizes are set without clearing first, so that only what the list grew
+  // by is new memory.
   std::shared_ptr<Editor::ListedFiles> files = std::move(editor.listed_files);
   if (!files) files = std::make_shared<Editor::ListedFiles>();
-  files->ids.clear();
-  files->starts.clear();
-  files->paths.clear();
-  for (const lib::PhotoEntry& entry : library.entries) {
-    files->ids.push_back(entry.id);
-    files->starts.push_back(files->paths.size());
-    files->paths.append(entry.path.c_str(), entry.path.size() + 1);
-  }
+  const std::vector<lib::PhotoEntry>& entries = library.entries;
+  const std::size_t n = entries.size();
+  const std::size_t parts = std::clamp<std::size_t>(n / kTickGrain, 1, 8);
+  std::vector<std::size_t> bytes(parts + 1, 0);
+  const auto part_begin = [&](std::size_t p) { return n * p / parts; };
+  lib::in_ranges(parts, 1, [&](std::size_t first, std::size_t end) {
+    for (std::size_t p = first; p < end; ++p)
+      for (std::size_t i = part_begin(p); i < part_begin(p + 1); ++i) bytes[p + 1] += entries[i].path.size() + 1;
+  });
+  for (std::size_t p = 0; p < parts; ++p) bytes[p + 1] += bytes[p];
+  // With room to spare, so that a list still growing seldom moves them.
+  auto fit = [](auto& held, std::size_t size) {
+    if (held.capacity() < size) held.reserve(size + size / 16 + 1024);
+    held.resize(size);
+  };
+  fit(files->ids, n);
+  fit(files->starts, n);
+  fit(files->paths, bytes[parts]);
+  lib::in_ranges(parts, 1, [&](std::size_t first, std::size_t end) {
+    for (std::size_t p = first; p < end; ++p) {
+      std::size_t at = bytes[p];
+      for (std::size_t i = part_begin(p); i < part_begin(p + 1); ++i) {
+        const std::string& path = entries[i].path;
+        files->ids[i] = entries[i].id;
+        files->starts[i] = at;
+        std::memcpy(files->paths.data() + at, path.c_str(), path.size() + 1);
+        at += path.size() + 1;
+      }
+    }
+  });
   editor.host().run_in_background(
       [weak = QPointer<Editor>(&editor), package = library.catalog.package, files = std::move(files)]() mutable {
         std::vector<std::pair<std::int64_t, const char*>> photos(files->ids.size());
@@ -377,12 +271,6 @@ void half_second_tick(Editor& editor) {
       editor.notify();  // the History tab lists the written step now
     }
     if (import_running(editor) && at_least(now, editor.last_list_refresh_at, kListRefresh)) follow_import(editor, now);
-    // Without an import the room goes, on a worker: a million entries take a while to free.
-    if (!import_running(editor) && editor.list_room.capacity() > 0) {
-      auto room = std::make_shared<std::vector<lib::PhotoEntry>>();
-      room->swap(editor.list_room);
-      editor.host().run_in_background([room] { std::vector<lib::PhotoEntry>().swap(*room); });
-    }
     if (!editor.missing_check_running && (editor.library->list_revision != editor.missing_check_generation ||
                                           at_least(now, editor.missing_check_at, kFileCheckEvery)))
       start_missing_check(editor, now);

@@ -25,10 +25,6 @@ namespace photo_app::editor {
 
 void half_second_tick(Editor& editor);
 
-// Makes on a worker the room in which the tick builds the lists of a long
-// import (dropped when no import runs): an import asks for it as it starts.
-void prepare_list_room(Editor& editor, std::size_t entries);
-
 // The end of a file check, on the main thread: installs the set when the
 // same package is still open and the set changed.
 void apply_missing_files(Editor& editor, const std::filesystem::path& package, std::set<std::int64_t> missing);

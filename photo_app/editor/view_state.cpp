@@ -1,9 +1,11 @@
 #include "photo_app/editor/view_state.h"
 
 #include <algorithm>
+#include <iterator>
 #include <unordered_set>
 
 #include "photo_app/editor/edit.h"
+#include "photo_app/library/in_ranges.h"
 #include "photo_app/library/photo_index.h"
 #include "photo_app/library/query.h"
 #include "shell/log.h"
@@ -66,12 +68,79 @@ void repair_selection(lib::Library& library) {
   if (library.selected.empty()) library.selected = {first};
 }
 
+// Runs of entries shorter than this many move on one hand.
+constexpr std::size_t kShiftGrain = 32768;
+
+// Moves the entries of [begin, end) `by` places on (or back, `forward`
+// false), into places that hold nothing kept. Long runs are moved on several
+// hands, each in a part of its own: the entries a part would write over its
+// neighbour's are set aside first and put in place once every part is done.
+void shift_entries(std::vector<lib::PhotoEntry>& entries, std::size_t begin, std::size_t end, std::size_t by,
+                   bool forward) {
+  if (by == 0 || begin == end) return;
+  const std::size_t n = end - begin;
+  const std::size_t parts = std::min<std::size_t>(8, n / kShiftGrain);
+  auto move_run = [&](std::size_t from, std::size_t to) {
+    if (forward) {
+      std::move_backward(entries.begin() + static_cast<std::ptrdiff_t>(from),
+                         entries.begin() + static_cast<std::ptrdiff_t>(to),
+                         entries.begin() + static_cast<std::ptrdiff_t>(to + by));
+    } else {
+      std::move(entries.begin() + static_cast<std::ptrdiff_t>(from), entries.begin() + static_cast<std::ptrdiff_t>(to),
+                entries.begin() + static_cast<std::ptrdiff_t>(from - by));
+    }
+  };
+  if (parts < 2 || by * parts * 4 > n) return move_run(begin, end);
+  std::vector<std::size_t> bounds(parts + 1);
+  for (std::size_t p = 0; p <= parts; ++p) bounds[p] = begin + n * p / parts;
+  // The ends that cross into the next part moving on, the starts that cross
+  // into the part before moving back.
+  std::vector<lib::PhotoEntry> crossing(parts * by);
+  for (std::size_t p = 0; p < parts; ++p) {
+    const std::size_t first = forward ? bounds[p + 1] - by : bounds[p];
+    std::move(entries.begin() + static_cast<std::ptrdiff_t>(first),
+              entries.begin() + static_cast<std::ptrdiff_t>(first + by),
+              crossing.begin() + static_cast<std::ptrdiff_t>(p * by));
+  }
+  lib::in_ranges(parts, 1, [&](std::size_t first_part, std::size_t end_part) {
+    for (std::size_t p = first_part; p < end_part; ++p) {
+      if (forward) {
+        move_run(bounds[p], bounds[p + 1] - by);
+      } else {
+        move_run(bounds[p] + by, bounds[p + 1]);
+      }
+    }
+  });
+  for (std::size_t p = 0; p < parts; ++p) {
+    const std::size_t to = forward ? bounds[p + 1] : bounds[p] - by;
+    std::move(crossing.begin() + static_cast<std::ptrdiff_t>(p * by),
+              crossing.begin() + static_cast<std::ptrdiff_t>((p + 1) * by),
+              entries.begin() + static_cast<std::ptrdiff_t>(to));
+  }
+}
+
 }  // namespace
 
 void reserve_list_room(std::vector<lib::PhotoEntry>& entries, std::size_t n) {
   if (entries.capacity() >= n) return;
   // Room to grow as photos come in, so that following an import seldom moves the list.
   entries.reserve(n + n / 16 + 1024);
+}
+
+void splice_entries(std::vector<lib::PhotoEntry>& entries, std::size_t begin, std::size_t end,
+                    std::vector<lib::PhotoEntry>& middle) {
+  const std::size_t had = end - begin, size = entries.size();
+  if (middle.size() > had) {
+    const std::size_t more = middle.size() - had;
+    reserve_list_room(entries, size + more);
+    entries.resize(size + more);
+    shift_entries(entries, end, size, more, true);
+  } else if (middle.size() < had) {
+    const std::size_t fewer = had - middle.size();
+    shift_entries(entries, end, size, fewer, false);
+    entries.resize(size - fewer);
+  }
+  std::move(middle.begin(), middle.end(), entries.begin() + static_cast<std::ptrdiff_t>(begin));
 }
 
 void mark_missing(std::vector<lib::PhotoEntry>& entries, const std::set<std::int64_t>& missing) {

@@ -25,6 +25,12 @@ void reload_photo_list(library::Library& library);
 // Room for at least `n` entries, with some to spare for photos still coming in.
 void reserve_list_room(std::vector<library::PhotoEntry>& entries, std::size_t n);
 
+// Puts `middle` (whose entries are moved) in place of the entries of
+// [begin, end); the entries after them move up or back to make room, long
+// runs on several hands.
+void splice_entries(std::vector<library::PhotoEntry>& entries, std::size_t begin, std::size_t end,
+                    std::vector<library::PhotoEntry>& middle);
+
 // Sets each entry's missing mark to whether `missing` holds its id. Every
 // change of the library's `missing` set marks the whole list so, which lets
 // a list that only gains entries mark just those.

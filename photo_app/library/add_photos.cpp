@@ -145,7 +145,10 @@ Result<std::int64_t> insert_photo(Catalog& catalog, const NewPhoto& photo) {
 }
 
 sqlite::Result<std::optional<std::int64_t>> find_duplicate(Catalog& catalog, std::string_view hash) {
-  auto stmt = catalog.db().cached("SELECT id FROM photos WHERE hash = ?1 AND removed = 0 AND copy_of IS NULL LIMIT 1");
+  // Asked once a file: found by the hash's index. "removed = 0" holds for
+  // nearly every photo, and its own index would have the planner walk them all.
+  auto stmt =
+      catalog.db().cached("SELECT id FROM photos WHERE hash = ?1 AND +removed = 0 AND copy_of IS NULL LIMIT 1");
   if (!stmt) return base::fail(stmt.error());
   if (auto b = stmt->bind(1, hash); !b) return base::fail(b.error());
   return sqlite::first_integer(*stmt);

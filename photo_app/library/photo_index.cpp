@@ -6,6 +6,7 @@
 #include "photo_app/library/text_rules.h"
 
 #include <sqlite3.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cstring>
@@ -1284,6 +1285,17 @@ std::vector<std::uint32_t> matching(const Data& d, int order, const Selection& s
   return out;
 }
 
+// A long list's room taken in large pages where the system gives them: the
+// hands filling a million entries would otherwise stop at each of 45,000
+// small pages for the system to clear it.
+void prefer_large_pages(const void* data, std::size_t bytes) {
+  constexpr std::uintptr_t kLarge = std::uintptr_t{2} << 20;
+  if (bytes < 4 * kLarge) return;
+  const auto at = reinterpret_cast<std::uintptr_t>(data);
+  const std::uintptr_t begin = (at + kLarge - 1) & ~(kLarge - 1), end = (at + bytes) & ~(kLarge - 1);
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);  // a hint only
+}
+
 // Writes the entry over an existing one, keeping the room its texts had.
 void fill_entry(const Data& d, const Row& row, PhotoEntry& e) {
   const char* text = d.arena.pointer(row.text);
@@ -1318,7 +1330,10 @@ std::optional<Status> PhotoIndex::list_into(Catalog& catalog, const Source& sour
   d.settle(order);
   const std::vector<std::uint32_t> slots = matching(d, order, **selection);
   // Room to grow as photos come in, so that following an import seldom moves the list.
-  if (entries.capacity() < slots.size()) entries.reserve(slots.size() + slots.size() / 16 + 1024);
+  if (entries.capacity() < slots.size()) {
+    entries.reserve(slots.size() + slots.size() / 16 + 1024);
+    prefer_large_pages(entries.data(), entries.capacity() * sizeof(PhotoEntry));
+  }
   entries.resize(slots.size());
   in_ranges(slots.size(), 16384, [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
@@ -1346,9 +1361,35 @@ std::optional<Result<std::vector<std::int64_t>>> PhotoIndex::list_ids(Catalog& c
   if (!*selection) return Result<std::vector<std::int64_t>>{base::fail(selection->error())};
   const int order = static_cast<int>(sort);
   d.settle(order);
+  // Asked every half second while an import runs: every photo is read
+  // straight into ids, on several hands, each part of the order counted
+  // first so that each knows where its ids go.
+  if ((*selection)->everything()) {
+    const std::vector<std::uint32_t>& slots = d.orders[order].slots;
+    constexpr std::size_t kParts = 8;
+    const std::size_t parts = std::clamp<std::size_t>(slots.size() / 65536, 1, kParts);
+    const auto part_begin = [&](std::size_t p) { return slots.size() * p / parts; };
+    std::array<std::size_t, kParts + 1> starts{};
+    in_ranges(parts, 1, [&](std::size_t first, std::size_t end) {
+      for (std::size_t p = first; p < end; ++p)
+        for (std::size_t i = part_begin(p); i < part_begin(p + 1); ++i) starts[p + 1] += d.shown[slots[i]];
+    });
+    for (std::size_t p = 0; p < parts; ++p) starts[p + 1] += starts[p];
+    std::vector<std::int64_t> ids(starts[parts]);
+    in_ranges(parts, 1, [&](std::size_t first, std::size_t end) {
+      for (std::size_t p = first; p < end; ++p) {
+        std::size_t at = starts[p];
+        for (std::size_t i = part_begin(p); i < part_begin(p + 1); ++i)
+          if (d.shown[slots[i]]) ids[at++] = d.ids[slots[i]];
+      }
+    });
+    return Result<std::vector<std::int64_t>>{std::move(ids)};
+  }
   const std::vector<std::uint32_t> slots = matching(d, order, **selection);
   std::vector<std::int64_t> ids(slots.size());
-  for (std::size_t i = 0; i < slots.size(); ++i) ids[i] = d.ids[slots[i]];
+  in_ranges(slots.size(), 65536, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) ids[i] = d.ids[slots[i]];
+  });
   return Result<std::vector<std::int64_t>>{std::move(ids)};
 }
 

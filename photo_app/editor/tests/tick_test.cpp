@@ -169,13 +169,15 @@ TEST_F(TickTest, TheListFollowsARunningImport) {
 // While an import adds photos on its own thread and the window edits,
 // removes and re-rates photos in between, each tick's list holds the ids of
 // the catalog's own id query, in its order, and the photos it newly listed
-// read as the catalog reads them; whether the list is rebuilt in its own
-// room or moved into the room kept beside it for long imports.
-class FollowTest : public TickTest, public ::testing::WithParamInterface<bool> {};
+// read as the catalog reads them; in every order, so that photos come in at
+// the front, the end and in between, and edits move photos across the list.
+class FollowTest : public TickTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(FollowTest, AFollowedImportListsWhatTheIdQueryGivesWhileEditsGoOn) {
-  if (GetParam()) editor->list_room.reserve(4096);
-  lib().sort = lib::SortOrder::rating;
+  // No thumbnail job starts: it would write the new photos' thumbnails on
+  // its own thread between the tick's reading and the check's.
+  editor->thumb_job_running = true;
+  lib().sort = static_cast<lib::SortOrder>(GetParam());
   reload_library(lib());
   std::mutex lock;
   std::condition_variable turn;
@@ -260,7 +262,7 @@ TEST_P(FollowTest, AFollowedImportListsWhatTheIdQueryGivesWhileEditsGoOn) {
   EXPECT_EQ(lib().catalog.index->readings(), 1u) << "followed, not read again";
 }
 
-INSTANTIATE_TEST_SUITE_P(InItsOwnRoomOrTheKeptOne, FollowTest, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(EveryOrder, FollowTest, ::testing::Range(0, lib::kSortOrderCount));
 
 TEST_F(TickTest, ManyNewPhotosAreReadInChunksOfFiveHundred) {
   auto job_catalog = lib::open_catalog(package(), lib::testing::kQuickOpen);

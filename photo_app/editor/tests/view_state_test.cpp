@@ -9,6 +9,7 @@ namespace {
 
 using testing::EditorTest;
 using Button = MouseDown::Button;
+namespace lib = photo_app::library;
 
 class ViewStateTest : public EditorTest {
  protected:
@@ -33,6 +34,40 @@ class ViewStateTest : public EditorTest {
   }
   std::vector<std::int64_t> ids;
 };
+
+// A list's part replaced, the entries after it moved up or back, on one hand
+// or (long lists) on several: every entry arrives whole at its place.
+TEST(SpliceEntries, ReplacesThePartAndMovesTheRest) {
+  struct Case {
+    std::size_t size, begin, end, middle;
+  };
+  const Case cases[] = {
+      {10, 0, 0, 3},       {10, 2, 5, 3},      {10, 2, 6, 1},     {10, 10, 10, 2},   {10, 0, 10, 0},
+      {450000, 0, 0, 2},    {450000, 0, 3, 0},  {450000, 7, 7, 9}, {450000, 100, 101, 20000}, {450000, 10, 20010, 5},
+      {450000, 5, 200005, 1}, {450000, 0, 0, 120000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.size) + " " + std::to_string(c.begin) + "-" + std::to_string(c.end) + " by " +
+                 std::to_string(c.middle));
+    auto entry = [](std::int64_t id) {
+      lib::PhotoEntry e;
+      e.id = id;
+      e.path = "/photos/a folder long enough to live on the heap/" + std::to_string(id) + ".jpg";
+      e.file_name = std::to_string(id);  // held in the entry itself
+      return e;
+    };
+    std::vector<lib::PhotoEntry> entries, middle, want;
+    for (std::size_t i = 0; i < c.size; ++i) entries.push_back(entry(static_cast<std::int64_t>(i)));
+    for (std::size_t i = 0; i < c.middle; ++i) middle.push_back(entry(static_cast<std::int64_t>(1000000 + i)));
+    want.insert(want.end(), entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(c.begin));
+    want.insert(want.end(), middle.begin(), middle.end());
+    want.insert(want.end(), entries.begin() + static_cast<std::ptrdiff_t>(c.end), entries.end());
+    splice_entries(entries, c.begin, c.end, middle);
+    ASSERT_EQ(entries.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i)
+      if (entries[i] != want[i]) FAIL() << "entry " << i << " is " << entries[i].id << ", not " << want[i].id;
+  }
+}
 
 TEST_F(ViewStateTest, OpeningMakesTheFirstPhotoCurrentAndSelected) {
   EXPECT_EQ(listed(), ids);

@@ -5,6 +5,7 @@
 #include "photo_app/library/tests/fixture.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace photo_app::library {
 namespace {
@@ -85,6 +86,28 @@ TEST_F(AddPhotosTest, Duplicates) {
   EXPECT_EQ(*find_duplicate(catalog, "copy"), std::nullopt) << "a virtual copy is no duplicate";
   ASSERT_TRUE(set_removed(catalog, {a}, true).ok());
   EXPECT_EQ(*find_duplicate(catalog, "same"), std::nullopt) << "a removed photo is no duplicate";
+}
+
+// The check runs once for every imported file: it must not read every photo.
+TEST_F(AddPhotosTest, TheDuplicateCheckReadsOnlyPhotosOfTheSameHash) {
+  add("/p/first.jpg", [](NewPhoto& p) { p.hash = "h0"; });
+  exec(db(), "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+             "INSERT INTO photos (folder, path, file_name, hash) "
+             "SELECT (SELECT folder FROM photos LIMIT 1), '/p/' || i || '.jpg', i || '.jpg', 'h' || i FROM n");
+  const std::int64_t wanted = count(db(), "SELECT id FROM photos WHERE hash = 'h1500'");
+  int steps = 0;
+  sqlite3_progress_handler(
+      db().handle(), 1,
+      [](void* n) {
+        ++*static_cast<int*>(n);
+        return 0;
+      },
+      &steps);
+  auto found = find_duplicate(catalog, "h1500");
+  sqlite3_progress_handler(db().handle(), 0, nullptr, nullptr);
+  ASSERT_TRUE(found.ok());
+  EXPECT_EQ(*found, wanted);
+  EXPECT_LT(steps, 200) << "a walk over the 2,000 photos";
 }
 
 TEST_F(AddPhotosTest, ThumbIsRecordedOnlyForTheSettingsItWasMadeFrom) {
