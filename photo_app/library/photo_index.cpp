@@ -6,7 +6,6 @@
 #include "photo_app/library/text_rules.h"
 
 #include <sqlite3.h>
-#include <sys/mman.h>
 
 #include <algorithm>
 #include <cstring>
@@ -1285,17 +1284,6 @@ std::vector<std::uint32_t> matching(const Data& d, int order, const Selection& s
   return out;
 }
 
-// A long list's room taken in large pages where the system gives them: the
-// hands filling a million entries would otherwise stop at each of 45,000
-// small pages for the system to clear it.
-void prefer_large_pages(const void* data, std::size_t bytes) {
-  constexpr std::uintptr_t kLarge = std::uintptr_t{2} << 20;
-  if (bytes < 4 * kLarge) return;
-  const auto at = reinterpret_cast<std::uintptr_t>(data);
-  const std::uintptr_t begin = (at + kLarge - 1) & ~(kLarge - 1), end = (at + bytes) & ~(kLarge - 1);
-  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);  // a hint only
-}
-
 // Writes the entry over an existing one, keeping the room its texts had.
 void fill_entry(const Data& d, const Row& row, PhotoEntry& e) {
   const char* text = d.arena.pointer(row.text);
@@ -1330,10 +1318,7 @@ std::optional<Status> PhotoIndex::list_into(Catalog& catalog, const Source& sour
   d.settle(order);
   const std::vector<std::uint32_t> slots = matching(d, order, **selection);
   // Room to grow as photos come in, so that following an import seldom moves the list.
-  if (entries.capacity() < slots.size()) {
-    entries.reserve(slots.size() + slots.size() / 16 + 1024);
-    prefer_large_pages(entries.data(), entries.capacity() * sizeof(PhotoEntry));
-  }
+  if (entries.capacity() < slots.size()) entries.reserve(slots.size() + slots.size() / 16 + 1024);
   entries.resize(slots.size());
   in_ranges(slots.size(), 16384, [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
