@@ -140,6 +140,10 @@ Plane PlanePool::take(size_t n) {
   return Plane(n);
 }
 
+PlanePool::~PlanePool() {
+  for (Plane& plane : free_) free_in_parallel(plane);
+}
+
 void PlanePool::give(Plane&& plane) {
   if (plane.capacity() > 0) free_.push_back(std::move(plane));
 }

@@ -22,6 +22,12 @@ using Plane = imaging::PixelBuffer;
 // those touch no fresh pages. Owned by one render and never shared.
 class PlanePool {
  public:
+  PlanePool() = default;
+  PlanePool(PlanePool&&) = default;
+  PlanePool& operator=(PlanePool&&) = default;
+  // Frees the planes with their pages given back on the pool's threads.
+  ~PlanePool();
+
   // A plane of n elements whose values are unset.
   Plane take(size_t n);
   void give(Plane&& plane);

@@ -108,7 +108,8 @@ CanvasPreview canvas_preview(const CanvasPreviewRequest& request) {
   }
   std::optional<Picture> picture =
       Picture{imaging::PixelBytes(size_t(rendered->width) * rendered->height * 4), rendered->width, rendered->height};
-  out.histogram = develop::linear_to_srgb8_with_histogram(*rendered, develop::PixelOrder::Bgra, picture->bgra.data());
+  out.histogram =
+      develop::linear_to_srgb8_with_histogram(std::move(*rendered), develop::PixelOrder::Bgra, picture->bgra.data());
   rendered.reset();
   if (request.show_clipping) paint_clipping(*picture);
   out.geometry =
