@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
 #include "base/multiversion.h"
 #include "photo_app/develop/parallel.h"
 
@@ -24,39 +27,46 @@ BoxRadii gaussian_box_radii(float sigma) {
   return radii;
 }
 
+namespace {
+
+// One row's box of radius r > 0 with edge repetition, as a running sum in
+// doubles (long rows keep free of drift) that adds the entering sample and
+// subtracts the leaving one.
+void box_blur_row(const float* in, float* out, int64_t n, int64_t r) {
+  const double inv = 1.0 / double(2 * r + 1);
+  auto at = [&](int64_t j) { return double(in[std::clamp<int64_t>(j, 0, n - 1)]); };
+  double sum = 0.0;
+  for (int64_t j = -r; j <= r; ++j) sum += at(j);
+  // Only the ends need clamped reads; the middle walks the row directly.
+  const int64_t lo = std::min(r, n), hi = std::max(lo, n - r - 1);
+  int64_t k = 0;
+  for (; k < lo; ++k) {
+    out[k] = float(sum * inv);
+    sum += at(k + r + 1) - at(k - r);
+  }
+  for (; k < hi; ++k) {
+    out[k] = float(sum * inv);
+    sum += double(in[k + r + 1]) - double(in[k - r]);
+  }
+  for (; k < n; ++k) {
+    out[k] = float(sum * inv);
+    sum += at(k + r + 1) - at(k - r);
+  }
+}
+
+}  // namespace
+
 void box_blur_rows(std::span<const float> source, std::span<float> target, uint32_t row_width,
                    uint32_t radius) {
   if (row_width == 0) return;
   size_t rows = source.size() / row_width;
-  const int64_t n = row_width;
-  const int64_t r = radius;
-  const double inv = 1.0 / double(2 * r + 1);
   parallel_rows(rows, [&](size_t y) {
     const float* in = source.data() + y * row_width;
     float* out = target.data() + y * row_width;
-    if (r == 0) {
-      std::copy(in, in + n, out);
-      return;
-    }
-    auto at = [&](int64_t j) { return double(in[std::clamp<int64_t>(j, 0, n - 1)]); };
-    // Double accumulation keeps long rows free of running-sum drift.
-    double sum = 0.0;
-    for (int64_t j = -r; j <= r; ++j) sum += at(j);
-    // Only the ends need clamped reads; the middle walks the row directly.
-    const int64_t lo = std::min(r, n), hi = std::max(lo, n - r - 1);
-    int64_t k = 0;
-    for (; k < lo; ++k) {
-      out[k] = float(sum * inv);
-      sum += at(k + r + 1) - at(k - r);
-    }
-    for (; k < hi; ++k) {
-      out[k] = float(sum * inv);
-      sum += double(in[k + r + 1]) - double(in[k - r]);
-    }
-    for (; k < n; ++k) {
-      out[k] = float(sum * inv);
-      sum += at(k + r + 1) - at(k - r);
-    }
+    if (radius == 0)
+      std::copy(in, in + row_width, out);
+    else
+      box_blur_row(in, out, row_width, radius);
   });
 }
 
@@ -91,32 +101,74 @@ LF_AVX2_CLONES void column_step(double* __restrict sum, const float* __restrict 
   }
 }
 
-// The vertical counterpart of box_blur_rows: the same running sums, walked
-// down blocks of neighbouring columns so every step reads whole cache lines.
-// Gives the same values as transposing, blurring rows and transposing back.
-void box_blur_columns(std::span<const float> source, std::span<float> target, uint32_t width, uint32_t height,
-                      uint32_t radius) {
-  constexpr size_t kBlock = 64;
-  const int64_t h = height, r = radius;
+// Columns of a block are blurred together: kColumns of them, held as rows of
+// kColumns values so that each pass walks contiguous memory in cache.
+constexpr size_t kColumns = 32;
+
+// The vertical box of radius r > 0 over a block held as height rows of n
+// values (stride kColumns): the same running sums as box_blur_row, down each
+// column, starting at row 0.
+void box_blur_block(const float* in, float* out, int64_t h, size_t n, int64_t r) {
   const double inv = 1.0 / double(2 * r + 1);
-  const size_t blocks = (size_t(width) + kBlock - 1) / kBlock;
-  parallel_rows(blocks, [&](size_t b) {
-    const size_t x0 = b * kBlock, n = std::min<size_t>(kBlock, width - x0);
-    const float* in = source.data() + x0;
-    float* out = target.data() + x0;
-    if (r == 0) {
-      for (int64_t y = 0; y < h; ++y) std::copy(in + y * width, in + y * width + n, out + y * width);
-      return;
+  auto row = [&](int64_t j) { return in + std::clamp<int64_t>(j, 0, h - 1) * int64_t(kColumns); };
+  double sum[kColumns] = {};
+  for (int64_t j = -r; j <= r; ++j) {
+    const float* p = row(j);
+    for (size_t x = 0; x < n; ++x) sum[x] += double(p[x]);
+  }
+  for (int64_t y = 0; y < h; ++y) column_step(sum, row(y + r + 1), row(y - r), out + y * int64_t(kColumns), n, inv);
+}
+
+// The three row boxes one row at a time: each row goes through all its
+// passes in cache. Radii of 0 copy and are skipped.
+void blur_rows_fused(std::span<const float> source, std::span<float> target, uint32_t width, uint32_t height,
+                     const BoxRadii& radii) {
+  tbb::parallel_for(tbb::blocked_range<size_t>(0, height), [&](const tbb::blocked_range<size_t>& rows) {
+    Plane a(width), b(width);
+    for (size_t y = rows.begin(); y != rows.end(); ++y) {
+      const float* in = source.data() + y * width;
+      float* out = target.data() + y * width;
+      const float* current = in;
+      for (int k = 0; k < 3; ++k) {
+        const uint32_t r = radii.r[k];
+        if (r == 0) continue;
+        bool last = true;
+        for (int j = k + 1; j < 3; ++j) last = last && radii.r[j] == 0;
+        float* next = last ? out : current == a.data() ? b.data() : a.data();
+        box_blur_row(current, next, width, r);
+        current = next;
+      }
+      if (current == in) std::copy(in, in + width, out);
     }
-    auto row = [&](int64_t j) { return in + std::clamp<int64_t>(j, 0, h - 1) * int64_t(width); };
-    double sum[kBlock] = {};
-    for (int64_t j = -r; j <= r; ++j) {
-      const float* p = row(j);
-      for (size_t x = 0; x < n; ++x) sum[x] += double(p[x]);
-    }
-    for (int64_t y = 0; y < h; ++y) {
-      float* o = out + y * int64_t(width);
-      column_step(sum, row(y + r + 1), row(y - r), o, n, inv);
+  });
+}
+
+// The three column boxes over blocks of neighbouring columns: a block is
+// copied into a buffer of its own, goes through its passes there and is
+// written to target, which may be the source itself. Gives the same values as
+// transposing, blurring rows and transposing back.
+void blur_columns_fused(std::span<const float> source, std::span<float> target, uint32_t width, uint32_t height,
+                        const BoxRadii& radii) {
+  const size_t blocks = (size_t(width) + kColumns - 1) / kColumns;
+  tbb::parallel_for(tbb::blocked_range<size_t>(0, blocks, 1), [&](const tbb::blocked_range<size_t>& range) {
+    Plane a(size_t(height) * kColumns), b(size_t(height) * kColumns);
+    for (size_t block = range.begin(); block != range.end(); ++block) {
+      const size_t x0 = block * kColumns, n = std::min<size_t>(kColumns, width - x0);
+      for (size_t y = 0; y < height; ++y) {
+        const float* in = source.data() + y * width + x0;
+        std::copy(in, in + n, a.data() + y * kColumns);
+      }
+      float* current = a.data();
+      for (uint32_t r : radii.r) {
+        if (r == 0) continue;
+        float* next = current == a.data() ? b.data() : a.data();
+        box_blur_block(current, next, height, n, r);
+        current = next;
+      }
+      for (size_t y = 0; y < height; ++y) {
+        const float* in = current + y * kColumns;
+        std::copy(in, in + n, target.data() + y * width + x0);
+      }
     }
   });
 }
@@ -158,28 +210,23 @@ Plane gaussian_blur(std::span<const float> plane, uint32_t width, uint32_t heigh
                     PlanePool* pool) {
   if (width == 0 || height == 0 || !(sigma >= 0.3f)) return Plane(plane.begin(), plane.end());
   const BoxRadii radii = gaussian_box_radii(sigma);
-  // A box of radius 0 copies its input, so such passes are skipped; the other
-  // passes alternate between two buffers, the first reading the caller's plane.
-  const size_t n = plane.size();
-  Plane a, b;
-  Plane* last = nullptr;
-  std::span<const float> current = plane;
-  auto pass = [&](uint32_t radius, bool columns) {
-    if (radius == 0) return;
-    Plane& target = last == &a ? b : a;
-    if (target.size() != n) target = take_plane(pool, n);
-    if (columns)
-      box_blur_columns(current, target, width, height, radius);
-    else
-      box_blur_rows(current, target, width, radius);
-    last = &target;
-    current = target;
-  };
-  for (uint32_t r : radii.r) pass(std::min(r, width), false);
-  for (uint32_t r : radii.r) pass(std::min(r, height), true);
-  if (!last) return Plane(plane.begin(), plane.end());
-  give_plane(pool, std::move(last == &a ? b : a));
-  return std::move(*last);
+  BoxRadii along_rows{}, along_columns{};
+  for (int k = 0; k < 3; ++k) {
+    along_rows.r[k] = std::min(radii.r[k], width);
+    along_columns.r[k] = std::min(radii.r[k], height);
+  }
+  auto any = [](const BoxRadii& r) { return r.r[0] != 0 || r.r[1] != 0 || r.r[2] != 0; };
+  if (!any(along_rows) && !any(along_columns)) return Plane(plane.begin(), plane.end());
+  // The row passes write the result plane, the column passes then work in it.
+  Plane out = take_plane(pool, plane.size());
+  std::span<const float> columns_from = plane;
+  if (any(along_rows)) {
+    blur_rows_fused(plane, out, width, height, along_rows);
+    columns_from = out;
+  }
+  if (any(along_columns))
+    blur_columns_fused(columns_from, out, width, height, along_columns);
+  return out;
 }
 
 Plane extract_channel(const imaging::FloatImage& image, int channel) {
