@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
@@ -119,14 +120,18 @@ void box_blur_block(const float* in, float* out, int64_t h, size_t n, int64_t r)
   for (int64_t y = 0; y < h; ++y) column_step(sum, row(y + r + 1), row(y - r), out + y * int64_t(kColumns), n, inv);
 }
 
+// Hands out row y of the plane being blurred: a pointer into a stored plane,
+// or the row made in `scratch` (width floats).
+using RowOf = std::function<const float*(size_t y, float* scratch)>;
+
 // The three row boxes one row at a time: each row goes through all its
 // passes in cache. Radii of 0 copy and are skipped.
-void blur_rows_fused(std::span<const float> source, std::span<float> target, uint32_t width, uint32_t height,
+void blur_rows_fused(const RowOf& row_of, std::span<float> target, uint32_t width, uint32_t height,
                      const BoxRadii& radii) {
   tbb::parallel_for(tbb::blocked_range<size_t>(0, height), [&](const tbb::blocked_range<size_t>& rows) {
-    Plane a(width), b(width);
+    Plane a(width), b(width), made(width);
     for (size_t y = rows.begin(); y != rows.end(); ++y) {
-      const float* in = source.data() + y * width;
+      const float* in = row_of(y, made.data());
       float* out = target.data() + y * width;
       const float* current = in;
       for (int k = 0; k < 3; ++k) {
@@ -206,27 +211,58 @@ void give_plane(PlanePool* pool, Plane&& plane) {
   if (pool) pool->give(std::move(plane));
 }
 
-Plane gaussian_blur(std::span<const float> plane, uint32_t width, uint32_t height, float sigma,
-                    PlanePool* pool) {
-  if (width == 0 || height == 0 || !(sigma >= 0.3f)) return Plane(plane.begin(), plane.end());
-  const BoxRadii radii = gaussian_box_radii(sigma);
+namespace {
+
+// The blur of a width × height plane given row by row; `stored` is the plane
+// when there is one, so that a blur that changes nothing can hand back a copy.
+Plane blur_plane(const RowOf& row_of, std::span<const float> stored, uint32_t width, uint32_t height, float sigma,
+                 PlanePool* pool) {
+  const size_t n = size_t(width) * height;
   BoxRadii along_rows{}, along_columns{};
-  for (int k = 0; k < 3; ++k) {
-    along_rows.r[k] = std::min(radii.r[k], width);
-    along_columns.r[k] = std::min(radii.r[k], height);
+  if (width > 0 && height > 0 && sigma >= 0.3f) {
+    const BoxRadii radii = gaussian_box_radii(sigma);
+    for (int k = 0; k < 3; ++k) {
+      along_rows.r[k] = std::min(radii.r[k], width);
+      along_columns.r[k] = std::min(radii.r[k], height);
+    }
   }
   auto any = [](const BoxRadii& r) { return r.r[0] != 0 || r.r[1] != 0 || r.r[2] != 0; };
-  if (!any(along_rows) && !any(along_columns)) return Plane(plane.begin(), plane.end());
+  if (!any(along_rows) && !any(along_columns) && stored.size() == n) return Plane(stored.begin(), stored.end());
   // The row passes write the result plane, the column passes then work in it.
-  Plane out = take_plane(pool, plane.size());
-  std::span<const float> columns_from = plane;
-  if (any(along_rows)) {
-    blur_rows_fused(plane, out, width, height, along_rows);
+  Plane out = take_plane(pool, n);
+  std::span<const float> columns_from = stored;
+  if (any(along_rows) || stored.size() != n) {
+    if (any(along_rows)) {
+      blur_rows_fused(row_of, out, width, height, along_rows);
+    } else {
+      parallel_rows(height, [&](size_t y) {
+        float* row = out.data() + y * width;
+        const float* made = row_of(y, row);
+        if (made != row) std::copy(made, made + width, row);
+      });
+    }
     columns_from = out;
   }
-  if (any(along_columns))
-    blur_columns_fused(columns_from, out, width, height, along_columns);
+  if (any(along_columns)) blur_columns_fused(columns_from, out, width, height, along_columns);
   return out;
+}
+
+}  // namespace
+
+Plane gaussian_blur(std::span<const float> plane, uint32_t width, uint32_t height, float sigma,
+                    PlanePool* pool) {
+  if (width == 0 || height == 0) return Plane(plane.begin(), plane.end());
+  return blur_plane([&](size_t y, float*) { return plane.data() + y * width; }, plane, width, height, sigma, pool);
+}
+
+Plane gaussian_blur_of_rows(uint32_t width, uint32_t height, float sigma,
+                            const std::function<void(size_t y, float* row)>& fill, PlanePool* pool) {
+  return blur_plane(
+      [&](size_t y, float* scratch) {
+        fill(y, scratch);
+        return static_cast<const float*>(scratch);
+      },
+      {}, width, height, sigma, pool);
 }
 
 Plane extract_channel(const imaging::FloatImage& image, int channel) {

@@ -12,13 +12,13 @@ namespace photo_app::develop {
 Plane log_luminance_plane(const imaging::FloatImage& image, PlanePool* pool) {
   const uint32_t w = image.width;
   Plane l = take_plane(pool, size_t(w) * image.height);
-  parallel_rows(image.height, [&](size_t y) {
-    const float* p = image.row(uint32_t(y));
-    float* out = l.data() + y * w;
-    for (uint32_t i = 0; i < w; ++i, p += 3) out[i] = luminance(p[0], p[1], p[2]) + 1e-4f;
-    log2_run(out, out, w);
-  });
+  parallel_rows(image.height, [&](size_t y) { log_luminance_row(image.row(uint32_t(y)), l.data() + y * w, w); });
   return l;
+}
+
+void log_luminance_row(const float* pixels, float* out, size_t n) {
+  for (size_t i = 0; i < n; ++i, pixels += 3) out[i] = luminance(pixels[0], pixels[1], pixels[2]) + 1e-4f;
+  log2_run(out, out, n);
 }
 
 namespace {

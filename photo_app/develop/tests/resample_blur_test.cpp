@@ -108,6 +108,11 @@ TEST(GaussianBlur, EqualsRowPassesOnTheTransposedPlane) {
       PlanePool pool;
       pool.give(Plane(p.size() + 5, 123.0f));  // reused, with stale values
       EXPECT_TRUE(same_bits(gaussian_blur(p, c.w, c.h, sigma, &pool), want)) << c.w << "x" << c.h << " pooled";
+      // The plane made row by row as the blur asks for it.
+      const Plane made = gaussian_blur_of_rows(c.w, c.h, sigma, [&](size_t y, float* row) {
+        std::copy(p.begin() + y * c.w, p.begin() + (y + 1) * c.w, row);
+      });
+      EXPECT_TRUE(same_bits(made, want)) << c.w << "x" << c.h << " made by rows";
     }
   }
 }
