@@ -30,29 +30,40 @@ BoxRadii gaussian_box_radii(float sigma) {
 
 namespace {
 
-// One row's box of radius r > 0 with edge repetition, as a running sum in
-// doubles (long rows keep free of drift) that adds the entering sample and
-// subtracts the leaving one.
-void box_blur_row(const float* in, float* out, int64_t n, int64_t r) {
+// The box of radius r > 0 with edge repetition over kRows rows side by side,
+// each row as a running sum in doubles (long rows keep free of drift) that
+// adds the entering sample and subtracts the leaving one. Each row's sum
+// takes its own additions in its own order; several rows at once let the
+// processor work on their sums at the same time.
+template <int kRows>
+void box_blur_side_by_side(const float* const in[], float* const out[], int64_t n, int64_t r) {
   const double inv = 1.0 / double(2 * r + 1);
-  auto at = [&](int64_t j) { return double(in[std::clamp<int64_t>(j, 0, n - 1)]); };
-  double sum = 0.0;
-  for (int64_t j = -r; j <= r; ++j) sum += at(j);
-  // Only the ends need clamped reads; the middle walks the row directly.
+  auto at = [&](int j, int64_t k) { return double(in[j][std::clamp<int64_t>(k, 0, n - 1)]); };
+  double sum[kRows] = {};
+  for (int64_t k = -r; k <= r; ++k)
+    for (int j = 0; j < kRows; ++j) sum[j] += at(j, k);
+  // Only the ends need clamped reads; the middle walks the rows directly.
   const int64_t lo = std::min(r, n), hi = std::max(lo, n - r - 1);
   int64_t k = 0;
-  for (; k < lo; ++k) {
-    out[k] = float(sum * inv);
-    sum += at(k + r + 1) - at(k - r);
-  }
-  for (; k < hi; ++k) {
-    out[k] = float(sum * inv);
-    sum += double(in[k + r + 1]) - double(in[k - r]);
-  }
-  for (; k < n; ++k) {
-    out[k] = float(sum * inv);
-    sum += at(k + r + 1) - at(k - r);
-  }
+  for (; k < lo; ++k)
+    for (int j = 0; j < kRows; ++j) {
+      out[j][k] = float(sum[j] * inv);
+      sum[j] += at(j, k + r + 1) - at(j, k - r);
+    }
+  for (; k < hi; ++k)
+    for (int j = 0; j < kRows; ++j) {
+      out[j][k] = float(sum[j] * inv);
+      sum[j] += double(in[j][k + r + 1]) - double(in[j][k - r]);
+    }
+  for (; k < n; ++k)
+    for (int j = 0; j < kRows; ++j) {
+      out[j][k] = float(sum[j] * inv);
+      sum[j] += at(j, k + r + 1) - at(j, k - r);
+    }
+}
+
+void box_blur_row(const float* in, float* out, int64_t n, int64_t r) {
+  box_blur_side_by_side<1>(&in, &out, n, r);
 }
 
 }  // namespace
@@ -124,26 +135,38 @@ void box_blur_block(const float* in, float* out, int64_t h, size_t n, int64_t r)
 // or the row made in `scratch` (width floats).
 using RowOf = std::function<const float*(size_t y, float* scratch)>;
 
-// The three row boxes one row at a time: each row goes through all its
+// The three row boxes four rows at a time: the rows go through all their
 // passes in cache. Radii of 0 copy and are skipped.
 void blur_rows_fused(const RowOf& row_of, std::span<float> target, uint32_t width, uint32_t height,
                      const BoxRadii& radii) {
+  constexpr int kRows = 4;
+  int last = -1;
+  for (int k = 0; k < 3; ++k)
+    if (radii.r[k] != 0) last = k;
   tbb::parallel_for(tbb::blocked_range<size_t>(0, height), [&](const tbb::blocked_range<size_t>& rows) {
-    Plane a(width), b(width), made(width);
-    for (size_t y = rows.begin(); y != rows.end(); ++y) {
-      const float* in = row_of(y, made.data());
-      float* out = target.data() + y * width;
-      const float* current = in;
-      for (int k = 0; k < 3; ++k) {
-        const uint32_t r = radii.r[k];
-        if (r == 0) continue;
-        bool last = true;
-        for (int j = k + 1; j < 3; ++j) last = last && radii.r[j] == 0;
-        float* next = last ? out : current == a.data() ? b.data() : a.data();
-        box_blur_row(current, next, width, r);
+    Plane a(kRows * width), b(kRows * width), made(kRows * width);
+    for (size_t y0 = rows.begin(); y0 < rows.end(); y0 += kRows) {
+      const size_t m = std::min(size_t(kRows), rows.end() - y0);
+      const float* in[kRows];
+      float* out[kRows];
+      for (size_t j = 0; j < size_t(kRows); ++j) {
+        // Short groups repeat their last row; its result is written twice.
+        const size_t y = y0 + std::min(j, m - 1);
+        in[j] = row_of(y, made.data() + j * width);
+        out[j] = target.data() + y * width;
+      }
+      const float* const* current = in;
+      float* ta[kRows];
+      float* tb[kRows];
+      for (size_t j = 0; j < size_t(kRows); ++j) ta[j] = a.data() + j * width, tb[j] = b.data() + j * width;
+      for (int k = 0; k <= last; ++k) {
+        if (radii.r[k] == 0) continue;
+        float* const* next = k == last ? out : current == ta ? tb : ta;
+        box_blur_side_by_side<kRows>(current, next, width, radii.r[k]);
         current = next;
       }
-      if (current == in) std::copy(in, in + width, out);
+      if (last < 0)
+        for (size_t j = 0; j < m; ++j) std::copy(in[j], in[j] + width, out[j]);
     }
   });
 }
