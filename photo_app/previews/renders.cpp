@@ -8,6 +8,7 @@
 
 #include "photo_app/develop/auto_tone.h"
 #include "photo_app/develop/mask_weights.h"
+#include "photo_app/develop/parallel.h"
 #include "photo_app/develop/resample.h"
 #include "photo_app/imaging/load.h"
 #include "photo_app/masks/geometry.h"
@@ -38,7 +39,9 @@ std::optional<Picture> render_picture(const develop::SourceImage& source, const 
                                       develop::CancelCheck cancelled = develop::never_cancel) {
   auto rendered = render(source, settings, long_edge, uncropped, context, cancelled);
   if (!rendered) return std::nullopt;
-  return picture_of(*rendered);
+  Picture picture = picture_of(*rendered);
+  develop::free_in_parallel(rendered->pixels);
+  return picture;
 }
 
 template <class Row>
