@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
 
 #include "base/multiversion.h"
 #include "photo_app/develop/parallel.h"
@@ -24,39 +28,57 @@ BoxRadii gaussian_box_radii(float sigma) {
   return radii;
 }
 
+namespace {
+
+// The box of radius r > 0 with edge repetition over kRows rows side by side,
+// each row as a running sum in doubles (long rows keep free of drift) that
+// adds the entering sample and subtracts the leaving one. Each row's sum
+// takes its own additions in its own order; several rows at once let the
+// processor work on their sums at the same time.
+template <int kRows>
+void box_blur_side_by_side(const float* const in[], float* const out[], int64_t n, int64_t r) {
+  const double inv = 1.0 / double(2 * r + 1);
+  auto at = [&](int j, int64_t k) { return double(in[j][std::clamp<int64_t>(k, 0, n - 1)]); };
+  double sum[kRows] = {};
+  for (int64_t k = -r; k <= r; ++k)
+    for (int j = 0; j < kRows; ++j) sum[j] += at(j, k);
+  // Only the ends need clamped reads; the middle walks the rows directly.
+  const int64_t lo = std::min(r, n), hi = std::max(lo, n - r - 1);
+  int64_t k = 0;
+  for (; k < lo; ++k)
+    for (int j = 0; j < kRows; ++j) {
+      out[j][k] = float(sum[j] * inv);
+      sum[j] += at(j, k + r + 1) - at(j, k - r);
+    }
+  for (; k < hi; ++k)
+    for (int j = 0; j < kRows; ++j) {
+      out[j][k] = float(sum[j] * inv);
+      sum[j] += double(in[j][k + r + 1]) - double(in[j][k - r]);
+    }
+  for (; k < n; ++k)
+    for (int j = 0; j < kRows; ++j) {
+      out[j][k] = float(sum[j] * inv);
+      sum[j] += at(j, k + r + 1) - at(j, k - r);
+    }
+}
+
+void box_blur_row(const float* in, float* out, int64_t n, int64_t r) {
+  box_blur_side_by_side<1>(&in, &out, n, r);
+}
+
+}  // namespace
+
 void box_blur_rows(std::span<const float> source, std::span<float> target, uint32_t row_width,
                    uint32_t radius) {
   if (row_width == 0) return;
   size_t rows = source.size() / row_width;
-  const int64_t n = row_width;
-  const int64_t r = radius;
-  const double inv = 1.0 / double(2 * r + 1);
   parallel_rows(rows, [&](size_t y) {
     const float* in = source.data() + y * row_width;
     float* out = target.data() + y * row_width;
-    if (r == 0) {
-      std::copy(in, in + n, out);
-      return;
-    }
-    auto at = [&](int64_t j) { return double(in[std::clamp<int64_t>(j, 0, n - 1)]); };
-    // Double accumulation keeps long rows free of running-sum drift.
-    double sum = 0.0;
-    for (int64_t j = -r; j <= r; ++j) sum += at(j);
-    // Only the ends need clamped reads; the middle walks the row directly.
-    const int64_t lo = std::min(r, n), hi = std::max(lo, n - r - 1);
-    int64_t k = 0;
-    for (; k < lo; ++k) {
-      out[k] = float(sum * inv);
-      sum += at(k + r + 1) - at(k - r);
-    }
-    for (; k < hi; ++k) {
-      out[k] = float(sum * inv);
-      sum += double(in[k + r + 1]) - double(in[k - r]);
-    }
-    for (; k < n; ++k) {
-      out[k] = float(sum * inv);
-      sum += at(k + r + 1) - at(k - r);
-    }
+    if (radius == 0)
+      std::copy(in, in + row_width, out);
+    else
+      box_blur_row(in, out, row_width, radius);
   });
 }
 
@@ -91,32 +113,90 @@ LF_AVX2_CLONES void column_step(double* __restrict sum, const float* __restrict 
   }
 }
 
-// The vertical counterpart of box_blur_rows: the same running sums, walked
-// down blocks of neighbouring columns so every step reads whole cache lines.
-// Gives the same values as transposing, blurring rows and transposing back.
-void box_blur_columns(std::span<const float> source, std::span<float> target, uint32_t width, uint32_t height,
-                      uint32_t radius) {
-  constexpr size_t kBlock = 64;
-  const int64_t h = height, r = radius;
+// Columns of a block are blurred together: kColumns of them, held as rows of
+// kColumns values so that each pass walks contiguous memory in cache.
+constexpr size_t kColumns = 32;
+
+// The vertical box of radius r > 0 over a block held as height rows of n
+// values (stride kColumns): the same running sums as box_blur_row, down each
+// column, starting at row 0.
+void box_blur_block(const float* in, float* out, int64_t h, size_t n, int64_t r) {
   const double inv = 1.0 / double(2 * r + 1);
-  const size_t blocks = (size_t(width) + kBlock - 1) / kBlock;
-  parallel_rows(blocks, [&](size_t b) {
-    const size_t x0 = b * kBlock, n = std::min<size_t>(kBlock, width - x0);
-    const float* in = source.data() + x0;
-    float* out = target.data() + x0;
-    if (r == 0) {
-      for (int64_t y = 0; y < h; ++y) std::copy(in + y * width, in + y * width + n, out + y * width);
-      return;
+  auto row = [&](int64_t j) { return in + std::clamp<int64_t>(j, 0, h - 1) * int64_t(kColumns); };
+  double sum[kColumns] = {};
+  for (int64_t j = -r; j <= r; ++j) {
+    const float* p = row(j);
+    for (size_t x = 0; x < n; ++x) sum[x] += double(p[x]);
+  }
+  for (int64_t y = 0; y < h; ++y) column_step(sum, row(y + r + 1), row(y - r), out + y * int64_t(kColumns), n, inv);
+}
+
+// Hands out row y of the plane being blurred: a pointer into a stored plane,
+// or the row made in `scratch` (width floats).
+using RowOf = std::function<const float*(size_t y, float* scratch)>;
+
+// The three row boxes four rows at a time: the rows go through all their
+// passes in cache. Radii of 0 copy and are skipped.
+void blur_rows_fused(const RowOf& row_of, std::span<float> target, uint32_t width, uint32_t height,
+                     const BoxRadii& radii) {
+  constexpr int kRows = 4;
+  int last = -1;
+  for (int k = 0; k < 3; ++k)
+    if (radii.r[k] != 0) last = k;
+  tbb::parallel_for(tbb::blocked_range<size_t>(0, height), [&](const tbb::blocked_range<size_t>& rows) {
+    Plane a(kRows * width), b(kRows * width), made(kRows * width);
+    for (size_t y0 = rows.begin(); y0 < rows.end(); y0 += kRows) {
+      const size_t m = std::min(size_t(kRows), rows.end() - y0);
+      const float* in[kRows];
+      float* out[kRows];
+      for (size_t j = 0; j < size_t(kRows); ++j) {
+        // Short groups repeat their last row; its result is written twice.
+        const size_t y = y0 + std::min(j, m - 1);
+        in[j] = row_of(y, made.data() + j * width);
+        out[j] = target.data() + y * width;
+      }
+      const float* const* current = in;
+      float* ta[kRows];
+      float* tb[kRows];
+      for (size_t j = 0; j < size_t(kRows); ++j) ta[j] = a.data() + j * width, tb[j] = b.data() + j * width;
+      for (int k = 0; k <= last; ++k) {
+        if (radii.r[k] == 0) continue;
+        float* const* next = k == last ? out : current == ta ? tb : ta;
+        box_blur_side_by_side<kRows>(current, next, width, radii.r[k]);
+        current = next;
+      }
+      if (last < 0)
+        for (size_t j = 0; j < m; ++j) std::copy(in[j], in[j] + width, out[j]);
     }
-    auto row = [&](int64_t j) { return in + std::clamp<int64_t>(j, 0, h - 1) * int64_t(width); };
-    double sum[kBlock] = {};
-    for (int64_t j = -r; j <= r; ++j) {
-      const float* p = row(j);
-      for (size_t x = 0; x < n; ++x) sum[x] += double(p[x]);
-    }
-    for (int64_t y = 0; y < h; ++y) {
-      float* o = out + y * int64_t(width);
-      column_step(sum, row(y + r + 1), row(y - r), o, n, inv);
+  });
+}
+
+// The three column boxes over blocks of neighbouring columns: a block is
+// copied into a buffer of its own, goes through its passes there and is
+// written to target, which may be the source itself. Gives the same values as
+// transposing, blurring rows and transposing back.
+void blur_columns_fused(std::span<const float> source, std::span<float> target, uint32_t width, uint32_t height,
+                        const BoxRadii& radii) {
+  const size_t blocks = (size_t(width) + kColumns - 1) / kColumns;
+  tbb::parallel_for(tbb::blocked_range<size_t>(0, blocks, 1), [&](const tbb::blocked_range<size_t>& range) {
+    Plane a(size_t(height) * kColumns), b(size_t(height) * kColumns);
+    for (size_t block = range.begin(); block != range.end(); ++block) {
+      const size_t x0 = block * kColumns, n = std::min<size_t>(kColumns, width - x0);
+      for (size_t y = 0; y < height; ++y) {
+        const float* in = source.data() + y * width + x0;
+        std::copy(in, in + n, a.data() + y * kColumns);
+      }
+      float* current = a.data();
+      for (uint32_t r : radii.r) {
+        if (r == 0) continue;
+        float* next = current == a.data() ? b.data() : a.data();
+        box_blur_block(current, next, height, n, r);
+        current = next;
+      }
+      for (size_t y = 0; y < height; ++y) {
+        const float* in = current + y * kColumns;
+        std::copy(in, in + n, target.data() + y * width + x0);
+      }
     }
   });
 }
@@ -140,6 +220,10 @@ Plane PlanePool::take(size_t n) {
   return Plane(n);
 }
 
+PlanePool::~PlanePool() {
+  for (Plane& plane : free_) free_in_parallel(plane);
+}
+
 void PlanePool::give(Plane&& plane) {
   if (plane.capacity() > 0) free_.push_back(std::move(plane));
 }
@@ -150,32 +234,58 @@ void give_plane(PlanePool* pool, Plane&& plane) {
   if (pool) pool->give(std::move(plane));
 }
 
+namespace {
+
+// The blur of a width × height plane given row by row; `stored` is the plane
+// when there is one, so that a blur that changes nothing can hand back a copy.
+Plane blur_plane(const RowOf& row_of, std::span<const float> stored, uint32_t width, uint32_t height, float sigma,
+                 PlanePool* pool) {
+  const size_t n = size_t(width) * height;
+  BoxRadii along_rows{}, along_columns{};
+  if (width > 0 && height > 0 && sigma >= 0.3f) {
+    const BoxRadii radii = gaussian_box_radii(sigma);
+    for (int k = 0; k < 3; ++k) {
+      along_rows.r[k] = std::min(radii.r[k], width);
+      along_columns.r[k] = std::min(radii.r[k], height);
+    }
+  }
+  auto any = [](const BoxRadii& r) { return r.r[0] != 0 || r.r[1] != 0 || r.r[2] != 0; };
+  if (!any(along_rows) && !any(along_columns) && stored.size() == n) return Plane(stored.begin(), stored.end());
+  // The row passes write the result plane, the column passes then work in it.
+  Plane out = take_plane(pool, n);
+  std::span<const float> columns_from = stored;
+  if (any(along_rows) || stored.size() != n) {
+    if (any(along_rows)) {
+      blur_rows_fused(row_of, out, width, height, along_rows);
+    } else {
+      parallel_rows(height, [&](size_t y) {
+        float* row = out.data() + y * width;
+        const float* made = row_of(y, row);
+        if (made != row) std::copy(made, made + width, row);
+      });
+    }
+    columns_from = out;
+  }
+  if (any(along_columns)) blur_columns_fused(columns_from, out, width, height, along_columns);
+  return out;
+}
+
+}  // namespace
+
 Plane gaussian_blur(std::span<const float> plane, uint32_t width, uint32_t height, float sigma,
                     PlanePool* pool) {
-  if (width == 0 || height == 0 || !(sigma >= 0.3f)) return Plane(plane.begin(), plane.end());
-  const BoxRadii radii = gaussian_box_radii(sigma);
-  // A box of radius 0 copies its input, so such passes are skipped; the other
-  // passes alternate between two buffers, the first reading the caller's plane.
-  const size_t n = plane.size();
-  Plane a, b;
-  Plane* last = nullptr;
-  std::span<const float> current = plane;
-  auto pass = [&](uint32_t radius, bool columns) {
-    if (radius == 0) return;
-    Plane& target = last == &a ? b : a;
-    if (target.size() != n) target = take_plane(pool, n);
-    if (columns)
-      box_blur_columns(current, target, width, height, radius);
-    else
-      box_blur_rows(current, target, width, radius);
-    last = &target;
-    current = target;
-  };
-  for (uint32_t r : radii.r) pass(std::min(r, width), false);
-  for (uint32_t r : radii.r) pass(std::min(r, height), true);
-  if (!last) return Plane(plane.begin(), plane.end());
-  give_plane(pool, std::move(last == &a ? b : a));
-  return std::move(*last);
+  if (width == 0 || height == 0) return Plane(plane.begin(), plane.end());
+  return blur_plane([&](size_t y, float*) { return plane.data() + y * width; }, plane, width, height, sigma, pool);
+}
+
+Plane gaussian_blur_of_rows(uint32_t width, uint32_t height, float sigma,
+                            const std::function<void(size_t y, float* row)>& fill, PlanePool* pool) {
+  return blur_plane(
+      [&](size_t y, float* scratch) {
+        fill(y, scratch);
+        return static_cast<const float*>(scratch);
+      },
+      {}, width, height, sigma, pool);
 }
 
 Plane extract_channel(const imaging::FloatImage& image, int channel) {

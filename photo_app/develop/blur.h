@@ -4,6 +4,7 @@
 // whatever sigma is.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <utility>
@@ -22,6 +23,12 @@ using Plane = imaging::PixelBuffer;
 // those touch no fresh pages. Owned by one render and never shared.
 class PlanePool {
  public:
+  PlanePool() = default;
+  PlanePool(PlanePool&&) = default;
+  PlanePool& operator=(PlanePool&&) = default;
+  // Frees the planes with their pages given back on the pool's threads.
+  ~PlanePool();
+
   // A plane of n elements whose values are unset.
   Plane take(size_t n);
   void give(Plane&& plane);
@@ -40,6 +47,12 @@ void give_plane(PlanePool* pool, Plane&& plane);
 // to pool when one is given.
 Plane gaussian_blur(std::span<const float> plane, uint32_t width, uint32_t height, float sigma,
                     PlanePool* pool = nullptr);
+
+// gaussian_blur of the plane whose row y fill(y, row) writes (width floats),
+// without that plane being stored: each row is made and taken through the
+// row boxes in cache.
+Plane gaussian_blur_of_rows(uint32_t width, uint32_t height, float sigma,
+                            const std::function<void(size_t y, float* row)>& fill, PlanePool* pool = nullptr);
 
 // True when gaussian_blur with this sigma gives back its input unchanged (too
 // small a sigma, or boxes that all have radius 0).

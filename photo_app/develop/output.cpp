@@ -282,7 +282,11 @@ Histogram compute_histogram(std::span<const uint8_t> pixels, PixelOrder order) {
   return pass.finish();
 }
 
-Histogram linear_to_srgb8_with_histogram(const imaging::FloatImage& image, PixelOrder order, uint8_t* out) {
+namespace {
+
+// The conversion with its histogram; with `consume`, each band's pages go back
+// to the system as soon as the band is converted, on the converting thread.
+Histogram srgb8_with_histogram(const imaging::FloatImage& image, PixelOrder order, uint8_t* out, bool consume) {
   const EncodeTable table = build_encode_table();
   const size_t w = image.width, h = image.height;
   const auto convert = has_avx2() ? srgb8_pixels_avx2 : srgb8_pixels_scalar;
@@ -301,8 +305,12 @@ Histogram linear_to_srgb8_with_histogram(const imaging::FloatImage& image, Pixel
                                      }) &
           tbb::make_filter<size_t, size_t>(tbb::filter_mode::parallel,
                                            [&](size_t band) {
-                                             for (size_t y = band * rows; y < std::min(h, (band + 1) * rows); ++y)
+                                             const size_t y0 = band * rows, y1 = std::min(h, (band + 1) * rows);
+                                             for (size_t y = y0; y < y1; ++y)
                                                convert(table, image.row(uint32_t(y)), out + y * w * 4, w, order);
+                                             if (consume)
+                                               imaging::release_pages(image.pixels.data(), y0 * w * 3 * sizeof(float),
+                                                                      y1 * w * 3 * sizeof(float));
                                              return band;
                                            }) &
           tbb::make_filter<size_t, void>(tbb::filter_mode::serial_in_order, [&](size_t band) {
@@ -310,6 +318,18 @@ Histogram linear_to_srgb8_with_histogram(const imaging::FloatImage& image, Pixel
             pass.add(std::span<const uint8_t>(out + y0 * w * 4, (y1 - y0) * w * 4));
           }));
   return pass.finish();
+}
+
+}  // namespace
+
+Histogram linear_to_srgb8_with_histogram(const imaging::FloatImage& image, PixelOrder order, uint8_t* out) {
+  return srgb8_with_histogram(image, order, out, false);
+}
+
+Histogram linear_to_srgb8_with_histogram(imaging::FloatImage&& image, PixelOrder order, uint8_t* out) {
+  const Histogram counts = srgb8_with_histogram(image, order, out, true);
+  image = {};
+  return counts;
 }
 
 }  // namespace photo_app::develop

@@ -50,5 +50,8 @@ Histogram compute_histogram(std::span<const uint8_t> pixels, PixelOrder order = 
 // linear_to_srgb8 into out and compute_histogram of its bytes, the
 // histogram's one pass taking the rows as the conversion finishes them.
 Histogram linear_to_srgb8_with_histogram(const imaging::FloatImage& image, PixelOrder order, uint8_t* out);
+// The same for an image nothing reads afterwards: its memory goes back to the
+// system band by band as the conversion passes, and the image is left empty.
+Histogram linear_to_srgb8_with_histogram(imaging::FloatImage&& image, PixelOrder order, uint8_t* out);
 
 }  // namespace photo_app::develop

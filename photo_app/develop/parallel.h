@@ -12,6 +12,7 @@
 #include <tbb/parallel_for.h>
 
 #include "photo_app/imaging/float_image.h"
+#include "photo_app/imaging/page_release.h"
 
 namespace photo_app::develop {
 
@@ -69,6 +70,22 @@ inline void copy_image_into(const imaging::FloatImage& source, imaging::FloatIma
     const float* in = source.pixels.data() + y * row;
     std::copy(in, in + row, target.pixels.data() + y * row);
   });
+}
+
+// Frees a large buffer after giving its pages back to the system a stretch
+// per task: the kernel's freeing of the pages then runs on the pool's threads
+// instead of all in the one call that frees the buffer.
+template <class Buffer>
+void free_in_parallel(Buffer&& buffer) {
+  constexpr size_t kStretch = size_t(1) << 20;
+  const size_t bytes = buffer.size() * sizeof(buffer[0]);
+  if (bytes >= 4 * kStretch) {
+    const auto* data = buffer.data();
+    parallel_rows((bytes + kStretch - 1) / kStretch, [&](size_t k) {
+      imaging::release_pages(data, k * kStretch, std::min(bytes, (k + 1) * kStretch));
+    });
+  }
+  std::remove_cvref_t<Buffer>().swap(buffer);
 }
 
 }  // namespace photo_app::develop

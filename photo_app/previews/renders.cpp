@@ -8,6 +8,7 @@
 
 #include "photo_app/develop/auto_tone.h"
 #include "photo_app/develop/mask_weights.h"
+#include "photo_app/develop/parallel.h"
 #include "photo_app/develop/resample.h"
 #include "photo_app/imaging/load.h"
 #include "photo_app/masks/geometry.h"
@@ -38,7 +39,9 @@ std::optional<Picture> render_picture(const develop::SourceImage& source, const 
                                       develop::CancelCheck cancelled = develop::never_cancel) {
   auto rendered = render(source, settings, long_edge, uncropped, context, cancelled);
   if (!rendered) return std::nullopt;
-  return picture_of(*rendered);
+  Picture picture = picture_of(*rendered);
+  develop::free_in_parallel(rendered->pixels);
+  return picture;
 }
 
 template <class Row>
@@ -108,7 +111,8 @@ CanvasPreview canvas_preview(const CanvasPreviewRequest& request) {
   }
   std::optional<Picture> picture =
       Picture{imaging::PixelBytes(size_t(rendered->width) * rendered->height * 4), rendered->width, rendered->height};
-  out.histogram = develop::linear_to_srgb8_with_histogram(*rendered, develop::PixelOrder::Bgra, picture->bgra.data());
+  out.histogram =
+      develop::linear_to_srgb8_with_histogram(std::move(*rendered), develop::PixelOrder::Bgra, picture->bgra.data());
   rendered.reset();
   if (request.show_clipping) paint_clipping(*picture);
   out.geometry =

@@ -50,15 +50,18 @@ HighlightsShadows::HighlightsShadows(const imaging::FloatImage& image, float hig
                                      double diagonal, const TransferTables& tables, PlanePool* pool)
     : tables_(tables), width_(image.width), shadows_(shadows / 100.0f), highlights_(highlights / 100.0f) {
   if (image.empty()) return;
-  log_lum_ = log_luminance_plane(image, pool);
-  blurred_ = gaussian_blur(log_lum_, image.width, image.height, float(std::max(0.015 * diagonal, 1.0)), pool);
+  // The log luminance is made row by row for the blur and again for each run
+  // in apply_run, from the same pixels: it is never stored whole.
+  blurred_ = gaussian_blur_of_rows(image.width, image.height, float(std::max(0.015 * diagonal, 1.0)),
+                                   [&](size_t y, float* row) { log_luminance_row(image.row(uint32_t(y)), row, width_); },
+                                   pool);
 }
 
 void HighlightsShadows::apply_run(float* px, uint32_t n, size_t y, uint32_t x0) const {
   // Each step over the whole run, so the exponentials go eight at a time and
   // the weights vectorise.
-  float base[kPixelRun], encoded[kPixelRun], gains[kPixelRun];
-  const float* l = log_lum_.data() + y * width_ + x0;
+  float l[kPixelRun], base[kPixelRun], encoded[kPixelRun], gains[kPixelRun];
+  log_luminance_row(px, l, n);
   const float* b = blurred_.data() + y * width_ + x0;
   const float sh = shadows_, hi = highlights_;
   for (uint32_t i = 0; i < n; ++i) base[i] = 0.4f * l[i] + 0.6f * b[i];
@@ -80,10 +83,7 @@ void HighlightsShadows::apply_run(float* px, uint32_t n, size_t y, uint32_t x0) 
   apply_stop_gains(px, gains, n);
 }
 
-void HighlightsShadows::release(PlanePool* pool) {
-  give_plane(pool, std::move(log_lum_));
-  give_plane(pool, std::move(blurred_));
-}
+void HighlightsShadows::release(PlanePool* pool) { give_plane(pool, std::move(blurred_)); }
 
 void apply_highlights_shadows(imaging::FloatImage& image, float highlights, float shadows, double diagonal,
                               const TransferTables& tables, PlanePool* pool) {

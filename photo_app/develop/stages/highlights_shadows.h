@@ -32,7 +32,7 @@ class HighlightsShadows {
   const TransferTables& tables_;
   uint32_t width_;
   float shadows_, highlights_;
-  Plane log_lum_, blurred_;
+  Plane blurred_;  // the log luminance blurred
 };
 
 }  // namespace photo_app::develop

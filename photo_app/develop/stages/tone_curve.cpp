@@ -164,18 +164,6 @@ LF_AVX2_CLONES void lookup_tone_run(const ToneLut& lut, const float* in, float* 
   }
 }
 
-// The luminance of eight pixels at a time; returns the pixels done.
-__attribute__((target("avx2"))) uint32_t luminance_avx2(const float* p, uint32_t n, float* lum) {
-  const __m256 kr = _mm256_set1_ps(0.2126f), kg = _mm256_set1_ps(0.7152f), kb = _mm256_set1_ps(0.0722f);
-  uint32_t i = 0;
-  for (; i + 8 <= n; i += 8, p += 24) {
-    const RgbLanes c = load_rgb8(p);
-    _mm256_storeu_ps(lum + i,
-                     _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(kr, c.r), _mm256_mul_ps(kg, c.g)), _mm256_mul_ps(kb, c.b)));
-  }
-  return i;
-}
-
 // One channel of pull_into_range: white where the luminance reached 1,
 // else towards the luminance, in the lanes that are over 1.
 __attribute__((target("avx2"))) inline __m256 pulled_lanes(__m256 v, __m256 y, __m256 f, __m256 white, __m256 over) {
@@ -235,8 +223,7 @@ void ToneCurvePass::run(float* p, uint32_t n) const {
   float lum[kPixelRun], encoded[kPixelRun], decoded[kPixelRun];
   const bool vector = has_avx2();
   if constexpr (kMaster) {
-    for (uint32_t i = vector ? luminance_avx2(p, n, lum) : 0; i < n; ++i)
-      lum[i] = luminance(p[3 * i], p[3 * i + 1], p[3 * i + 2]);
+    luminance_run(p, n, lum);
     encode_extended_run(tables, lum, encoded, n);
     lookup_tone_run(master, encoded, encoded, n);
     for (uint32_t i = 0; i < n; ++i) encoded[i] = std::max(encoded[i], 0.0f);

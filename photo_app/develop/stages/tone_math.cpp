@@ -12,13 +12,36 @@ namespace photo_app::develop {
 Plane log_luminance_plane(const imaging::FloatImage& image, PlanePool* pool) {
   const uint32_t w = image.width;
   Plane l = take_plane(pool, size_t(w) * image.height);
-  parallel_rows(image.height, [&](size_t y) {
-    const float* p = image.row(uint32_t(y));
-    float* out = l.data() + y * w;
-    for (uint32_t i = 0; i < w; ++i, p += 3) out[i] = luminance(p[0], p[1], p[2]) + 1e-4f;
-    log2_run(out, out, w);
-  });
+  parallel_rows(image.height, [&](size_t y) { log_luminance_row(image.row(uint32_t(y)), l.data() + y * w, w); });
   return l;
+}
+
+namespace {
+
+// The luminance of eight pixels at a time, with luminance's operations in its
+// order; returns the pixels done.
+__attribute__((target("avx2"))) size_t luminance_avx2(const float* p, size_t n, float* lum) {
+  const __m256 kr = _mm256_set1_ps(0.2126f), kg = _mm256_set1_ps(0.7152f), kb = _mm256_set1_ps(0.0722f);
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8, p += 24) {
+    const RgbLanes c = load_rgb8(p);
+    _mm256_storeu_ps(lum + i,
+                     _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(kr, c.r), _mm256_mul_ps(kg, c.g)), _mm256_mul_ps(kb, c.b)));
+  }
+  return i;
+}
+
+}  // namespace
+
+void luminance_run(const float* pixels, size_t n, float* out) {
+  for (size_t i = has_avx2() ? luminance_avx2(pixels, n, out) : 0; i < n; ++i)
+    out[i] = luminance(pixels[3 * i], pixels[3 * i + 1], pixels[3 * i + 2]);
+}
+
+void log_luminance_row(const float* pixels, float* out, size_t n) {
+  luminance_run(pixels, n, out);
+  for (size_t i = 0; i < n; ++i) out[i] += 1e-4f;
+  log2_run(out, out, n);
 }
 
 namespace {

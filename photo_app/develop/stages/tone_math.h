@@ -29,6 +29,10 @@ inline float decode_extended(const TransferTables& t, float v) {
 
 // l = log2(luminance + 1e-4) per pixel.
 Plane log_luminance_plane(const imaging::FloatImage& image, PlanePool* pool = nullptr);
+// The same for n pixels (3 n floats) into out.
+void log_luminance_row(const float* pixels, float* out, size_t n);
+// luminance of each of n pixels (3 n floats) into out.
+void luminance_run(const float* pixels, size_t n, float* out);
 
 // Multiplies each of n pixels by 2^clamp(gain, −3, 3) unless its gain is 0.
 void apply_stop_gains(float* px, const float* gains, size_t n);

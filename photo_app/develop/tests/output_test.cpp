@@ -102,20 +102,26 @@ TEST(LinearToSrgb8, EveryByteIsTheInterpolatedTablesInBothOrders) {
 // the counts of converting first and counting after, for images of one band
 // and of many, whose height does not divide into bands.
 TEST(LinearToSrgb8, WithItsHistogramGivesTheSameBytesAndCounts) {
-  for (auto [w, h] : {std::pair{1u, 1u}, {7u, 3u}, {300u, 451u}, {2000u, 77u}}) {
+  for (auto [w, h] : {std::pair{1u, 1u}, {7u, 3u}, {300u, 451u}, {2000u, 77u}, {1500u, 700u}}) {
     imaging::FloatImage image(w, h);
     for (size_t k = 0; k < image.pixels.size(); ++k) image.pixels[k] = 0.5f + 0.6f * std::sin(float(k) * 0.013f);
     for (PixelOrder order : {PixelOrder::Rgba, PixelOrder::Bgra}) {
       const std::vector<uint8_t> want = linear_to_srgb8(image, order);
       const Histogram want_counts = compute_histogram(want, order);
       std::vector<uint8_t> got(want.size());
-      const Histogram counts = linear_to_srgb8_with_histogram(image, order, got.data());
-      EXPECT_EQ(got, want) << w << " x " << h;
-      EXPECT_EQ(counts.count, want_counts.count);
-      EXPECT_EQ(counts.red, want_counts.red);
-      EXPECT_EQ(counts.green, want_counts.green);
-      EXPECT_EQ(counts.blue, want_counts.blue);
-      EXPECT_EQ(counts.luma, want_counts.luma);
+      // Converting an image given up, whose memory goes as the rows are done.
+      for (bool consume : {false, true}) {
+        imaging::FloatImage copy = image;
+        const Histogram counts = consume ? linear_to_srgb8_with_histogram(std::move(copy), order, got.data())
+                                         : linear_to_srgb8_with_histogram(image, order, got.data());
+        EXPECT_EQ(got, want) << w << " x " << h << (consume ? " consumed" : "");
+        EXPECT_EQ(counts.count, want_counts.count);
+        EXPECT_EQ(counts.red, want_counts.red);
+        EXPECT_EQ(counts.green, want_counts.green);
+        EXPECT_EQ(counts.blue, want_counts.blue);
+        EXPECT_EQ(counts.luma, want_counts.luma);
+        if (consume) EXPECT_TRUE(copy.empty());
+      }
     }
   }
 }

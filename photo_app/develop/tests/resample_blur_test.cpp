@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numeric>
 
 #include "photo_app/develop/blur.h"
@@ -65,24 +66,54 @@ TEST(GaussianBlur, KeepsConstantsAndMassAndSpreadsAnImpulse) {
   EXPECT_NEAR(var, 2.0 * 2.0 / 3.0 + 2.0, 1e-4);
 }
 
+// The blur as three row passes, a transposition, three row passes and a
+// transposition back, each pass over the whole plane.
+Plane blur_by_transposing(const Plane& p, uint32_t w, uint32_t h, float sigma) {
+  BoxRadii radii = gaussian_box_radii(sigma);
+  Plane a = p, b(p.size());
+  for (uint32_t r : radii.r) {
+    box_blur_rows(a, b, w, std::min(r, w));
+    std::swap(a, b);
+  }
+  Plane t = transpose_plane(a, w, h);
+  b.assign(t.size(), 0.0f);
+  for (uint32_t r : radii.r) {
+    box_blur_rows(t, b, h, std::min(r, h));
+    std::swap(t, b);
+  }
+  return transpose_plane(t, h, w);
+}
+
+// The same bits in every sample, a NaN matching a NaN of either sign.
+bool same_bits(const Plane& a, const Plane& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t k = 0; k < a.size(); ++k)
+    if (std::isnan(a[k]) ? !std::isnan(b[k]) : std::memcmp(&a[k], &b[k], sizeof(float)) != 0) return false;
+  return true;
+}
+
 TEST(GaussianBlur, EqualsRowPassesOnTheTransposedPlane) {
-  const uint32_t w = 77, h = 45;
-  Plane p(size_t(w) * h);
-  for (size_t k = 0; k < p.size(); ++k) p[k] = float((k * 7919) % 101) / 101.0f;
-  for (float sigma : {0.8f, 2.5f, 9.0f, 60.0f}) {
-    BoxRadii radii = gaussian_box_radii(sigma);
-    Plane a = p, b(p.size());
-    for (uint32_t r : radii.r) {
-      box_blur_rows(a, b, w, std::min(r, w));
-      std::swap(a, b);
+  // Odd sizes, single rows and columns, widths just past a block of columns,
+  // radii beyond the plane, and NaN, infinite and negative samples.
+  struct Case {
+    uint32_t w, h;
+  } sizes[] = {{77, 45}, {1, 50}, {50, 1}, {33, 7}, {65, 130}, {31, 3}, {97, 64}};
+  for (const Case& c : sizes) {
+    Plane p(size_t(c.w) * c.h);
+    for (size_t k = 0; k < p.size(); ++k) p[k] = float(int((k * 7919) % 101) - 20) / 81.0f;
+    if (p.size() > 40) p[p.size() / 2] = NAN, p[7] = INFINITY, p[p.size() - 3] = -1e6f;
+    for (float sigma : {0.3f, 0.8f, 1.0f, 2.5f, 9.0f, 60.0f}) {
+      const Plane want = blur_by_transposing(p, c.w, c.h, sigma);
+      EXPECT_TRUE(same_bits(gaussian_blur(p, c.w, c.h, sigma), want)) << c.w << "x" << c.h << " sigma " << sigma;
+      PlanePool pool;
+      pool.give(Plane(p.size() + 5, 123.0f));  // reused, with stale values
+      EXPECT_TRUE(same_bits(gaussian_blur(p, c.w, c.h, sigma, &pool), want)) << c.w << "x" << c.h << " pooled";
+      // The plane made row by row as the blur asks for it.
+      const Plane made = gaussian_blur_of_rows(c.w, c.h, sigma, [&](size_t y, float* row) {
+        std::copy(p.begin() + y * c.w, p.begin() + (y + 1) * c.w, row);
+      });
+      EXPECT_TRUE(same_bits(made, want)) << c.w << "x" << c.h << " made by rows";
     }
-    Plane t = transpose_plane(a, w, h);
-    b.assign(t.size(), 0.0f);
-    for (uint32_t r : radii.r) {
-      box_blur_rows(t, b, h, std::min(r, h));
-      std::swap(t, b);
-    }
-    EXPECT_EQ(gaussian_blur(p, w, h, sigma), transpose_plane(t, h, w)) << sigma;
   }
 }
 

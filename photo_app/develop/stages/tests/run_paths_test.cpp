@@ -80,6 +80,24 @@ imaging::FloatImage varied(uint32_t w, uint32_t h) {
   });
 }
 
+// The log luminance of a row, eight pixels at a time and a tail, is the
+// per-pixel formula with the C library's log2, for every row length and with
+// samples below 0, above 1, infinite and NaN.
+TEST(RunLoops, LogLuminanceRowIsThePerPixelFormula) {
+  const std::vector<float> v = samples();
+  for (size_t n : {size_t(1), size_t(7), size_t(8), size_t(9), size_t(255), v.size() / 3}) {
+    std::vector<float> out(n);
+    log_luminance_row(v.data(), out.data(), n);
+    std::vector<float> lum(n);
+    luminance_run(v.data(), n, lum.data());
+    for (size_t i = 0; i < n; ++i) {
+      const float y = luminance(v[3 * i], v[3 * i + 1], v[3 * i + 2]);
+      ASSERT_TRUE(same_bits(lum[i], y)) << n << " " << i;
+      ASSERT_TRUE(same_bits(out[i], std::log2(y + 1e-4f)) || (std::isnan(out[i]) && std::isnan(y))) << n << " " << i;
+    }
+  }
+}
+
 // A per-pixel stage applied to a whole image equals it applied to each pixel
 // on its own: the runs change nothing.
 void expect_per_pixel(const std::function<void(imaging::FloatImage&)>& stage) {
