@@ -19,10 +19,12 @@ namespace {
 constexpr std::string_view kRowColumns =
     "SELECT id, folder, path, file_name, width, height, taken, camera, lens, batch, rating, flag, label, title, "
     "caption, copy_of, copy_name, edited, edited_at, thumb, removed FROM photos";
-constexpr std::string_view kRowById =
+constexpr std::string_view kRowsBetween =
     "SELECT id, folder, path, file_name, width, height, taken, camera, lens, batch, rating, flag, label, title, "
-    "caption, copy_of, copy_name, edited, edited_at, thumb, removed FROM photos WHERE id = ?1";
-constexpr std::string_view kLinksOf = "SELECT keyword FROM photo_keywords WHERE photo = ?1";
+    "caption, copy_of, copy_name, edited, edited_at, thumb, removed FROM photos WHERE id BETWEEN ?1 AND ?2 "
+    "ORDER BY id";
+constexpr std::string_view kLinksBetween =
+    "SELECT photo, keyword FROM photo_keywords WHERE photo BETWEEN ?1 AND ?2 ORDER BY photo, keyword";
 constexpr std::string_view kKeywords = "SELECT id, name FROM keywords ORDER BY name COLLATE NOCASE";
 constexpr std::string_view kFolders = "SELECT id, path, name FROM folders ORDER BY name COLLATE NOCASE, path";
 constexpr std::string_view kLastImport = "SELECT MAX(id) FROM imports";
@@ -1051,34 +1053,81 @@ std::optional<Result<Selection>> select(const Data& d, Catalog& catalog, const S
   return R{std::move(s)};
 }
 
+// The ids, sorted, as runs of consecutive ids: an import's photos come in
+// one run, so each run is read by one statement.
+std::vector<std::pair<std::int64_t, std::int64_t>> id_runs(const std::unordered_set<std::int64_t>& ids) {
+  std::vector<std::int64_t> sorted(ids.begin(), ids.end());
+  std::sort(sorted.begin(), sorted.end());
+  std::vector<std::pair<std::int64_t, std::int64_t>> runs;
+  for (std::int64_t id : sorted) {
+    if (!runs.empty() && runs.back().second + 1 == id)
+      runs.back().second = id;
+    else
+      runs.emplace_back(id, id);
+  }
+  return runs;
+}
+
+// Steps through the rows of a statement over a run of ids, ordered by the
+// id in column 0: `each(id, row)` for every row, and `each(id, nullptr)` for
+// every id of the run without one, all in id order. False on a failure or
+// when `each` returns false.
+template <class Each>
+bool walk_run(sqlite::Statement& stmt, std::int64_t first, std::int64_t last, Each&& each) {
+  struct Reset {
+    sqlite::Statement& stmt;
+    ~Reset() { stmt.reset(); }
+  } reset{stmt};
+  if (!stmt.bind(1, first) || !stmt.bind(2, last)) return false;
+  // Offsets from `first`, so that no id past the run is ever formed.
+  const auto offset = [first](std::int64_t id) {
+    return static_cast<std::uint64_t>(id) - static_cast<std::uint64_t>(first);
+  };
+  const std::uint64_t end = offset(last) + 1;  // a run never spans every id
+  std::uint64_t next = 0;                      // the first offset not yet handed on
+  auto absent_until = [&](std::uint64_t until) {
+    for (; next < until; ++next)
+      if (!each(static_cast<std::int64_t>(static_cast<std::uint64_t>(first) + next),
+                static_cast<const sqlite::Row*>(nullptr)))
+        return false;
+    return true;
+  };
+  for (;;) {
+    auto row = stmt.step();
+    if (!row) return false;
+    if (!*row) return absent_until(end);
+    auto id = (*row)->integer(0);
+    if (!id || *id < first || *id > last) return false;
+    const std::uint64_t at = offset(*id);
+    // Several rows of one id (a photo's links) follow each other.
+    if (at + 1 != next) {
+      if (at < next || !absent_until(at)) return false;
+      next = at + 1;
+    }
+    if (!each(*id, &**row)) return false;
+  }
+}
+
 // Reads the rows of these photos again; false when one can no longer be kept.
 bool take_in_rows(Data& d, sqlite::Connection& conn, const std::unordered_set<std::int64_t>& ids,
                   std::unordered_set<std::int64_t>& new_photos) {
-  auto stmt = conn.cached(kRowById);
+  auto stmt = conn.cached(kRowsBetween);
   if (!stmt) return false;
   ReadRow read;
-  for (std::int64_t id : ids) {
-    if (auto b = stmt->bind(1, id); !b) return false;
-    auto row = stmt->step();
-    if (!row) return false;
+  auto take_in = [&](std::int64_t id, const sqlite::Row* found) {
     std::uint32_t s = d.slot(id);
-    if (!*row) {
-      stmt->reset();
-      if (s == kNoSlot || !d.rows[s].live) continue;
+    if (!found) {
+      if (s == kNoSlot || !d.rows[s].live) return true;
       const Row before = d.rows[s];
       d.arena.forget(before.text_size());
       d.link_garbage += before.link_count;
       d.rows[s].live = false;
       d.changed(s, before);
       d.rows[s].link_count = 0;
-      continue;
+      return true;
     }
-    // The texts read point into the statement's row until it resets.
-    struct Reset {
-      sqlite::Statement& stmt;
-      ~Reset() { stmt.reset(); }
-    } reset{*stmt};
-    if (!read_row(**row, read)) return false;
+    // The texts read point into the statement's row until its next step.
+    if (!read_row(*found, read)) return false;
     if (s == kNoSlot) {
       s = d.new_slot(id);
       if (s == kNoSlot) return false;
@@ -1089,35 +1138,38 @@ bool take_in_rows(Data& d, sqlite::Connection& conn, const std::unordered_set<st
     const Row before = d.rows[s];
     if (!d.store(s, read)) return false;
     d.changed(s, before);
-  }
+    return true;
+  };
+  for (const auto& [first, last] : id_runs(ids))
+    if (!walk_run(*stmt, first, last, take_in)) return false;
   return true;
 }
 
 bool take_in_links(Data& d, sqlite::Connection& conn, const std::unordered_set<std::int64_t>& photos) {
-  auto stmt = conn.cached(kLinksOf);
+  auto stmt = conn.cached(kLinksBetween);
   if (!stmt) return false;
   std::vector<std::int64_t> ids;
-  for (std::int64_t photo : photos) {
+  std::int64_t photo = -1;  // whose links `ids` holds
+  auto relink = [&] {
     const std::uint32_t s = d.slot(photo);
-    if (s == kNoSlot || !d.rows[s].live) continue;
-    if (auto b = stmt->bind(1, photo); !b) return false;
+    if (s != kNoSlot && d.rows[s].live) d.relink(s, ids);
     ids.clear();
-    for (;;) {
-      auto row = stmt->step();
-      if (!row) {
-        stmt->reset();
-        return false;
-      }
-      if (!*row) break;
-      auto k = (*row)->integer(0);
-      if (!k || *k < 0 || *k >= kMostId) {
-        stmt->reset();
-        return false;
-      }
-      ids.push_back(*k);
+  };
+  auto take_in = [&](std::int64_t id, const sqlite::Row* found) {
+    if (id != photo) {
+      if (photo >= 0) relink();
+      photo = id;
     }
-    stmt->reset();
-    d.relink(s, ids);
+    if (!found) return true;
+    auto k = found->integer(1);
+    if (!k || *k < 0 || *k >= kMostId) return false;
+    ids.push_back(*k);
+    return true;
+  };
+  for (const auto& [first, last] : id_runs(photos)) {
+    if (!walk_run(*stmt, first, last, take_in)) return false;
+    if (photo >= 0) relink();
+    photo = -1;
   }
   return true;
 }

@@ -299,6 +299,30 @@ TEST_F(PhotoIndexTest, FollowsWhatEveryConnectionCommits) {
   EXPECT_EQ(indexed.index->readings(), 1u) << "followed, not read again";
 }
 
+// Changed photos are read again by runs of neighbouring ids: a run's gaps
+// (deleted photos at its ends and inside), photos that lost or gained every
+// link, and single ids apart from any run are taken in as one by one.
+TEST_F(PhotoIndexTest, ReadsRunsOfChangedPhotosAsOneByOne) {
+  exec(db(),
+       "BEGIN;"
+       "UPDATE photos SET rating = 4, title = 'run' WHERE id BETWEEN 20 AND 30;"
+       "DELETE FROM photo_keywords WHERE photo IN (20, 21, 23, 30);"
+       "DELETE FROM photos WHERE id IN (20, 22, 30);"
+       "UPDATE photos SET removed = 1 WHERE id = 25;"
+       "UPDATE photos SET removed = 0, rating = 2 WHERE id = 13;"
+       "INSERT INTO photo_keywords (photo, keyword) SELECT 24, id FROM keywords WHERE id NOT IN "
+       "(SELECT keyword FROM photo_keywords WHERE photo = 24);"
+       "UPDATE photos SET rating = 1 WHERE id IN (2, 38);"
+       "COMMIT;");
+  for (int i = 0; i < 3; ++i)
+    add("/p/run/" + std::to_string(i) + ".jpg", [&](NewPhoto& p) {
+      p.meta.rating = static_cast<std::uint8_t>(i + 1);
+      if (i != 1) p.meta.keywords = {"Beach", "run " + std::to_string(i)};
+    });
+  expect_same("after a run of changes in one commit");
+  EXPECT_EQ(indexed.index->readings(), 1u) << "followed, not read again";
+}
+
 // Keyword names reach the search however they change: renamed on the
 // window's own connection, and gone with the purge of removed photos.
 TEST_F(PhotoIndexTest, TheSearchFollowsKeywordNames) {
