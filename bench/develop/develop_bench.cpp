@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "photo_app/develop/blur.h"
 #include "photo_app/develop/geometry.h"
@@ -261,6 +262,25 @@ BENCHMARK(BM_Stage_NoiseReduction)->Unit(benchmark::kMillisecond)->UseRealTime()
 BENCHMARK(BM_Stage_Sharpen)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Stage_FringeRemoval)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Stage_Effects)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The histogram's one pass over a 2560 px preview's B, G, R, A bytes.
+void BM_Histogram2560(benchmark::State& state) {
+  const FloatImage& source = *preview_load().image;
+  const std::vector<uint8_t> bgra = pd::linear_to_srgb8(source, pd::PixelOrder::Bgra);
+  for (auto _ : state) benchmark::DoNotOptimize(pd::compute_histogram(bgra, pd::PixelOrder::Bgra));
+}
+BENCHMARK(BM_Histogram2560)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A 2560 px preview's B, G, R, A bytes with their histogram, on 8 threads.
+void BM_Bgra8AndHistogram2560(benchmark::State& state) {
+  const FloatImage& source = *preview_load().image;
+  std::vector<uint8_t> bgra(size_t(source.width) * source.height * 4);
+  tbb::task_arena arena(8);
+  for (auto _ : state)
+    arena.execute([&] {
+      benchmark::DoNotOptimize(pd::linear_to_srgb8_with_histogram(source, pd::PixelOrder::Bgra, bgra.data()));
+    });
+}
+BENCHMARK(BM_Bgra8AndHistogram2560)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Output_Srgb8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Blur_Plane)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Downscale)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include <immintrin.h>
 #include <tbb/parallel_pipeline.h>
@@ -215,20 +216,66 @@ imaging::PixelImage quantize_output(const imaging::FloatImage& image, uint8_t co
 
 namespace {
 
-// The histogram's one pass, fed a stretch of pixels at a time in order. It
-// counts into kTables sets of tables, pixel k of a stretch into set
-// k % kTables, and adds the sets at the end: a run of equal pixels then adds
-// to several counters in turn instead of waiting on one.
+// The luma bin of each pixel, (54 r + 183 g + 19 b) / 256 rounded down.
+template <int kRed, int kGreen, int kBlue>
+inline uint8_t luma_bin(uint32_t word) {
+  const uint32_t r = (word >> (8 * kRed)) & 0xff, g = (word >> (8 * kGreen)) & 0xff, b = (word >> (8 * kBlue)) & 0xff;
+  return uint8_t((54u * r + 183u * g + 19u * b) >> 8);
+}
+
+void luma_bins_scalar(const uint8_t* pixels, uint8_t* luma, size_t n, PixelOrder order) {
+  for (size_t k = 0; k < n; ++k) {
+    uint32_t word;
+    std::memcpy(&word, pixels + 4 * k, 4);
+    luma[k] = order == PixelOrder::Bgra ? luma_bin<2, 1, 0>(word) : luma_bin<0, 1, 2>(word);
+  }
+}
+
+// Eight pixels' bins: the even bytes (blue and red, or red and blue) and the
+// odd ones (green and alpha) as 16-bit pairs, each pair's weighted sum in one
+// multiply-add; alpha's weight is 0.
+__attribute__((target("avx2"))) inline __m256i luma_bins8_avx2(const uint8_t* pixels, __m256i even_weights) {
+  const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels));
+  const __m256i low = _mm256_set1_epi32(0x00ff00ff);
+  const __m256i even = _mm256_and_si256(v, low), odd = _mm256_and_si256(_mm256_srli_epi16(v, 8), low);
+  const __m256i sum =
+      _mm256_add_epi32(_mm256_madd_epi16(even, even_weights), _mm256_madd_epi16(odd, _mm256_set1_epi32(183)));
+  return _mm256_srli_epi32(sum, 8);
+}
+
+__attribute__((target("avx2"))) void luma_bins_avx2(const uint8_t* pixels, uint8_t* luma, size_t n,
+                                                    PixelOrder order) {
+  // Byte 0 of a pixel is blue in B, G, R, A and red in R, G, B, A.
+  const __m256i even_weights = _mm256_set1_epi32(order == PixelOrder::Bgra ? (54 << 16) | 19 : (19 << 16) | 54);
+  // After the two packs the 4-byte units hold pixels 0-3, 8-11, 16-19,
+  // 24-27, 4-7, 12-15, 20-23, 28-31.
+  const __m256i units = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+  size_t k = 0;
+  for (; k + 32 <= n; k += 32) {
+    const uint8_t* p = pixels + 4 * k;
+    const __m256i l0 = luma_bins8_avx2(p, even_weights), l1 = luma_bins8_avx2(p + 32, even_weights);
+    const __m256i l2 = luma_bins8_avx2(p + 64, even_weights), l3 = luma_bins8_avx2(p + 96, even_weights);
+    const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(l0, l1), _mm256_packs_epi32(l2, l3));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(luma + k), _mm256_permutevar8x32_epi32(bytes, units));
+  }
+  luma_bins_scalar(pixels + 4 * k, luma + k, n - k, order);
+}
+
+// The histogram's one pass, fed a stretch of pixels at a time in order with
+// their luma bins. It counts into kTables sets of tables, pixel k of a
+// stretch into set k % kTables, and adds the sets at the end: a run of equal
+// pixels then adds to several counters in turn instead of waiting on one.
 class HistogramPass {
  public:
   explicit HistogramPass(PixelOrder order) : order_(order) {}
 
-  void add(std::span<const uint8_t> pixels) {
+  // luma holds the bins of the pixels' groups of four bytes.
+  void add(std::span<const uint8_t> pixels, const uint8_t* luma) {
     groups_ += pixels.size() / 4;
     if (order_ == PixelOrder::Bgra)
-      count<2, 1, 0>(pixels);
+      count<2, 1, 0>(pixels, luma);
     else
-      count<0, 1, 2>(pixels);
+      count<0, 1, 2>(pixels, luma);
   }
 
   Histogram finish() const {
@@ -251,17 +298,16 @@ class HistogramPass {
   };
 
   template <int kRed, int kGreen, int kBlue>
-  void count(std::span<const uint8_t> pixels) {
+  void count(std::span<const uint8_t> pixels, const uint8_t* luma) {
     const size_t groups = pixels.size() / 4;
     const uint8_t* p = pixels.data();
-    auto one = [p](Counts& c, size_t k) {
+    auto one = [p, luma](Counts& c, size_t k) {
       uint32_t word;
       std::memcpy(&word, p + 4 * k, 4);
-      const uint32_t r = (word >> (8 * kRed)) & 0xff, g = (word >> (8 * kGreen)) & 0xff, b = (word >> (8 * kBlue)) & 0xff;
-      ++c.red[r];
-      ++c.green[g];
-      ++c.blue[b];
-      ++c.luma[(54u * r + 183u * g + 19u * b) >> 8];
+      ++c.red[(word >> (8 * kRed)) & 0xff];
+      ++c.green[(word >> (8 * kGreen)) & 0xff];
+      ++c.blue[(word >> (8 * kBlue)) & 0xff];
+      ++c.luma[luma[k]];
     };
     size_t k = 0;
     for (; k + kTables <= groups; k += kTables)
@@ -274,11 +320,22 @@ class HistogramPass {
   Counts sets_[kTables];
 };
 
+void luma_bins(const uint8_t* pixels, uint8_t* luma, size_t n, PixelOrder order) {
+  (has_avx2() ? luma_bins_avx2 : luma_bins_scalar)(pixels, luma, n, order);
+}
+
 }  // namespace
 
 Histogram compute_histogram(std::span<const uint8_t> pixels, PixelOrder order) {
   HistogramPass pass(order);
-  pass.add(pixels);
+  constexpr size_t kStretch = 4096;
+  uint8_t luma[kStretch];
+  const size_t groups = pixels.size() / 4;
+  for (size_t k = 0; k < groups; k += kStretch) {
+    const size_t n = std::min(kStretch, groups - k);
+    luma_bins(pixels.data() + 4 * k, luma, n, order);
+    pass.add(pixels.subspan(4 * k, 4 * n), luma);
+  }
   return pass.finish();
 }
 
@@ -290,14 +347,20 @@ Histogram srgb8_with_histogram(const imaging::FloatImage& image, PixelOrder orde
   const EncodeTable table = build_encode_table();
   const size_t w = image.width, h = image.height;
   const auto convert = has_avx2() ? srgb8_pixels_avx2 : srgb8_pixels_scalar;
-  // Bands of about 64K pixels are converted in parallel; the histogram's
-  // pass takes them in order as they are done, one at a time.
+  // Bands of about 64K pixels are converted in parallel, with their pixels'
+  // luma bins; the histogram's pass takes them in order as they are done,
+  // one at a time, left only the counting.
   const size_t rows = std::max<size_t>(1, (size_t(1) << 16) / std::max<size_t>(w, 1));
   const size_t bands = (h + rows - 1) / rows;
+  // A band's bins live in the slot of its number modulo the bands in flight:
+  // the pipeline starts band b + tokens only after band b has left it.
+  const size_t tokens = size_t(2 * tbb::this_task_arena::max_concurrency());
+  const auto luma = std::make_unique_for_overwrite<uint8_t[]>(std::min(tokens, bands) * rows * w);
+  auto band_luma = [&](size_t band) { return luma.get() + (band % tokens) * rows * w; };
   HistogramPass pass(order);
   size_t next = 0;
   tbb::parallel_pipeline(
-      size_t(2 * tbb::this_task_arena::max_concurrency()),
+      tokens,
       tbb::make_filter<void, size_t>(tbb::filter_mode::serial_in_order,
                                      [&](tbb::flow_control& flow) -> size_t {
                                        if (next == bands) flow.stop();
@@ -308,6 +371,7 @@ Histogram srgb8_with_histogram(const imaging::FloatImage& image, PixelOrder orde
                                              const size_t y0 = band * rows, y1 = std::min(h, (band + 1) * rows);
                                              for (size_t y = y0; y < y1; ++y)
                                                convert(table, image.row(uint32_t(y)), out + y * w * 4, w, order);
+                                             luma_bins(out + y0 * w * 4, band_luma(band), (y1 - y0) * w, order);
                                              if (consume)
                                                imaging::release_pages(image.pixels.data(), y0 * w * 3 * sizeof(float),
                                                                       y1 * w * 3 * sizeof(float));
@@ -315,7 +379,7 @@ Histogram srgb8_with_histogram(const imaging::FloatImage& image, PixelOrder orde
                                            }) &
           tbb::make_filter<size_t, void>(tbb::filter_mode::serial_in_order, [&](size_t band) {
             const size_t y0 = band * rows, y1 = std::min(h, (band + 1) * rows);
-            pass.add(std::span<const uint8_t>(out + y0 * w * 4, (y1 - y0) * w * 4));
+            pass.add(std::span<const uint8_t>(out + y0 * w * 4, (y1 - y0) * w * 4), band_luma(band));
           }));
   return pass.finish();
 }

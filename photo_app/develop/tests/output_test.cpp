@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <span>
+#include <string>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -17,6 +19,26 @@ imaging::FloatImage pixels(std::initializer_list<float> values) {
   imaging::FloatImage img(uint32_t(values.size() / 3), 1);
   std::copy(values.begin(), values.end(), img.pixels.begin());
   return img;
+}
+
+// The histogram counted the plain way, one pixel after another.
+Histogram counted(std::span<const uint8_t> bytes, PixelOrder order) {
+  const int red = order == PixelOrder::Bgra ? 2 : 0, blue = 2 - red;
+  Histogram want;
+  for (size_t k = 0; k + 4 <= bytes.size(); k += 4) {
+    const uint8_t r = bytes[k + red], g = bytes[k + 1], b = bytes[k + blue];
+    ++want.red[r], ++want.green[g], ++want.blue[b], ++want.luma[(54 * r + 183 * g + 19 * b) / 256];
+    ++want.count;
+  }
+  return want;
+}
+
+void expect_same_counts(const Histogram& got, const Histogram& want, const std::string& what) {
+  EXPECT_EQ(got.count, want.count) << what;
+  EXPECT_EQ(got.red, want.red) << what;
+  EXPECT_EQ(got.green, want.green) << what;
+  EXPECT_EQ(got.blue, want.blue) << what;
+  EXPECT_EQ(got.luma, want.luma) << what;
 }
 
 TEST(TransferTables, EndsBelowOneAndRoundTrips) {
@@ -102,24 +124,24 @@ TEST(LinearToSrgb8, EveryByteIsTheInterpolatedTablesInBothOrders) {
 // the counts of converting first and counting after, for images of one band
 // and of many, whose height does not divide into bands.
 TEST(LinearToSrgb8, WithItsHistogramGivesTheSameBytesAndCounts) {
-  for (auto [w, h] : {std::pair{1u, 1u}, {7u, 3u}, {300u, 451u}, {2000u, 77u}, {1500u, 700u}}) {
+  for (auto [w, h] : {std::pair{1u, 1u}, {7u, 3u}, {33u, 5u}, {300u, 451u}, {2000u, 77u}, {1500u, 700u}}) {
     imaging::FloatImage image(w, h);
     for (size_t k = 0; k < image.pixels.size(); ++k) image.pixels[k] = 0.5f + 0.6f * std::sin(float(k) * 0.013f);
+    // Samples the conversion clamps: NaN, infinities, negative and over-range.
+    const float odd[] = {NAN, INFINITY, -INFINITY, -0.0f, -1e-30f, 1.0f, 1.0000001f, 3e38f};
+    for (size_t k = 0; k < image.pixels.size(); k += 7) image.pixels[k] = odd[(k / 7) % std::size(odd)];
     for (PixelOrder order : {PixelOrder::Rgba, PixelOrder::Bgra}) {
       const std::vector<uint8_t> want = linear_to_srgb8(image, order);
-      const Histogram want_counts = compute_histogram(want, order);
+      const Histogram want_counts = counted(want, order);
       std::vector<uint8_t> got(want.size());
       // Converting an image given up, whose memory goes as the rows are done.
       for (bool consume : {false, true}) {
         imaging::FloatImage copy = image;
         const Histogram counts = consume ? linear_to_srgb8_with_histogram(std::move(copy), order, got.data())
                                          : linear_to_srgb8_with_histogram(image, order, got.data());
-        EXPECT_EQ(got, want) << w << " x " << h << (consume ? " consumed" : "");
-        EXPECT_EQ(counts.count, want_counts.count);
-        EXPECT_EQ(counts.red, want_counts.red);
-        EXPECT_EQ(counts.green, want_counts.green);
-        EXPECT_EQ(counts.blue, want_counts.blue);
-        EXPECT_EQ(counts.luma, want_counts.luma);
+        const std::string what = std::to_string(w) + " x " + std::to_string(h) + (consume ? " consumed" : "");
+        EXPECT_EQ(got, want) << what;
+        expect_same_counts(counts, want_counts, what);
         if (consume) EXPECT_TRUE(copy.empty());
       }
     }
@@ -172,22 +194,27 @@ TEST(ComputeHistogram, CountsEveryPixelOnceInEitherOrder) {
     rgba.insert(rgba.end(), {r, g, b, uint8_t(seed)});
   }
   for (size_t bytes : {size_t(0), size_t(7), size_t(12), size_t(4099 * 4 - 1), rgba.size()}) {
-    Histogram want;
-    for (size_t k = 0; k + 4 <= bytes; k += 4) {
-      const uint8_t r = rgba[k], g = rgba[k + 1], b = rgba[k + 2];
-      ++want.red[r], ++want.green[g], ++want.blue[b], ++want.luma[(54 * r + 183 * g + 19 * b) / 256];
-      ++want.count;
-    }
     std::vector<uint8_t> bgra(rgba.begin(), rgba.begin() + bytes);
     for (size_t k = 0; k + 4 <= bytes; k += 4) std::swap(bgra[k], bgra[k + 2]);
     const std::span<const uint8_t> first(rgba.data(), bytes);
-    for (const Histogram& got : {compute_histogram(first), compute_histogram(bgra, PixelOrder::Bgra)}) {
-      EXPECT_EQ(got.count, want.count) << bytes;
-      EXPECT_EQ(got.red, want.red) << bytes;
-      EXPECT_EQ(got.green, want.green) << bytes;
-      EXPECT_EQ(got.blue, want.blue) << bytes;
-      EXPECT_EQ(got.luma, want.luma) << bytes;
-    }
+    const Histogram want = counted(first, PixelOrder::Rgba);
+    expect_same_counts(compute_histogram(first), want, std::to_string(bytes));
+    expect_same_counts(compute_histogram(bgra, PixelOrder::Bgra), want, std::to_string(bytes) + " bgra");
+  }
+}
+
+// Every colour once, with alpha of every value, in a length that is not a
+// whole number of the pass's stretches: the luma bins of all of them.
+TEST(ComputeHistogram, EveryColourLandsInItsLumaBin) {
+  std::vector<uint8_t> all(size_t(1) << 26);
+  for (uint32_t c = 0; c < (1u << 24); ++c) {
+    const uint32_t word = c | ((c * 2654435761u) & 0xff000000u);
+    std::memcpy(all.data() + 4 * size_t(c), &word, 4);
+  }
+  for (size_t pixels : {size_t(1) << 24, (size_t(1) << 24) - 4096 - 33}) {
+    const std::span<const uint8_t> bytes(all.data(), 4 * pixels);
+    for (PixelOrder order : {PixelOrder::Rgba, PixelOrder::Bgra})
+      expect_same_counts(compute_histogram(bytes, order), counted(bytes, order), std::to_string(pixels));
   }
 }
 
