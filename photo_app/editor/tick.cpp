@@ -27,9 +27,10 @@ constexpr auto kMinSlide = 500ms;
 constexpr auto kHistoryAge = 600ms;
 constexpr auto kListRefresh = 500ms;
 constexpr auto kFileCheckEvery = 60s;
-// Long lists are worked in ranges of at least this many photos: few hands,
-// each with enough to do, since a busy machine may keep one waiting.
-constexpr std::size_t kTickGrain = 32768;
+// Long lists are worked in ranges of at least this many photos. Starting a
+// hand can take milliseconds while an import keeps the machine busy, more
+// than one hand takes to walk 100,000 entries (about 1.5 ms).
+constexpr std::size_t kTickGrain = 131072;
 
 // At least `span` has passed since `since`; never when the clock reads earlier.
 bool at_least(MonotonicTime now, MonotonicTime since, std::chrono::nanoseconds span) {
@@ -160,22 +161,15 @@ void start_missing_check(Editor& editor, MonotonicTime now) {
   editor.missing_check_running = true;
   editor.missing_check_generation = library.list_revision;
   editor.missing_check_at = now;
-  // The check's own copy of the list's ids and paths, made on several
-  // hands: each part of the list learns where its paths start, then copies.
-  // Sizes are set without clearing first, so that only what the list grew
-  // by is new memory.
+  // The check's own copy of the list's ids and paths, in the memory of the
+  // last copy, so that only what the list grew by is new. A long list is
+  // copied on several hands: each part learns where its paths start, then
+  // copies.
   std::shared_ptr<Editor::ListedFiles> files = std::move(editor.listed_files);
   if (!files) files = std::make_shared<Editor::ListedFiles>();
   const std::vector<lib::PhotoEntry>& entries = library.entries;
   const std::size_t n = entries.size();
   const std::size_t parts = std::clamp<std::size_t>(n / kTickGrain, 1, 8);
-  std::vector<std::size_t> bytes(parts + 1, 0);
-  const auto part_begin = [&](std::size_t p) { return n * p / parts; };
-  lib::in_ranges(parts, 1, [&](std::size_t first, std::size_t end) {
-    for (std::size_t p = first; p < end; ++p)
-      for (std::size_t i = part_begin(p); i < part_begin(p + 1); ++i) bytes[p + 1] += entries[i].path.size() + 1;
-  });
-  for (std::size_t p = 0; p < parts; ++p) bytes[p + 1] += bytes[p];
   // With room to spare, so that a list still growing seldom moves them.
   auto fit = [](auto& held, std::size_t size) {
     if (held.capacity() < size) held.reserve(size + size / 16 + 1024);
@@ -183,19 +177,37 @@ void start_missing_check(Editor& editor, MonotonicTime now) {
   };
   fit(files->ids, n);
   fit(files->starts, n);
-  fit(files->paths, bytes[parts]);
-  lib::in_ranges(parts, 1, [&](std::size_t first, std::size_t end) {
-    for (std::size_t p = first; p < end; ++p) {
-      std::size_t at = bytes[p];
-      for (std::size_t i = part_begin(p); i < part_begin(p + 1); ++i) {
-        const std::string& path = entries[i].path;
-        files->ids[i] = entries[i].id;
-        files->starts[i] = at;
-        std::memcpy(files->paths.data() + at, path.c_str(), path.size() + 1);
-        at += path.size() + 1;
-      }
+  if (parts == 1) {
+    // One walk over the list, each path added where the last one ended.
+    files->paths.clear();  // keeps its room
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::string& path = entries[i].path;
+      files->ids[i] = entries[i].id;
+      files->starts[i] = files->paths.size();
+      files->paths.append(path.c_str(), path.size() + 1);
     }
-  });
+  } else {
+    std::vector<std::size_t> bytes(parts + 1, 0);
+    const auto part_begin = [&](std::size_t p) { return n * p / parts; };
+    lib::in_ranges(parts, 1, [&](std::size_t first, std::size_t end) {
+      for (std::size_t p = first; p < end; ++p)
+        for (std::size_t i = part_begin(p); i < part_begin(p + 1); ++i) bytes[p + 1] += entries[i].path.size() + 1;
+    });
+    for (std::size_t p = 0; p < parts; ++p) bytes[p + 1] += bytes[p];
+    fit(files->paths, bytes[parts]);
+    lib::in_ranges(parts, 1, [&](std::size_t first, std::size_t end) {
+      for (std::size_t p = first; p < end; ++p) {
+        std::size_t at = bytes[p];
+        for (std::size_t i = part_begin(p); i < part_begin(p + 1); ++i) {
+          const std::string& path = entries[i].path;
+          files->ids[i] = entries[i].id;
+          files->starts[i] = at;
+          std::memcpy(files->paths.data() + at, path.c_str(), path.size() + 1);
+          at += path.size() + 1;
+        }
+      }
+    });
+  }
   editor.host().run_in_background(
       [weak = QPointer<Editor>(&editor), package = library.catalog.package, files = std::move(files)]() mutable {
         std::vector<std::pair<std::int64_t, const char*>> photos(files->ids.size());

@@ -68,8 +68,9 @@ void repair_selection(lib::Library& library) {
   if (library.selected.empty()) library.selected = {first};
 }
 
-// Runs of entries shorter than this many move on one hand.
-constexpr std::size_t kShiftGrain = 32768;
+// Runs of entries shorter than this many move on one hand: starting hands
+// can take longer than moving them.
+constexpr std::size_t kShiftGrain = 131072;
 
 // Moves the entries of [begin, end) `by` places on (or back, `forward`
 // false), into places that hold nothing kept. Long runs are moved on several
