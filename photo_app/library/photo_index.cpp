@@ -19,10 +19,6 @@ namespace {
 constexpr std::string_view kRowColumns =
     "SELECT id, folder, path, file_name, width, height, taken, camera, lens, batch, rating, flag, label, title, "
     "caption, copy_of, copy_name, edited, edited_at, thumb, removed FROM photos";
-constexpr std::string_view kRowsBetween =
-    "SELECT id, folder, path, file_name, width, height, taken, camera, lens, batch, rating, flag, label, title, "
-    "caption, copy_of, copy_name, edited, edited_at, thumb, removed FROM photos WHERE id BETWEEN ?1 AND ?2 "
-    "ORDER BY id";
 constexpr std::string_view kLinksBetween =
     "SELECT photo, keyword FROM photo_keywords WHERE photo BETWEEN ?1 AND ?2 ORDER BY photo, keyword";
 constexpr std::string_view kKeywords = "SELECT id, name FROM keywords ORDER BY name COLLATE NOCASE";
@@ -1111,7 +1107,8 @@ bool walk_run(sqlite::Statement& stmt, std::int64_t first, std::int64_t last, Ea
 // Reads the rows of these photos again; false when one can no longer be kept.
 bool take_in_rows(Data& d, sqlite::Connection& conn, const std::unordered_set<std::int64_t>& ids,
                   std::unordered_set<std::int64_t>& new_photos) {
-  auto stmt = conn.cached(kRowsBetween);
+  static const std::string rows_between = std::string(kRowColumns) + " WHERE id BETWEEN ?1 AND ?2 ORDER BY id";
+  auto stmt = conn.cached(rows_between);
   if (!stmt) return false;
   ReadRow read;
   auto take_in = [&](std::int64_t id, const sqlite::Row* found) {
